@@ -1,0 +1,14 @@
+# Compile settings shared by every target of the project.
+add_library(verlindo_common INTERFACE)
+target_compile_features(verlindo_common INTERFACE cxx_std_20)
+target_compile_options(verlindo_common INTERFACE -Wall -Wextra)
+target_compile_definitions(verlindo_common INTERFACE
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_NO_FOREACH)
+target_include_directories(verlindo_common INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(VERLINDO_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_compile_options(verlindo_common INTERFACE ${_san})
+  target_link_options(verlindo_common INTERFACE ${_san})
+endif()

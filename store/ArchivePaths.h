@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Where the archive's files are: beside the executable. `root` is a host folder
+// path ending in a separator; every other path is built from it.
+class ArchivePaths {
+public:
+    explicit ArchivePaths(QString root);
+
+    // The folder of the running executable.
+    static ArchivePaths besideExecutable();
+
+    const QString &root() const { return root_; }
+    QString configFile() const;                 // root + "config.ini"
+    QString dataFolder() const;                 // root + "data"
+    QString dataFile(const QString &name) const; // root + "data/" + name
+    QString cdFile(int n) const;                // "cdfile_" + N + ".dat"
+    QString playlistFile(int n) const;          // "plfile_" + N + ".dat"
+    QString fileList() const;                   // "filelist.dat"
+    QString fileTitles() const;                 // "filetitle.dat"
+    QString autoFolderList() const;             // "autfold.dat"
+
+private:
+    QString root_;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+class ArchivePaths;
+
+namespace archive {
+
+// The configuration file written on a first run: 16 lines, 214 bytes.
+QByteArray firstRunConfig();
+
+// Creates the data folder (one level, under the archive root) when it is
+// missing. Reports nothing: a folder that cannot be created shows up later as
+// list files that cannot be written.
+void checkFolder(const ArchivePaths &paths);
+
+// True when the configuration file exists (nothing is written); otherwise
+// writes the first-run file and returns false.
+bool checkConfig(const ArchivePaths &paths);
+
+} // namespace archive

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// The configuration file's syntax: "[NAME]" lines open sections; inside a
+// section a line with "=" is an entry (key before the first "=", the value the
+// rest, unchanged); empty lines and ";" lines are ignored, as is everything
+// before the first section. Section names and keys match without regard to
+// ASCII case; the first occurrence of a key counts. Integers are decimal, or
+// hexadecimal after "0x" or "$"; a value that is not an integer counts as
+// missing. Booleans are integers ("1", "0"): non-zero is true.
+//
+// Both access modes share the reading interface below.
+class IniReader {
+public:
+    virtual ~IniReader() = default;
+
+    virtual QString readString(const QString &section, const QString &key, const QString &def) const = 0;
+    int readInteger(const QString &section, const QString &key, int def) const;
+    bool readBool(const QString &section, const QString &key, bool def) const;
+    virtual bool keyExists(const QString &section, const QString &key) const = 0;
+    virtual bool sectionExists(const QString &section) const = 0;
+    // Keys of a section in file order.
+    virtual QStringList keys(const QString &section) const = 0;
+    // Entries of a section as key + "=" + value, in file order.
+    virtual QStringList entries(const QString &section) const = 0;
+
+    // Counts "prefix1", "prefix2", ... while the key exists (0 when prefix1 is missing).
+    int countNumbered(const QString &section, const QString &prefix) const;
+};
+
+// Parses an integer value: decimal with an optional sign, or hex after "0x"/"$".
+std::optional<int> parseIniInteger(const QString &value);
+
+class IniDocument; // the parsed text, shared by both modes
+
+// Direct access: every read looks at the file on disk at that moment and every
+// write or delete changes the file at once, keeping every other line (and its
+// bytes) as it was. A missing file reads as empty; a write creates it.
+class DirectIni : public IniReader {
+public:
+    explicit DirectIni(QString hostPath);
+    ~DirectIni() override;
+
+    QString readString(const QString &section, const QString &key, const QString &def) const override;
+    bool keyExists(const QString &section, const QString &key) const override;
+    bool sectionExists(const QString &section) const override;
+    QStringList keys(const QString &section) const override;
+    QStringList entries(const QString &section) const override;
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+    void deleteKey(const QString &section, const QString &key);
+
+private:
+    IniDocument load() const;
+    QString path_;
+};
+
+// Snapshot access: opening reads the whole file into memory (a missing file
+// gives an empty snapshot); reads and writes touch the snapshot only; commit
+// rewrites the whole file from it. Closing without commit writes nothing.
+class SnapshotIni : public IniReader {
+public:
+    explicit SnapshotIni(QString hostPath);
+    ~SnapshotIni() override;
+    SnapshotIni(const SnapshotIni &) = delete;
+    SnapshotIni &operator=(const SnapshotIni &) = delete;
+
+    QString readString(const QString &section, const QString &key, const QString &def) const override;
+    bool keyExists(const QString &section, const QString &key) const override;
+    bool sectionExists(const QString &section) const override;
+    QStringList keys(const QString &section) const override;
+    QStringList entries(const QString &section) const override;
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+    void deleteKey(const QString &section, const QString &key);
+    void eraseSection(const QString &section);
+
+    // Sections in first-appearance order (created ones, and erased-then-written
+    // ones, at the end); each as "[name]", its lines, one empty line; CR LF
+    // line ends. Comments, empty lines and lines before the first section are
+    // not written back.
+    QByteArray serialize() const;
+    void commit(); // atomic whole-file write; throws FileError on failure
+
+private:
+    struct Data;
+    QString path_;
+    std::unique_ptr<Data> d_;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Song list files: one line per song, CR LF after every line (the last one
+// included), an empty list is a 0-byte file. Reading accepts CR LF, lone LF and
+// lone CR, stops at a NUL byte, and counts every line, an empty one included.
+namespace listfile {
+
+// The whole file; throws FileError ("Cannot open file") when it is missing,
+// is a folder or cannot be read.
+QByteArray readBytes(const QString &hostPath);
+
+QStringList read(const QString &hostPath);
+
+// Replaces the file whole, atomically; throws FileError ("Cannot create file").
+void write(const QString &hostPath, const QStringList &lines);
+
+// Reads the file (a missing file counts as empty), adds the lines and writes it back.
+void append(const QString &hostPath, const QStringList &lines);
+
+// The exact bytes `write` produces.
+QByteArray format(const QStringList &lines);
+
+} // namespace listfile
+
+// Writes `bytes` as the whole file through a temporary file and a rename, so an
+// interrupted write never leaves a half-written file. Throws FileError
+// ("Cannot create file") on failure.
+void writeFileAtomically(const QString &hostPath, const QByteArray &bytes);

@@ -1,0 +1,124 @@
+#include "store/TextCodec.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace textcodec {
+
+namespace {
+
+// Windows-1252 bytes 0x80 to 0x9F; the rest of the high half is Latin-1.
+// The five undefined bytes map to the C1 control with the same number.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t cp1252ToUnicode(unsigned char b)
+{
+    if (b >= 0x80 && b < 0xA0)
+        return kCp1252High[b - 0x80];
+    return b;
+}
+
+void appendUtf8(std::string &out, char16_t c)
+{
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+bool allAscii(const char *data, std::size_t size)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) & 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool isValidUtf8(const char *data, std::size_t size)
+{
+    if (allAscii(data, size))
+        return true;
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t need;
+        std::uint32_t min;
+        std::uint32_t cp;
+        if ((c & 0xE0) == 0xC0) { need = 1; min = 0x80; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { need = 2; min = 0x800; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { need = 3; min = 0x10000; cp = c & 0x07; }
+        else return false;
+        if (size - i <= need)
+            return false;
+        for (std::size_t k = 1; k <= need; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += need + 1;
+    }
+    return true;
+}
+
+void appendLineAsUtf8(std::string &out, const char *data, std::size_t size)
+{
+    if (isValidUtf8(data, size)) {
+        out.append(data, size);
+        return;
+    }
+    for (std::size_t i = 0; i < size; ++i)
+        appendUtf8(out, cp1252ToUnicode(static_cast<unsigned char>(data[i])));
+}
+
+QString decodeLine(const char *data, std::size_t size)
+{
+    if (isValidUtf8(data, size))
+        return QString::fromUtf8(data, qsizetype(size));
+    QString text(qsizetype(size), Qt::Uninitialized);
+    for (std::size_t i = 0; i < size; ++i)
+        text[qsizetype(i)] = QChar(cp1252ToUnicode(static_cast<unsigned char>(data[i])));
+    return text;
+}
+
+QByteArray encode(const QString &text)
+{
+    return text.toUtf8();
+}
+
+QStringList splitLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    forEachLine(bytes.constData(), std::size_t(bytes.size()),
+                [&](const char *data, std::size_t size) { lines.append(decodeLine(data, size)); });
+    return lines;
+}
+
+} // namespace textcodec

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <string>
+
+// Archive text files are bytes in the system code page. Here that is the
+// locale's UTF-8; a line that is not valid UTF-8 is read as Windows-1252 so that
+// an archive brought over from Windows keeps its accented letters.
+namespace textcodec {
+
+bool isValidUtf8(const char *data, std::size_t size);
+
+// Appends one line to `out` as UTF-8: unchanged when it is valid UTF-8,
+// converted from Windows-1252 otherwise.
+void appendLineAsUtf8(std::string &out, const char *data, std::size_t size);
+
+QString decodeLine(const char *data, std::size_t size);
+inline QString decodeLine(const QByteArray &bytes) { return decodeLine(bytes.constData(), std::size_t(bytes.size())); }
+
+// The bytes written for a text: the system code page (UTF-8).
+QByteArray encode(const QString &text);
+
+// Calls fn(const char *data, std::size_t size) for every line of `bytes`. A line
+// ends at CR LF, at a lone LF or at a lone CR; a NUL byte ends the text; a last
+// line without its end still counts; an empty text has no line.
+template <typename Fn>
+void forEachLine(const char *data, std::size_t size, Fn &&fn)
+{
+    std::size_t start = 0;
+    std::size_t i = 0;
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (c == '\0')
+            break;
+        if (c == '\r' || c == '\n') {
+            fn(data + start, i - start);
+            if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (i > start)
+        fn(data + start, i - start);
+}
+
+QStringList splitLines(const QByteArray &bytes);
+
+} // namespace textcodec

@@ -1,0 +1,43 @@
+#include "tests/support/TempArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+TempArchive::TempArchive()
+    : paths_(dir_.path() + QLatin1Char('/'))
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+}
+
+QString TempArchive::path(const QString &relative) const
+{
+    return paths_.root() + relative;
+}
+
+void TempArchive::writeFile(const QString &relative, const QByteArray &bytes) const
+{
+    const QString full = path(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile f(full);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write test file");
+}
+
+void TempArchive::writeConfig(const QByteArray &bytes) const { writeFile(QStringLiteral("config.ini"), bytes); }
+void TempArchive::writeData(const QString &name, const QByteArray &bytes) const { writeFile(QStringLiteral("data/") + name, bytes); }
+void TempArchive::makeFolder(const QString &relative) const { QDir().mkpath(path(relative)); }
+
+QByteArray TempArchive::file(const QString &relative) const
+{
+    QFile f(path(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QByteArray TempArchive::config() const { return file(QStringLiteral("config.ini")); }
+QByteArray TempArchive::data(const QString &name) const { return file(QStringLiteral("data/") + name); }
+bool TempArchive::exists(const QString &relative) const { return QFileInfo::exists(path(relative)); }
