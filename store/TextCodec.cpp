@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textcodec {
 
 namespace {
@@ -54,6 +58,31 @@ bool allAscii(const char *data, std::size_t size)
 }
 
 } // namespace
+
+std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size)
+{
+    std::size_t i = from;
+#if defined(__SSE2__)
+    // List files are scanned whole at every load: look at 16 bytes at a time.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                                         _mm_cmpeq_epi8(chunk, nul));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return i + std::size_t(__builtin_ctz(unsigned(mask)));
+    }
+#endif
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (c == '\r' || c == '\n' || c == '\0')
+            return i;
+    }
+    return size;
+}
 
 bool isValidUtf8(const char *data, std::size_t size)
 {

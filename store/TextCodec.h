@@ -23,6 +23,9 @@ inline QString decodeLine(const QByteArray &bytes) { return decodeLine(bytes.con
 // The bytes written for a text: the system code page (UTF-8).
 QByteArray encode(const QString &text);
 
+// The index of the first CR, LF or NUL byte at or after `from`, or `size`.
+std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size);
+
 // Calls fn(const char *data, std::size_t size) for every line of `bytes`. A line
 // ends at CR LF, at a lone LF or at a lone CR; a NUL byte ends the text; a last
 // line without its end still counts; an empty text has no line.
@@ -31,16 +34,14 @@ void forEachLine(const char *data, std::size_t size, Fn &&fn)
 {
     std::size_t start = 0;
     std::size_t i = 0;
-    for (; i < size; ++i) {
-        const char c = data[i];
-        if (c == '\0')
+    for (;;) {
+        i = findLineBreak(data, i, size);
+        if (i == size || data[i] == '\0')
             break;
-        if (c == '\r' || c == '\n') {
-            fn(data + start, i - start);
-            if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
+        fn(data + start, i - start);
+        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
+            ++i;
+        start = ++i;
     }
     if (i > start)
         fn(data + start, i - start);
