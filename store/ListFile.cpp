@@ -1,0 +1,71 @@
+#include "store/ListFile.h"
+
+#include "store/FileError.h"
+#include "store/TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace listfile {
+
+QByteArray readBytes(const QString &hostPath)
+{
+    // Opening a folder can succeed on some systems and then read nothing, so
+    // a folder is refused before it is opened.
+    if (QFileInfo(hostPath).isDir())
+        throwCannotOpen(hostPath);
+    QFile file(hostPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throwCannotOpen(hostPath);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throwCannotOpen(hostPath);
+    return bytes;
+}
+
+QStringList read(const QString &hostPath)
+{
+    return textcodec::splitLines(readBytes(hostPath));
+}
+
+QByteArray format(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += textcodec::encode(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void write(const QString &hostPath, const QStringList &lines)
+{
+    writeFileAtomically(hostPath, format(lines));
+}
+
+void append(const QString &hostPath, const QStringList &lines)
+{
+    QStringList all;
+    if (QFileInfo::exists(hostPath))
+        all = read(hostPath);
+    all += lines;
+    write(hostPath, all);
+}
+
+} // namespace listfile
+
+void writeFileAtomically(const QString &hostPath, const QByteArray &bytes)
+{
+    QSaveFile file(hostPath);
+    if (!file.open(QIODevice::WriteOnly))
+        throwCannotCreate(hostPath);
+    // QSaveFile buffers the data and its commit does not notice a flush that
+    // wrote only part of it (a full disk), so the flush is checked here.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        throwCannotCreate(hostPath);
+    }
+    if (!file.commit())
+        throwCannotCreate(hostPath);
+}

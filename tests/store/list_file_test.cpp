@@ -1,0 +1,159 @@
+#include "store/FileError.h"
+#include "store/ListFile.h"
+#include "tests/store/StoreTestUtil.h"
+#include "tests/support/TempArchive.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gmock/gmock.h>
+
+namespace {
+
+const QString kFile = QStringLiteral("data/cdfile_1.dat");
+
+struct ReadCase {
+    const char *name;
+    QByteArray bytes;
+    QStringList lines;
+};
+
+class ListFileRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ListFileRead, SplitsLinesAsStored)
+{
+    TempArchive archive;
+    archive.writeFile(kFile, GetParam().bytes);
+    EXPECT_EQ(listfile::read(archive.path(kFile)), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ListFileRead,
+    ::testing::Values(
+        ReadCase{"Empty", QByteArray(), {}},
+        ReadCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+        ReadCase{"LastLineWithoutEnd", "a\r\nb", {"a", "b"}},
+        ReadCase{"MixedLineEnds", "a\r\nb\nc\rd\r\n", {"a", "b", "c", "d"}},
+        ReadCase{"BlankLineIsASong", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+        ReadCase{"OnlyALineEnd", "\r\n", {""}},
+        ReadCase{"LoneCrThenCrLf", "\r\r\n", {"", ""}},
+        ReadCase{"LfCrIsTwoLineEnds", "a\n\rb", {"a", "", "b"}},
+        ReadCase{"NulEndsTheText", QByteArray("a\r\nb\0c\r\nd\r\n", 11), {"a", "b"}},
+        ReadCase{"NulFirst", QByteArray("\0a\r\n", 4), {}},
+        ReadCase{"SpacesKept", " C:\\Musica\\a b.mp3 \r\n", {" C:\\Musica\\a b.mp3 "}},
+        ReadCase{"Utf8", "Caff\xc3\xa8\\brano.mp3\r\n", {QString::fromUtf8("Caff\xc3\xa8\\brano.mp3")}},
+        ReadCase{"Windows1252", "Caff\xe8\\\x93titolo\x94.mp3\r\n",
+                 {QString::fromUtf8("Caff\xc3\xa8\\\xe2\x80\x9ctitolo\xe2\x80\x9d.mp3")}},
+        ReadCase{"InvalidUtf8DecodedPerLine", "\xc3\r\n\xc3\xa9\r\n", {QString::fromUtf8("\xc3\x83"), QString::fromUtf8("\xc3\xa9")}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ListFile, ReadingAMissingFileFailsNamingIt)
+{
+    TempArchive archive;
+    const QString path = archive.path(kFile);
+    try {
+        listfile::read(path);
+        FAIL() << "no error";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + path);
+    }
+}
+
+TEST(ListFile, ReadingAFolderFails)
+{
+    TempArchive archive;
+    archive.makeFolder(kFile);
+    EXPECT_THROW(listfile::readBytes(archive.path(kFile)), FileError);
+}
+
+TEST(ListFile, WritesCrLfAfterEveryLineInUtf8)
+{
+    TempArchive archive;
+    archive.makeFolder(QStringLiteral("data"));
+    listfile::write(archive.path(kFile), {"Musica\\a.mp3", "", QString::fromUtf8("Caff\xc3\xa8.mp3")});
+    EXPECT_EQ(archive.file(kFile), QByteArray("Musica\\a.mp3\r\n\r\nCaff\xc3\xa8.mp3\r\n"));
+}
+
+TEST(ListFile, EmptyListIsAZeroByteFile)
+{
+    TempArchive archive;
+    archive.writeFile(kFile, "old\r\nlines\r\n");
+    listfile::write(archive.path(kFile), {});
+    EXPECT_TRUE(archive.exists(kFile));
+    EXPECT_EQ(QFileInfo(archive.path(kFile)).size(), 0);
+}
+
+TEST(ListFile, WriteReplacesALongerFileWhole)
+{
+    TempArchive archive;
+    archive.writeFile(kFile, "one\r\ntwo\r\nthree\r\n");
+    listfile::write(archive.path(kFile), {"x"});
+    EXPECT_EQ(archive.file(kFile), QByteArray("x\r\n"));
+}
+
+TEST(ListFile, WrittenLinesReadBack)
+{
+    TempArchive archive;
+    archive.makeFolder(QStringLiteral("data"));
+    const QStringList lines{"C:\\a.mp3", "", "Musica\\b c.ogg", QString::fromUtf8("\xc3\xa0\xe2\x82\xac")};
+    listfile::write(archive.path(kFile), lines);
+    EXPECT_EQ(listfile::read(archive.path(kFile)), lines);
+}
+
+TEST(ListFile, AppendCreatesAMissingFile)
+{
+    TempArchive archive;
+    archive.makeFolder(QStringLiteral("data"));
+    listfile::append(archive.path(QStringLiteral("data/filelist.dat")), {"C:\\a.mp3"});
+    EXPECT_EQ(archive.data(QStringLiteral("filelist.dat")), QByteArray("C:\\a.mp3\r\n"));
+}
+
+TEST(ListFile, AppendAddsAfterALastLineWithoutEnd)
+{
+    TempArchive archive;
+    archive.writeData(QStringLiteral("filelist.dat"), "a\nb");
+    listfile::append(archive.path(QStringLiteral("data/filelist.dat")), {"c"});
+    EXPECT_EQ(archive.data(QStringLiteral("filelist.dat")), QByteArray("a\r\nb\r\nc\r\n"));
+}
+
+TEST(ListFile, AppendToAFolderFailsToOpen)
+{
+    TempArchive archive;
+    archive.makeFolder(kFile);
+    EXPECT_THROW(listfile::append(archive.path(kFile), {"a"}), FileError);
+}
+
+TEST(ListFile, WriteIntoAMissingFolderFailsNamingTheFile)
+{
+    TempArchive archive;
+    archive.writeFile(QStringLiteral("somefile"), "x");
+    const QString path = archive.path(QStringLiteral("somefile/cdfile_1.dat"));
+    try {
+        listfile::write(path, {"a"});
+        FAIL() << "no error";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + path);
+    }
+}
+
+TEST(ListFile, WriteOverAFolderFailsAndLeavesIt)
+{
+    TempArchive archive;
+    archive.makeFolder(kFile);
+    EXPECT_THROW(listfile::write(archive.path(kFile), {"a"}), FileError);
+    EXPECT_TRUE(QFileInfo(archive.path(kFile)).isDir());
+}
+
+TEST(ListFile, FailedWriteLeavesTheOldFileIntact)
+{
+    TempArchive archive;
+    archive.writeFile(kFile, "old\r\n");
+    const QStringList lines(100, QStringLiteral("Musica\\brano.mp3"));
+    {
+        FileSizeLimit limit(64);
+        EXPECT_THROW(listfile::write(archive.path(kFile), lines), FileError);
+    }
+    EXPECT_EQ(archive.file(kFile), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(archive.path(QStringLiteral("data"))).entryList(QDir::Files), QStringList{"cdfile_1.dat"});
+}
+
+} // namespace
