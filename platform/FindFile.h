@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <cstddef>
 
 class PathMapping;
 
@@ -40,6 +43,9 @@ public:
 private:
     QByteArray pattern_; // lowered UTF-8
     bool anyName_ = false;
+    bool hasQuestionMark_ = false;
+    bool suffixOnly_ = false; // "*" and a plain ending, such as "*.mp3"
+    QByteArray suffix_;
 };
 
 // Walks `directory` once and returns what running the finder once per pattern

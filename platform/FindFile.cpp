@@ -1,0 +1,339 @@
+#include "platform/FindFile.h"
+
+#include "platform/PathMapping.h"
+#include "store/TextCodec.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+unsigned char asciiUpper(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+bool hasHighByte(const char *data, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) & 0x80)
+            return true;
+    }
+    return false;
+}
+
+// Whether the lowered pattern suffix equals the end of the name, ASCII case ignored.
+bool endsWithLowered(const char *name, std::size_t size, const QByteArray &suffix)
+{
+    const std::size_t suffixSize = std::size_t(suffix.size());
+    if (size < suffixSize)
+        return false;
+    const char *tail = name + (size - suffixSize);
+    for (std::size_t i = 0; i < suffixSize; ++i) {
+        if (asciiLower(tail[i]) != suffix[qsizetype(i)])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+WildcardPattern::WildcardPattern(const QString &pattern)
+{
+    pattern_ = pattern.toUtf8();
+    for (char &c : pattern_)
+        c = asciiLower(c);
+    // As on Windows, "*.*" also takes names without a dot.
+    anyName_ = pattern_ == "*.*" || (!pattern_.isEmpty() && pattern_.count('*') == pattern_.size());
+    hasQuestionMark_ = pattern_.contains('?');
+    const QByteArray rest = pattern_.mid(1);
+    suffixOnly_ = pattern_.startsWith('*') && !rest.contains('*') && !hasQuestionMark_;
+    if (suffixOnly_)
+        suffix_ = rest;
+}
+
+bool WildcardPattern::matches(const QString &fileName) const
+{
+    const QByteArray utf8 = fileName.toUtf8();
+    return matchesUtf8(utf8.constData(), std::size_t(utf8.size()));
+}
+
+bool WildcardPattern::matchesUtf8(const char *name, std::size_t size) const
+{
+    if (anyName_)
+        return true;
+    if (suffixOnly_)
+        return endsWithLowered(name, size, suffix_);
+
+    // '?' is one character: in a UTF-8 name, a lead byte with its continuation
+    // bytes; in a name of another encoding, one byte.
+    const bool byCodePoint = hasQuestionMark_ && hasHighByte(name, size)
+        && textcodec::isValidUtf8(name, size);
+    const char *const end = name + size;
+    auto nextCharacter = [&](const char *s) {
+        ++s;
+        if (byCodePoint) {
+            while (s < end && isContinuationByte(*s))
+                ++s;
+        }
+        return s;
+    };
+
+    const char *p = pattern_.constData();
+    const char *const patternEnd = p + pattern_.size();
+    const char *s = name;
+    const char *afterStar = nullptr; // pattern position after the last '*'
+    const char *starMatchEnd = nullptr; // where the name part that '*' takes ends
+    while (s < end) {
+        if (p < patternEnd && *p == '*') {
+            afterStar = ++p;
+            starMatchEnd = s;
+        } else if (p < patternEnd && *p == '?') {
+            ++p;
+            s = nextCharacter(s);
+        } else if (p < patternEnd && *p == asciiLower(*s)) {
+            ++p;
+            ++s;
+        } else if (afterStar) {
+            p = afterStar;
+            starMatchEnd = nextCharacter(starMatchEnd);
+            s = starMatchEnd;
+        } else {
+            return false;
+        }
+    }
+    while (p < patternEnd && *p == '*')
+        ++p;
+    return p == patternEnd;
+}
+
+TFindFile::TFindFile(const PathMapping &paths)
+    : paths_(paths)
+{
+}
+
+void TFindFile::Execute()
+{
+    Files.clear();
+    Files = findFilesByPatterns(paths_, Directory, {Filter}, Recurse);
+}
+
+namespace {
+
+// The entries of one folder: names in one buffer, sorted the way a Windows
+// NTFS folder lists them (by name, compared in upper case).
+class FolderListing {
+public:
+    struct Entry {
+        std::uint32_t offset;
+        std::uint32_t size;
+        bool folder;
+    };
+
+    // False when the folder cannot be opened. Folders are listed only when
+    // `withFolders`; symbolic links count as files when they lead to one, and
+    // are never followed into folders.
+    bool read(const std::string &hostPath, bool withFolders, dev_t &device, ino_t &inode);
+    void sort();
+
+    const std::vector<Entry> &entries() const { return entries_; }
+    const char *name(const Entry &entry) const { return names_.data() + entry.offset; }
+
+private:
+    enum class Kind { File, Folder, Other };
+    static Kind kindOf(int dirFd, const dirent *entry, bool withFolders);
+    bool lessAscii(const Entry &a, const Entry &b) const;
+    int compareBytes(const Entry &a, const Entry &b) const;
+
+    std::string names_;
+    std::vector<Entry> entries_;
+    bool highBytes_ = false;
+};
+
+FolderListing::Kind FolderListing::kindOf(int dirFd, const dirent *entry, bool withFolders)
+{
+    unsigned char type = entry->d_type;
+    struct stat info;
+    if (type == DT_UNKNOWN) {
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return Kind::Other;
+        type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR
+            : S_ISLNK(info.st_mode)  ? DT_LNK : DT_UNKNOWN;
+    }
+    switch (type) {
+    case DT_REG:
+        return Kind::File;
+    case DT_DIR:
+        return withFolders ? Kind::Folder : Kind::Other;
+    case DT_LNK:
+        return ::fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)
+            ? Kind::File : Kind::Other;
+    default:
+        return Kind::Other;
+    }
+}
+
+bool FolderListing::read(const std::string &hostPath, bool withFolders, dev_t &device, ino_t &inode)
+{
+    names_.clear();
+    entries_.clear();
+    highBytes_ = false;
+    DIR *dir = ::opendir(hostPath.c_str());
+    if (!dir)
+        return false;
+    const int fd = ::dirfd(dir);
+    struct stat self;
+    if (::fstat(fd, &self) != 0) {
+        ::closedir(dir);
+        return false;
+    }
+    device = self.st_dev;
+    inode = self.st_ino;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        const Kind kind = kindOf(fd, entry, withFolders);
+        if (kind == Kind::Other)
+            continue;
+        const std::size_t size = std::strlen(name);
+        highBytes_ = highBytes_ || hasHighByte(name, size);
+        entries_.push_back({std::uint32_t(names_.size()), std::uint32_t(size), kind == Kind::Folder});
+        names_.append(name, size + 1);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+int FolderListing::compareBytes(const Entry &a, const Entry &b) const
+{
+    const int common = std::memcmp(name(a), name(b), std::min(a.size, b.size));
+    if (common != 0)
+        return common;
+    return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+}
+
+bool FolderListing::lessAscii(const Entry &a, const Entry &b) const
+{
+    const auto *x = reinterpret_cast<const unsigned char *>(name(a));
+    const auto *y = reinterpret_cast<const unsigned char *>(name(b));
+    const std::uint32_t common = std::min(a.size, b.size);
+    for (std::uint32_t i = 0; i < common; ++i) {
+        const unsigned char cx = asciiUpper(x[i]);
+        const unsigned char cy = asciiUpper(y[i]);
+        if (cx != cy)
+            return cx < cy;
+    }
+    if (a.size != b.size)
+        return a.size < b.size;
+    return compareBytes(a, b) < 0; // names that differ only in case, in a fixed order
+}
+
+void FolderListing::sort()
+{
+    if (!highBytes_) {
+        std::sort(entries_.begin(), entries_.end(),
+                  [this](const Entry &a, const Entry &b) { return lessAscii(a, b); });
+        return;
+    }
+    // Names beyond ASCII: compare their upper-case forms as text.
+    std::vector<std::pair<QString, Entry>> keyed;
+    keyed.reserve(entries_.size());
+    for (const Entry &entry : entries_)
+        keyed.emplace_back(textcodec::decodeLine(name(entry), entry.size).toUpper(), entry);
+    std::sort(keyed.begin(), keyed.end(), [this](const auto &a, const auto &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return compareBytes(a.second, b.second) < 0;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        entries_[i] = keyed[i].second;
+}
+
+struct PendingFolder {
+    std::string hostPath;
+    QString archivePrefix; // the folder's archive path with its closing backslash
+};
+
+} // namespace
+
+QStringList findFilesByPatterns(const PathMapping &paths, const QString &directory,
+                                const QStringList &patterns, bool recurse)
+{
+    if (directory.isEmpty() || patterns.isEmpty())
+        return {};
+    const QString hostRoot = paths.toHost(directory);
+    if (hostRoot.isEmpty())
+        return {};
+
+    std::vector<WildcardPattern> compiled;
+    compiled.reserve(std::size_t(patterns.size()));
+    for (const QString &pattern : patterns)
+        compiled.emplace_back(pattern);
+    std::vector<QStringList> buckets(compiled.size());
+
+    std::deque<PendingFolder> queue;
+    queue.push_back({QFile::encodeName(hostRoot).toStdString(),
+                     directory.endsWith(u'\\') ? directory : directory + u'\\'});
+    // Folders already walked, so that a folder mounted inside itself is not
+    // walked again and again.
+    std::set<std::pair<dev_t, ino_t>> visited;
+    FolderListing listing;
+    while (!queue.empty()) {
+        const PendingFolder folder = std::move(queue.front());
+        queue.pop_front();
+        dev_t device;
+        ino_t inode;
+        if (!listing.read(folder.hostPath, recurse, device, inode))
+            continue; // a folder that cannot be read holds nothing
+        if (recurse && !visited.insert({device, inode}).second)
+            continue;
+        listing.sort();
+        for (const FolderListing::Entry &entry : listing.entries()) {
+            const char *name = listing.name(entry);
+            if (entry.folder) {
+                std::string hostPath = folder.hostPath;
+                if (hostPath.empty() || hostPath.back() != '/')
+                    hostPath += '/';
+                hostPath.append(name, entry.size);
+                queue.push_back({std::move(hostPath),
+                                 folder.archivePrefix + textcodec::decodeLine(name, entry.size) + u'\\'});
+                continue;
+            }
+            QString archivePath;
+            for (std::size_t i = 0; i < compiled.size(); ++i) {
+                if (!compiled[i].matchesUtf8(name, entry.size))
+                    continue;
+                if (archivePath.isNull())
+                    archivePath = folder.archivePrefix + textcodec::decodeLine(name, entry.size);
+                buckets[i].append(archivePath);
+            }
+        }
+    }
+
+    QStringList files;
+    for (QStringList &bucket : buckets)
+        files.append(std::move(bucket));
+    return files;
+}
