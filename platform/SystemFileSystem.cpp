@@ -1,0 +1,192 @@
+#include "platform/SystemFileSystem.h"
+
+#include "platform/PathMapping.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool statPath(const QByteArray &path, struct stat &info)
+{
+    return !path.isEmpty() && ::stat(path.constData(), &info) == 0;
+}
+
+bool entryExists(const QByteArray &path)
+{
+    struct stat info;
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+// Renames without replacing anything at `to`. Where the file system cannot
+// refuse atomically, the destination is tested just before.
+bool renameWithoutReplacing(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (entryExists(to))
+        return false;
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
+bool writeAll(int fd, const char *data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, std::size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool copyContents(int in, int out)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (!writeAll(out, buffer, got))
+            return false;
+    }
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// A new, empty file beside `destination`, hidden by its leading dot; -1 when
+// none can be made. Created like any new file, so the umask applies.
+int createTemporaryBeside(const QByteArray &destination, QByteArray &temporaryPath)
+{
+    const QByteArray folder = folderOf(destination);
+    const QByteArray name = destination.mid(destination.lastIndexOf('/') + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryPath = folder + "/." + name + '.'
+            + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".part";
+        const int fd = ::open(temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Writes the whole copy under a temporary name, then gives it the destination
+// name without replacing anything there, so the destination is either absent
+// or complete. A hard link refuses an existing name atomically; file systems
+// without hard links rename instead.
+bool publishWithoutReplacing(const QByteArray &temporaryPath, const QByteArray &destination)
+{
+    if (::link(temporaryPath.constData(), destination.constData()) == 0) {
+        ::unlink(temporaryPath.constData());
+        return true;
+    }
+    const bool exists = errno == EEXIST;
+    if (!exists && renameWithoutReplacing(temporaryPath, destination))
+        return true;
+    ::unlink(temporaryPath.constData());
+    return false;
+}
+
+bool copyWithoutReplacing(const QByteArray &source, const QByteArray &destination)
+{
+    if (entryExists(destination))
+        return false;
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat info;
+    QByteArray temporaryPath;
+    const int out = ::fstat(in, &info) == 0 && S_ISREG(info.st_mode)
+        ? createTemporaryBeside(destination, temporaryPath) : -1;
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    bool written = copyContents(in, out);
+    written = written && ::futimens(out, times) == 0 && ::fsync(out) == 0;
+    written = (::close(out) == 0) && written;
+    ::close(in);
+    if (!written) {
+        ::unlink(temporaryPath.constData());
+        return false;
+    }
+    return publishWithoutReplacing(temporaryPath, destination);
+}
+
+} // namespace
+
+SystemFileSystem::SystemFileSystem(const PathMapping &paths)
+    : paths_(paths)
+{
+}
+
+QByteArray SystemFileSystem::hostPath(const QString &archivePath) const
+{
+    const QString host = paths_.toHost(archivePath);
+    return host.isEmpty() ? QByteArray() : QFile::encodeName(host);
+}
+
+bool SystemFileSystem::FileExists(const QString &path) const
+{
+    struct stat info;
+    return statPath(hostPath(path), info) && !S_ISDIR(info.st_mode);
+}
+
+bool SystemFileSystem::DirectoryExists(const QString &path) const
+{
+    struct stat info;
+    return statPath(hostPath(path), info) && S_ISDIR(info.st_mode);
+}
+
+bool SystemFileSystem::CreateDir(const QString &path)
+{
+    const QByteArray host = hostPath(path);
+    if (host.isEmpty())
+        return false;
+    ::mkdir(host.constData(), 0777);
+    return DirectoryExists(path);
+}
+
+bool SystemFileSystem::DeleteFile(const QString &path)
+{
+    const QByteArray host = hostPath(path);
+    return !host.isEmpty() && ::unlink(host.constData()) == 0;
+}
+
+bool SystemFileSystem::RenameFile(const QString &from, const QString &to)
+{
+    const QByteArray source = hostPath(from);
+    const QByteArray destination = hostPath(to);
+    return !source.isEmpty() && !destination.isEmpty() && renameWithoutReplacing(source, destination);
+}
+
+bool SystemFileSystem::CopyFile(const QString &from, const QString &to)
+{
+    const QByteArray source = hostPath(from);
+    const QByteArray destination = hostPath(to);
+    return !source.isEmpty() && !destination.isEmpty() && copyWithoutReplacing(source, destination);
+}
