@@ -1,0 +1,108 @@
+#include "platform/QtDialogs.h"
+
+#include "platform/PathMapping.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString applicationTitle()
+{
+    const QString name = QApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Verlindo") : name;
+}
+
+// "Playlist Winamp 2.xx (*.m3u)" stays as it is; a caption that does not
+// name its pattern gets it in brackets, the form the file dialog reads.
+QString nameFilter(const FileFilter &filter)
+{
+    QString patterns = filter.pattern;
+    patterns.replace(u';', u' ');
+    const QString bracketed = QStringLiteral("(%1)").arg(patterns);
+    if (filter.caption.endsWith(bracketed))
+        return filter.caption;
+    return filter.caption.isEmpty() ? bracketed : filter.caption + u' ' + bracketed;
+}
+
+// "*.m3u", ".m3u" and "m3u" all mean the suffix "m3u".
+QString suffixOf(const QString &defaultExt)
+{
+    QString suffix = defaultExt;
+    while (suffix.startsWith(u'*') || suffix.startsWith(u'.'))
+        suffix.remove(0, 1);
+    return suffix;
+}
+
+int showMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                   const QString &text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, caption, text, buttons, parent);
+    return box.exec();
+}
+
+} // namespace
+
+QtDialogs::QtDialogs(const PathMapping &paths, QWidget *parent)
+    : paths_(paths)
+    , parent_(parent)
+{
+}
+
+void QtDialogs::ShowError(const QString &text)
+{
+    showMessageBox(parent_, QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok);
+}
+
+void QtDialogs::ShowMessage(const QString &text)
+{
+    showMessageBox(parent_, QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok);
+}
+
+bool QtDialogs::AskQuestion(const QString &caption, const QString &text)
+{
+    return showMessageBox(parent_, QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+QString QtDialogs::InputQuery(const QString &caption, const QString &prompt, const QString &defaultText)
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, defaultText, &accepted);
+    return accepted ? text : defaultText;
+}
+
+std::optional<QString> QtDialogs::OpenFile(const QList<FileFilter> &filters, const QString &defaultExt)
+{
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile); // any typed name is taken, as it stands
+    QStringList nameFilters;
+    for (const FileFilter &filter : filters)
+        nameFilters.append(nameFilter(filter));
+    dialog.setNameFilters(nameFilters);
+    if (!nameFilters.isEmpty())
+        dialog.selectNameFilter(nameFilters.first());
+    dialog.setDefaultSuffix(suffixOf(defaultExt));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return toArchive(dialog.selectedFiles().first());
+}
+
+std::optional<QString> QtDialogs::SelectFolder(const QString &title, const QString &startFolder)
+{
+    const QString folder = QFileDialog::getExistingDirectory(parent_, title, paths_.toHost(startFolder));
+    if (folder.isEmpty())
+        return std::nullopt;
+    return toArchive(folder);
+}
+
+std::optional<QString> QtDialogs::toArchive(const QString &hostPath) const
+{
+    const QString path = paths_.toArchive(hostPath);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}

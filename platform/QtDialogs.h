@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+class PathMapping;
+class QWidget;
+
+// The standard dialogs as Qt windows, modal over `parent` (which may be null).
+class QtDialogs : public IDialogs {
+public:
+    QtDialogs(const PathMapping &paths, QWidget *parent);
+
+    void ShowError(const QString &text) override;
+    void ShowMessage(const QString &text) override;
+    bool AskQuestion(const QString &caption, const QString &text) override;
+    QString InputQuery(const QString &caption, const QString &prompt, const QString &defaultText) override;
+    std::optional<QString> OpenFile(const QList<FileFilter> &filters, const QString &defaultExt) override;
+    std::optional<QString> SelectFolder(const QString &title, const QString &startFolder) override;
+
+private:
+    std::optional<QString> toArchive(const QString &hostPath) const;
+
+    const PathMapping &paths_;
+    QWidget *parent_;
+};

@@ -1,0 +1,17 @@
+#include "platform/QtShell.h"
+
+#include "platform/ShellTarget.h"
+
+#include <QDesktopServices>
+
+QtShell::QtShell(const PathMapping &paths)
+    : paths_(paths)
+{
+}
+
+void QtShell::ShellOpen(const QString &target)
+{
+    const QUrl url = shellTargetUrl(paths_, target);
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Shell.h"
+
+class PathMapping;
+
+// Opens targets with the desktop's associated programs.
+class QtShell : public IShell {
+public:
+    explicit QtShell(const PathMapping &paths);
+    void ShellOpen(const QString &target) override;
+
+private:
+    const PathMapping &paths_;
+};

@@ -1,0 +1,48 @@
+#include "platform/ShellTarget.h"
+
+#include "platform/PathMapping.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+
+bool hasDriveLetter(const QString &target)
+{
+    return target.size() >= 2 && target[1] == u':' && target[0].isLetter() && target[0].unicode() < 128;
+}
+
+// "http://...", "https://...", "mailto:...": a scheme of two letters or more,
+// so that a drive letter never reads as one.
+bool isWebAddress(const QString &target)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(target).hasMatch();
+}
+
+QUrl fileUrl(const PathMapping &paths, const QString &path)
+{
+    if (hasDriveLetter(path)) {
+        const QString host = paths.toHost(path);
+        return host.isEmpty() ? QUrl() : QUrl::fromLocalFile(host);
+    }
+    if (path.startsWith(u'/'))
+        return QUrl::fromLocalFile(path);
+    QString relative = path;
+    relative.replace(u'\\', u'/');
+    return QUrl::fromLocalFile(QDir::current().absoluteFilePath(relative));
+}
+
+} // namespace
+
+QUrl shellTargetUrl(const PathMapping &paths, const QString &target)
+{
+    static const QString editor = QStringLiteral("notepad ");
+    if (target.startsWith(editor, Qt::CaseInsensitive))
+        return fileUrl(paths, target.mid(editor.size()));
+    if (isWebAddress(target))
+        return QUrl(target);
+    if (target.isEmpty())
+        return {};
+    return fileUrl(paths, target);
+}
