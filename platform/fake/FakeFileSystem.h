@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// Files and folders in memory, by archive path without regard to case; "\"
+// and "/" both separate. Drive roots ("C:\") always exist; any other folder
+// exists once added or created. Copies need the destination's folder, as on
+// disk, and never overwrite.
+class FakeFileSystem : public IFileSystem {
+public:
+    void addFile(const QString &path, const QByteArray &contents = {});
+    void addFolder(const QString &path);
+    QByteArray contents(const QString &path) const;
+    QStringList files() const; // paths as added or copied, by key
+
+    bool failCreateDir = false; // CreateDir makes nothing and fails
+    bool failCopyFile = false;  // CopyFile copies nothing and fails
+
+    bool FileExists(const QString &path) const override;
+    bool DirectoryExists(const QString &path) const override;
+    bool CreateDir(const QString &path) override;
+    bool DeleteFile(const QString &path) override;
+    bool RenameFile(const QString &from, const QString &to) override;
+    bool CopyFile(const QString &from, const QString &to) override;
+
+private:
+    struct File {
+        QString path;
+        QByteArray contents;
+    };
+
+    static QString keyOf(const QString &path);
+    bool folderExists(const QString &key) const;
+    bool parentExists(const QString &key) const;
+    bool taken(const QString &key) const;
+
+    QMap<QString, File> files_;
+    QMap<QString, QString> folders_;
+};

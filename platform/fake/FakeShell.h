@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Shell.h"
+
+#include <QStringList>
+
+// Records what the program asks the shell to open, in order.
+class FakeShell : public IShell {
+public:
+    void ShellOpen(const QString &target) override { opened.append(target); }
+
+    QStringList opened;
+};
