@@ -5,8 +5,16 @@
 #include <QStringList>
 
 #include <csignal>
+#include <cstddef>
 #include <ostream>
 #include <sys/resource.h>
+
+// The bytes of a string literal, NUL bytes included.
+template <std::size_t N>
+QByteArray literalBytes(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
 
 // Readable failure output: file bytes with line ends and control bytes shown
 // as escapes, texts as UTF-8.
