@@ -1,0 +1,165 @@
+#include "platform/PathMapping.h"
+#include "platform/SystemFileSystem.h"
+#include "platform/fake/FakeDriveTable.h"
+#include "platform/fake/FakeFileSystem.h"
+#include "tests/platform/TempTree.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// C: on a temporary folder, D: an optical drive without a disc.
+class SystemDisk {
+public:
+    SystemDisk()
+    {
+        drives_.setDrives({FakeDriveTable::folderDrive('C', tree.root()), FakeDriveTable::cdDrive('D', {}, {})});
+    }
+
+    IFileSystem &fs() { return fs_; }
+    void addFile(const char *path, const QByteArray &bytes) { tree.writeFile(hostName(path), bytes); }
+    void addFolder(const char *path) { tree.makeFolder(hostName(path)); }
+    QByteArray contents(const char *path) const { return tree.read(hostName(path)); }
+
+    TempTree tree;
+
+private:
+    // "C:\Musica\a.mp3" -> "Musica/a.mp3" below the tree.
+    static QString hostName(const char *path) { return QString::fromUtf8(path + 3).replace(u'\\', u'/'); }
+
+    FakeDriveTable drives_;
+    PathMapping mapping_{drives_};
+    SystemFileSystem fs_{mapping_};
+};
+
+class FakeDisk {
+public:
+    FakeDisk() { fs_.setDriveEmpty(u'D'); }
+    IFileSystem &fs() { return fs_; }
+    void addFile(const char *path, const QByteArray &bytes) { fs_.addFile(QString::fromUtf8(path), bytes); }
+    void addFolder(const char *path) { fs_.addFolder(QString::fromUtf8(path)); }
+    QByteArray contents(const char *path) const { return fs_.contents(QString::fromUtf8(path)); }
+
+    FakeFileSystem fs_;
+};
+
+// What callers rely on, checked on the real file system and on the fake alike.
+template <typename Disk>
+class FileSystemContract : public ::testing::Test {
+protected:
+    FileSystemContract()
+    {
+        disk.addFolder("C:\\Musica");
+        disk.addFile("C:\\Musica\\Brano.mp3", "song");
+        disk.addFolder("C:\\Copie");
+    }
+
+    Disk disk;
+    IFileSystem &fs = disk.fs();
+};
+
+using Disks = ::testing::Types<SystemDisk, FakeDisk>;
+TYPED_TEST_SUITE(FileSystemContract, Disks);
+
+TYPED_TEST(FileSystemContract, TellsFilesFromFoldersWithoutRegardToCase)
+{
+    EXPECT_TRUE(this->fs.FileExists(QStringLiteral("C:\\Musica\\Brano.mp3")));
+    EXPECT_TRUE(this->fs.FileExists(QStringLiteral("c:/musica/BRANO.MP3")));
+    EXPECT_FALSE(this->fs.FileExists(QStringLiteral("C:\\Musica")));
+    EXPECT_TRUE(this->fs.DirectoryExists(QStringLiteral("C:\\MUSICA")));
+    EXPECT_TRUE(this->fs.DirectoryExists(QStringLiteral("C:\\Musica\\")));
+    EXPECT_FALSE(this->fs.DirectoryExists(QStringLiteral("C:\\Musica\\Brano.mp3")));
+    EXPECT_FALSE(this->fs.FileExists(QStringLiteral("D:\\Brano.mp3"))); // no disc
+}
+
+TYPED_TEST(FileSystemContract, CreatesOneFolderLevel)
+{
+    EXPECT_TRUE(this->fs.CreateDir(QStringLiteral("C:\\Copie\\Nuova")));
+    EXPECT_TRUE(this->fs.DirectoryExists(QStringLiteral("C:\\Copie\\Nuova")));
+    EXPECT_TRUE(this->fs.CreateDir(QStringLiteral("C:\\Copie\\Nuova"))); // already there
+    EXPECT_FALSE(this->fs.CreateDir(QStringLiteral("C:\\Manca\\Nuova")));
+    EXPECT_FALSE(this->fs.DirectoryExists(QStringLiteral("C:\\Manca")));
+    EXPECT_FALSE(this->fs.CreateDir(QStringLiteral("C:\\Musica\\Brano.mp3"))); // a file is there
+    EXPECT_FALSE(this->fs.CreateDir(QStringLiteral("D:\\Nuova")));
+}
+
+TYPED_TEST(FileSystemContract, CopiesWithoutOverwriting)
+{
+    EXPECT_TRUE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Brano.mp3")));
+    EXPECT_EQ(this->disk.contents("C:\\Copie\\Brano.mp3"), "song");
+
+    this->disk.addFile("C:\\Copie\\Vecchio.mp3", "old");
+    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Vecchio.mp3")));
+    EXPECT_EQ(this->disk.contents("C:\\Copie\\Vecchio.mp3"), "old");
+    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("c:\\copie\\VECCHIO.MP3")));
+    EXPECT_EQ(this->disk.contents("C:\\Copie\\Vecchio.mp3"), "old");
+}
+
+TYPED_TEST(FileSystemContract, CopyFailsWithoutSourceOrDestinationFolder)
+{
+    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Manca.mp3"), QStringLiteral("C:\\Copie\\Manca.mp3")));
+    EXPECT_FALSE(this->fs.FileExists(QStringLiteral("C:\\Copie\\Manca.mp3")));
+    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Manca\\Brano.mp3")));
+    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("D:\\Brano.mp3"), QStringLiteral("C:\\Copie\\Brano.mp3")));
+    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("D:\\Brano.mp3")));
+    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie")));
+    EXPECT_FALSE(this->fs.FileExists(QStringLiteral("C:\\Copie\\Brano.mp3")));
+}
+
+TYPED_TEST(FileSystemContract, RenamesWithoutReplacingAndDeletes)
+{
+    this->disk.addFile("C:\\Copie\\Altro.mp3", "other");
+    EXPECT_FALSE(this->fs.RenameFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Altro.mp3")));
+    EXPECT_EQ(this->disk.contents("C:\\Copie\\Altro.mp3"), "other");
+    EXPECT_TRUE(this->fs.RenameFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Musica\\Nuovo.mp3")));
+    EXPECT_FALSE(this->fs.FileExists(QStringLiteral("C:\\Musica\\Brano.mp3")));
+    EXPECT_EQ(this->disk.contents("C:\\Musica\\Nuovo.mp3"), "song");
+    EXPECT_TRUE(this->fs.DeleteFile(QStringLiteral("C:\\Musica\\nuovo.mp3")));
+    EXPECT_FALSE(this->fs.FileExists(QStringLiteral("C:\\Musica\\Nuovo.mp3")));
+    EXPECT_FALSE(this->fs.DeleteFile(QStringLiteral("C:\\Musica\\Nuovo.mp3")));
+}
+
+TEST(SystemFileSystem, ACopyLeavesNothingButTheCopy)
+{
+    SystemDisk disk;
+    disk.addFile("C:\\Musica\\Brano.mp3", QByteArray(300000, 'x'));
+    disk.addFolder("C:\\Copie");
+    EXPECT_TRUE(disk.fs().CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Brano.mp3")));
+    EXPECT_FALSE(disk.fs().CopyFile(QStringLiteral("C:\\Musica\\Manca.mp3"), QStringLiteral("C:\\Copie\\Manca.mp3")));
+    EXPECT_FALSE(disk.fs().CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Brano.mp3")));
+    EXPECT_FALSE(disk.fs().CopyFile(QStringLiteral("C:\\Musica"), QStringLiteral("C:\\Copie\\Musica")));
+    EXPECT_THAT(disk.tree.entries(QStringLiteral("Copie")), ElementsAre("Brano.mp3"));
+    EXPECT_EQ(disk.contents("C:\\Copie\\Brano.mp3"), QByteArray(300000, 'x'));
+}
+
+TEST(SystemFileSystem, ACopyKeepsTheModificationTime)
+{
+    SystemDisk disk;
+    disk.addFile("C:\\Brano.mp3", "song");
+    const QDateTime past = QDateTime::fromSecsSinceEpoch(1000000000);
+    QFile source(disk.tree.path(QStringLiteral("Brano.mp3")));
+    ASSERT_TRUE(source.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(source.setFileTime(past, QFileDevice::FileModificationTime));
+    source.close();
+    ASSERT_TRUE(disk.fs().CopyFile(QStringLiteral("C:\\Brano.mp3"), QStringLiteral("C:\\Copia.mp3")));
+    EXPECT_EQ(QFileInfo(disk.tree.path(QStringLiteral("Copia.mp3"))).lastModified(), past);
+}
+
+TEST(FakeFileSystem, SwitchesMakeCreateDirAndCopyFail)
+{
+    FakeFileSystem fs;
+    fs.addFile(QStringLiteral("C:\\a.mp3"), "a");
+    fs.failCreateDir = true;
+    fs.failCopyFile = true;
+    EXPECT_FALSE(fs.CreateDir(QStringLiteral("C:\\Nuova")));
+    EXPECT_FALSE(fs.DirectoryExists(QStringLiteral("C:\\Nuova")));
+    EXPECT_FALSE(fs.CopyFile(QStringLiteral("C:\\a.mp3"), QStringLiteral("C:\\b.mp3")));
+    EXPECT_FALSE(fs.FileExists(QStringLiteral("C:\\b.mp3")));
+}
+
+} // namespace
