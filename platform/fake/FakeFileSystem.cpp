@@ -9,10 +9,20 @@ QString FakeFileSystem::keyOf(const QString &path)
     return key;
 }
 
+bool FakeFileSystem::onEmptyDrive(const QString &key) const
+{
+    return !key.isEmpty() && emptyDrives_.contains(key[0]);
+}
+
+bool FakeFileSystem::fileExists(const QString &key) const
+{
+    return files_.contains(key) && !onEmptyDrive(key);
+}
+
 bool FakeFileSystem::folderExists(const QString &key) const
 {
     const bool driveRoot = key.size() == 2 && key[1] == u':';
-    return driveRoot || folders_.contains(key);
+    return (driveRoot || folders_.contains(key)) && !onEmptyDrive(key);
 }
 
 bool FakeFileSystem::parentExists(const QString &key) const
@@ -23,7 +33,7 @@ bool FakeFileSystem::parentExists(const QString &key) const
 
 bool FakeFileSystem::taken(const QString &key) const
 {
-    return files_.contains(key) || folderExists(key);
+    return fileExists(key) || folderExists(key);
 }
 
 void FakeFileSystem::addFile(const QString &path, const QByteArray &contents)
@@ -51,7 +61,7 @@ QStringList FakeFileSystem::files() const
 
 bool FakeFileSystem::FileExists(const QString &path) const
 {
-    return files_.contains(keyOf(path));
+    return fileExists(keyOf(path));
 }
 
 bool FakeFileSystem::DirectoryExists(const QString &path) const
@@ -64,21 +74,22 @@ bool FakeFileSystem::CreateDir(const QString &path)
     const QString key = keyOf(path);
     if (failCreateDir)
         return false;
-    if (!folderExists(key) && !files_.contains(key) && parentExists(key))
+    if (!taken(key) && parentExists(key))
         folders_.insert(key, path);
     return folderExists(key);
 }
 
 bool FakeFileSystem::DeleteFile(const QString &path)
 {
-    return files_.remove(keyOf(path)) > 0;
+    const QString key = keyOf(path);
+    return fileExists(key) && files_.remove(key) > 0;
 }
 
 bool FakeFileSystem::RenameFile(const QString &from, const QString &to)
 {
     const QString source = keyOf(from);
     const QString destination = keyOf(to);
-    if (!files_.contains(source) || taken(destination) || !parentExists(destination))
+    if (!fileExists(source) || taken(destination) || !parentExists(destination))
         return false;
     files_.insert(destination, {to, files_.take(source).contents});
     return true;
@@ -88,7 +99,7 @@ bool FakeFileSystem::CopyFile(const QString &from, const QString &to)
 {
     const QString source = keyOf(from);
     const QString destination = keyOf(to);
-    if (failCopyFile || !files_.contains(source) || taken(destination) || !parentExists(destination))
+    if (failCopyFile || !fileExists(source) || taken(destination) || !parentExists(destination))
         return false;
     files_.insert(destination, {to, files_.value(source).contents});
     return true;

@@ -8,13 +8,15 @@
 #include <QStringList>
 
 // Files and folders in memory, by archive path without regard to case; "\"
-// and "/" both separate. Drive roots ("C:\") always exist; any other folder
-// exists once added or created. Copies need the destination's folder, as on
-// disk, and never overwrite.
+// and "/" both separate. Drive roots ("C:\") exist unless the drive is set
+// empty; any other folder exists once added or created. Copies need the
+// destination's folder, as on disk, and never overwrite.
 class FakeFileSystem : public IFileSystem {
 public:
     void addFile(const QString &path, const QByteArray &contents = {});
     void addFolder(const QString &path);
+    // A drive without a disc: nothing on it exists and nothing can be made there.
+    void setDriveEmpty(QChar letter) { emptyDrives_.append(letter.toCaseFolded()); }
     QByteArray contents(const QString &path) const;
     QStringList files() const; // paths as added or copied, by key
 
@@ -35,10 +37,13 @@ private:
     };
 
     static QString keyOf(const QString &path);
+    bool onEmptyDrive(const QString &key) const;
+    bool fileExists(const QString &key) const;
     bool folderExists(const QString &key) const;
     bool parentExists(const QString &key) const;
     bool taken(const QString &key) const;
 
     QMap<QString, File> files_;
     QMap<QString, QString> folders_;
+    QString emptyDrives_;
 };
