@@ -167,6 +167,7 @@ private:
     int compareBytes(const Entry &a, const Entry &b) const;
 
     std::string names_;
+    std::string upperNames_; // the names with a to z in upper case, at the same offsets
     std::vector<Entry> entries_;
     bool highBytes_ = false;
 };
@@ -197,6 +198,7 @@ FolderListing::Kind FolderListing::kindOf(int dirFd, const dirent *entry, bool w
 bool FolderListing::read(const std::string &hostPath, bool withFolders, dev_t &device, ino_t &inode)
 {
     names_.clear();
+    upperNames_.clear();
     entries_.clear();
     highBytes_ = false;
     DIR *dir = ::opendir(hostPath.c_str());
@@ -222,6 +224,9 @@ bool FolderListing::read(const std::string &hostPath, bool withFolders, dev_t &d
         entries_.push_back({std::uint32_t(names_.size()), std::uint32_t(size), kind == Kind::Folder});
         names_.append(name, size + 1);
     }
+    upperNames_.resize(names_.size());
+    std::transform(names_.cbegin(), names_.cend(), upperNames_.begin(),
+                   [](char c) { return char(asciiUpper(static_cast<unsigned char>(c))); });
     ::closedir(dir);
     return true;
 }
@@ -236,15 +241,10 @@ int FolderListing::compareBytes(const Entry &a, const Entry &b) const
 
 bool FolderListing::lessAscii(const Entry &a, const Entry &b) const
 {
-    const auto *x = reinterpret_cast<const unsigned char *>(name(a));
-    const auto *y = reinterpret_cast<const unsigned char *>(name(b));
-    const std::uint32_t common = std::min(a.size, b.size);
-    for (std::uint32_t i = 0; i < common; ++i) {
-        const unsigned char cx = asciiUpper(x[i]);
-        const unsigned char cy = asciiUpper(y[i]);
-        if (cx != cy)
-            return cx < cy;
-    }
+    const int common = std::memcmp(upperNames_.data() + a.offset, upperNames_.data() + b.offset,
+                                   std::min(a.size, b.size));
+    if (common != 0)
+        return common < 0;
     if (a.size != b.size)
         return a.size < b.size;
     return compareBytes(a, b) < 0; // names that differ only in case, in a fixed order
@@ -269,6 +269,18 @@ void FolderListing::sort()
     });
     for (std::size_t i = 0; i < keyed.size(); ++i)
         entries_[i] = keyed[i].second;
+}
+
+// prefix + the decoded name, made in one allocation for the usual ASCII name.
+QString joinName(const QString &prefix, const char *name, std::size_t size)
+{
+    if (hasHighByte(name, size))
+        return prefix + textcodec::decodeLine(name, size);
+    QString path;
+    path.reserve(prefix.size() + qsizetype(size));
+    path.append(prefix);
+    path.append(QLatin1StringView(name, qsizetype(size)));
+    return path;
 }
 
 struct PendingFolder {
@@ -317,8 +329,7 @@ QStringList findFilesByPatterns(const PathMapping &paths, const QString &directo
                 if (hostPath.empty() || hostPath.back() != '/')
                     hostPath += '/';
                 hostPath.append(name, entry.size);
-                queue.push_back({std::move(hostPath),
-                                 folder.archivePrefix + textcodec::decodeLine(name, entry.size) + u'\\'});
+                queue.push_back({std::move(hostPath), joinName(folder.archivePrefix, name, entry.size) + u'\\'});
                 continue;
             }
             QString archivePath;
@@ -326,7 +337,7 @@ QStringList findFilesByPatterns(const PathMapping &paths, const QString &directo
                 if (!compiled[i].matchesUtf8(name, entry.size))
                     continue;
                 if (archivePath.isNull())
-                    archivePath = folder.archivePrefix + textcodec::decodeLine(name, entry.size);
+                    archivePath = joinName(folder.archivePrefix, name, entry.size);
                 buckets[i].append(archivePath);
             }
         }
