@@ -308,16 +308,15 @@ QString readVolumeLabel(const QString &device)
 
 QList<Drive> SystemDriveTable::drives() const
 {
-    const QByteArray mountInfo = readSmallFile(QStringLiteral("/proc/self/mountinfo"));
-    QList<MountEntry> mounts = mountInfo.isEmpty()
-        ? drivetable::parseMountTable(readSmallFile(QStringLiteral("/proc/mounts")))
-        : drivetable::parseMountInfo(mountInfo);
-    resolveDeviceLinks(mounts);
+    // The table is built again only when what it is built from has changed.
+    QByteArray mountTable = readSmallFile(QStringLiteral("/proc/self/mountinfo"));
+    const bool isMountInfo = !mountTable.isEmpty();
+    if (!isMountInfo)
+        mountTable = readSmallFile(QStringLiteral("/proc/mounts"));
     const QStringList optical = opticalDevices();
     const QString home = QDir::homePath();
     const QByteArray fuseisoTable = readSmallFile(home + QStringLiteral("/.mtab.fuseiso"));
-
-    QByteArray state = mountInfo;
+    QByteArray state = mountTable;
     for (const QByteArray &part : {optical.join(u'\n').toUtf8(), home.toUtf8(), fuseisoTable})
         state += '\0' + part;
 
@@ -325,6 +324,9 @@ QList<Drive> SystemDriveTable::drives() const
     if (state == systemState_ && !table_.isEmpty())
         return table_;
 
+    QList<MountEntry> mounts = isMountInfo ? drivetable::parseMountInfo(mountTable)
+                                           : drivetable::parseMountTable(mountTable);
+    resolveDeviceLinks(mounts);
     QList<Drive> discs;
     for (const DiscMount &disc :
          drivetable::findDiscs(optical, mounts, drivetable::parseMountTable(fuseisoTable))) {
