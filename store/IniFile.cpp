@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -315,7 +314,7 @@ namespace {
 // The file's bytes, or nothing when there is no file or it cannot be read.
 std::optional<QByteArray> readIfReadable(const QString &path)
 {
-    if (!QFileInfo::exists(path) || QFileInfo(path).isDir())
+    if (!QFileInfo::exists(path))
         return std::nullopt;
     try {
         return listfile::readBytes(path);
