@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The kind of collection a song belongs to.
+enum class SongKind : std::uint8_t { Cd, Playlist, File, Folder };
+
+// "CD", "Playlist", "File" or "[cartella]", as lists show it.
+QString kindWord(SongKind kind);
+
+// One song of the catalogue, as the result list shows it.
+struct SongEntry {
+    QString Path;
+    QString Title;
+    QString Kind;
+};
+
+// Every song of the archive in catalogue order (`AllSongs`); the songs that
+// count in the statistics (`StatSongs`) are the same sequence without the
+// excluded collections, so both are one store. Paths are kept as UTF-8 in one
+// block, each followed by '\n' (a path never holds a line end), so that a
+// million songs take little more memory than their list files and a search is
+// one pass over the block. A QString is made only for a row on screen.
+class Catalogue {
+public:
+    void clear();
+    // Room for about this many bytes of paths (the list files' sizes).
+    void reserve(std::size_t pathBytes);
+
+    // Songs appended after this belong to a new collection.
+    void beginCollection(SongKind kind, const QString &title, bool inStats);
+    // One song, its path given as a line of a list file (UTF-8, or
+    // Windows-1252 when not valid UTF-8).
+    void appendSong(const char *line, std::size_t size);
+    void appendSong(const QString &path);
+    // Every line of a list file's bytes, one song each, an empty line included.
+    void appendListFile(const char *bytes, std::size_t size);
+
+    std::size_t allCount() const { return ends_.size(); }
+    std::size_t statCount() const { return statCount_; }
+    std::size_t count(bool all) const { return all ? allCount() : statCount(); }
+
+    std::string_view pathBytes(std::size_t index) const;
+    QString path(std::size_t index) const;
+    QString title(std::size_t index) const;
+    SongKind kind(std::size_t index) const;
+    bool inStats(std::size_t index) const;
+    SongEntry entry(std::size_t index) const;
+
+    // Indexes of the songs whose path contains `text`, ignoring the case of
+    // the ASCII letters A to Z only, in catalogue order; from every song when
+    // `all`, else from the statistics songs only.
+    std::vector<std::uint32_t> search(const QString &text, bool all) const;
+
+    // Bytes held, for the benchmarks.
+    std::size_t memoryUsed() const;
+
+private:
+    struct Collection {
+        SongKind kind;
+        bool inStats;
+        QString title;
+    };
+
+    std::size_t startOf(std::size_t index) const { return index == 0 ? 0 : ends_[index - 1] + 1; }
+    void finishSong();
+
+    std::string bytes_;
+    std::vector<std::uint64_t> ends_;        // offset of the '\n' after each path
+    std::vector<std::uint32_t> collectionOf_; // collection index of each song
+    std::vector<Collection> collections_;
+    std::size_t statCount_ = 0;
+};

@@ -1,0 +1,61 @@
+#include "catalogue/SearchResultsModel.h"
+
+QString searchSummary(std::size_t found, std::size_t searched)
+{
+    if (found == 0)
+        return QStringLiteral("Nessun risultato trovato.");
+    return QStringLiteral("Trovate %1 canzoni su %2").arg(found).arg(searched);
+}
+
+void SearchResultsModel::setResults(std::shared_ptr<const Catalogue> catalogue, std::vector<std::uint32_t> rows)
+{
+    beginResetModel();
+    catalogue_ = std::move(catalogue);
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void SearchResultsModel::clear()
+{
+    setResults(nullptr, {});
+}
+
+int SearchResultsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int SearchResultsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || std::size_t(index.row()) >= rows_.size())
+        return {};
+    const std::size_t song = rows_[std::size_t(index.row())];
+    switch (index.column()) {
+    case 0: return kindWord(catalogue_->kind(song));
+    case 1: return catalogue_->title(song);
+    case 2: return catalogue_->path(song);
+    }
+    return {};
+}
+
+QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case 0: return QStringLiteral("Posizione");
+    case 1: return QStringLiteral("Titolo");
+    case 2: return QStringLiteral("Canzone");
+    }
+    return {};
+}
+
+SongEntry SearchResultsModel::song(int row) const
+{
+    return catalogue_->entry(rows_[std::size_t(row)]);
+}

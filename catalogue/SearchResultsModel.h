@@ -1,0 +1,36 @@
+#pragma once
+
+#include "catalogue/Catalogue.h"
+
+#include <QAbstractTableModel>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// "Nessun risultato trovato." or "Trovate N canzoni su M".
+QString searchSummary(std::size_t found, std::size_t searched);
+
+// The rows of the result list: "Posizione", "Titolo", "Canzone". It keeps the
+// catalogue it searched alive, so its rows stay right after a reload until
+// the next search replaces them.
+class SearchResultsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setResults(std::shared_ptr<const Catalogue> catalogue, std::vector<std::uint32_t> rows);
+    void clear();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The song of a row, as stored.
+    SongEntry song(int row) const;
+
+private:
+    std::shared_ptr<const Catalogue> catalogue_;
+    std::vector<std::uint32_t> rows_;
+};

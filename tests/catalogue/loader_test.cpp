@@ -1,0 +1,212 @@
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueLoader.h"
+#include "catalogue/MainSettings.h"
+#include "platform/PathMapping.h"
+#include "platform/fake/FakeDriveTable.h"
+#include "platform/fake/FakeFileSystem.h"
+#include "store/FileError.h"
+#include "store/IniFile.h"
+#include "tests/support/TempArchive.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// An archive whose C: drive is the folder "disk" of the temporary folder.
+class LoaderTest : public ::testing::Test {
+protected:
+    LoaderTest()
+        : mapping(drives)
+    {
+        arch.makeFolder(QStringLiteral("data"));
+        arch.makeFolder(QStringLiteral("disk"));
+        drives.setDrives({Drive{QLatin1Char('C'), arch.path(QStringLiteral("disk")), QString(), false}});
+    }
+
+    // Loads the archive as the main window does: options, patterns, songs.
+    void load()
+    {
+        settings = mainsettings::readOptions(arch.paths(), [this](const QString &s) { statuses << s; });
+        extensions = mainsettings::readExtension(arch.paths());
+        CatalogueLoader(arch.paths(), mapping, [this](const QString &s) { statuses << s; })
+            .LoadAll(settings, extensions, catalogue);
+    }
+
+    QStringList rows(bool all = true) const
+    {
+        QStringList out;
+        for (std::size_t i = 0; i < catalogue.allCount(); ++i) {
+            if (all || catalogue.inStats(i)) {
+                const SongEntry e = catalogue.entry(i);
+                out << e.Kind + QLatin1Char('|') + e.Title + QLatin1Char('|') + e.Path;
+            }
+        }
+        return out;
+    }
+
+    TempArchive arch;
+    FakeDriveTable drives;
+    PathMapping mapping;
+    CollectionSettings settings;
+    QStringList extensions;
+    Catalogue catalogue;
+    QStringList statuses;
+};
+
+const QByteArray kPatterns = "[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.ogg\r\n";
+
+TEST_F(LoaderTest, LoadsAutoScanThenCdsThenPlaylistsThenSingleSongs)
+{
+    arch.writeConfig(kPatterns + "[TITOLI-PLAYLIST]\r\npl1=Estate\r\n[TITOLI-CD]\r\ncd1=Rock\r\ncd2=Jazz\r\n"
+                                 "[TITOLO-FILE]\r\nIsList=1\r\n[ESCLUDI-CD]\r\ncd2=Jazz\r\n"
+                                 "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\Scaricati\r\n"
+                                 "StartFolderRecurse=1\r\nFoldtitle=Download\r\n");
+    arch.writeFile(QStringLiteral("disk/Scaricati/b.ogg"), "");
+    arch.writeFile(QStringLiteral("disk/Scaricati/a.mp3"), "");
+    arch.writeFile(QStringLiteral("disk/Scaricati/sub/c.mp3"), "");
+    arch.writeData(QStringLiteral("cdfile_1.dat"), "Musica\\uno.mp3\r\n\r\nMusica\\tre.mp3");
+    arch.writeData(QStringLiteral("cdfile_2.dat"), "jazz.mp3\n");
+    arch.writeData(QStringLiteral("plfile_1.dat"), "C:\\Estate\\sole.mp3\r\n");
+    arch.writeData(QStringLiteral("filelist.dat"), "C:\\Varie\\a.wma\r\nC:\\Varie\\b.wma\r\n");
+    arch.writeData(QStringLiteral("filetitle.dat"), "Prima\r\nSeconda\r\n");
+    load();
+
+    EXPECT_THAT(rows(), ElementsAre(
+        "[cartella]|Download|C:\\Scaricati\\a.mp3", "[cartella]|Download|C:\\Scaricati\\sub\\c.mp3",
+        "[cartella]|Download|C:\\Scaricati\\b.ogg",
+        "CD|Rock|Musica\\uno.mp3", "CD|Rock|", "CD|Rock|Musica\\tre.mp3", "CD|Jazz|jazz.mp3",
+        "Playlist|Estate|C:\\Estate\\sole.mp3", "File|Prima|C:\\Varie\\a.wma", "File|Seconda|C:\\Varie\\b.wma"));
+    EXPECT_EQ(catalogue.statCount(), 9u);
+    EXPECT_FALSE(rows(false).contains(QStringLiteral("CD|Jazz|jazz.mp3")));
+    EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")),
+              "C:\\Scaricati\\a.mp3\r\nC:\\Scaricati\\sub\\c.mp3\r\nC:\\Scaricati\\b.ogg\r\n");
+    EXPECT_THAT(statuses, ElementsAre("Lettura impostazioni ...", "Caricamento titoli ...",
+                                      "Caricamento elenco canzoni ..."));
+}
+
+TEST_F(LoaderTest, AutoScanOffLeavesTheOldScanAlone)
+{
+    arch.writeConfig(kPatterns + "[AUTO-FOLDER]\r\nStartFolderScan=0\r\nAutofolderpath=C:\\\r\n");
+    arch.writeFile(QStringLiteral("disk/a.mp3"), "");
+    arch.writeData(QStringLiteral("autfold.dat"), "old\r\n");
+    load();
+    EXPECT_EQ(catalogue.allCount(), 0u);
+    EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")), "old\r\n");
+}
+
+TEST_F(LoaderTest, AutoScanWithoutPatternsOrFolderWritesAnEmptyList)
+{
+    for (const QByteArray &config : {QByteArray("[ESTENSIONI]\r\nest2=*.mp3\r\n[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\\r\n"),
+                                     QByteArray(kPatterns + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\Manca\r\n"),
+                                     QByteArray(kPatterns + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=Q:\\\r\n")}) {
+        arch.writeConfig(config);
+        arch.writeFile(QStringLiteral("disk/a.mp3"), "");
+        arch.writeData(QStringLiteral("autfold.dat"), "old\r\n");
+        load();
+        EXPECT_EQ(catalogue.allCount(), 0u) << config.toStdString();
+        EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")), "") << config.toStdString();
+    }
+}
+
+TEST_F(LoaderTest, EveryTitleKeyKeepsItsPlaceAndMissingTitlesAreEmpty)
+{
+    // pl2 has an empty value; there is one title line for two single songs.
+    arch.writeConfig("[TITOLI-PLAYLIST]\r\npl1=Uno\r\npl2=\r\npl3=Tre\r\n[TITOLO-FILE]\r\nIsList=1\r\n");
+    arch.writeData(QStringLiteral("plfile_1.dat"), "a\r\n");
+    arch.writeData(QStringLiteral("plfile_2.dat"), "b\r\n");
+    arch.writeData(QStringLiteral("plfile_3.dat"), "c\r\n");
+    arch.writeData(QStringLiteral("filelist.dat"), "x\r\ny\r\n");
+    arch.writeData(QStringLiteral("filetitle.dat"), "Ics\r\n");
+    load();
+    EXPECT_EQ(settings.PlaylistCount, 3);
+    EXPECT_THAT(rows(), ElementsAre("Playlist|Uno|a", "Playlist||b", "Playlist|Tre|c", "File|Ics|x", "File||y"));
+}
+
+TEST_F(LoaderTest, AMissingListFileStopsTheLoadKeepingWhatWasRead)
+{
+    arch.writeConfig("[TITOLI-CD]\r\ncd1=Uno\r\ncd2=Due\r\ncd3=Tre\r\n");
+    arch.writeData(QStringLiteral("cdfile_1.dat"), "a\r\n");
+    arch.writeData(QStringLiteral("cdfile_3.dat"), "c\r\n");
+    try {
+        load();
+        FAIL() << "the load went on past a missing list file";
+    } catch (const FileError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file "))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("cdfile_2.dat")));
+    }
+    EXPECT_THAT(rows(), ElementsAre("CD|Uno|a"));
+}
+
+TEST_F(LoaderTest, ListFilesDecodeWindows1252AndLongLines)
+{
+    const QByteArray longLine(10000, 'x');
+    arch.writeConfig("[TITOLI-CD]\r\ncd1=Citt\xC3\xA0\r\n");
+    arch.writeData(QStringLiteral("cdfile_1.dat"), "Citt\xE0\\perch\xE9.mp3\r\n" + longLine + "\r\nUTF\xC3\xA8.mp3\r\n");
+    load();
+    EXPECT_THAT(rows(), ElementsAre(QStringLiteral("CD|Città|Città\\perché.mp3"),
+                                    QStringLiteral("CD|Città|") + QString::fromLatin1(longLine),
+                                    QStringLiteral("CD|Città|UTFè.mp3")));
+    EXPECT_EQ(catalogue.search(QStringLiteral("PERCHÉ"), true).size(), 0u);
+    EXPECT_EQ(catalogue.search(QStringLiteral("PERCHé"), true).size(), 1u);
+}
+
+TEST_F(LoaderTest, SingleSongTitlesMissingRaiseAndKeepTheCounts)
+{
+    arch.writeConfig("[TITOLI-CD]\r\ncd1=Uno\r\n[TITOLO-FILE]\r\nIsList=1\r\n");
+    CollectionSettings s;
+    SnapshotIni ini(arch.paths().configFile());
+    EXPECT_THROW(mainsettings::readCollectionSettings(ini, arch.paths(), [](const QString &) {}, s), FileError);
+    EXPECT_EQ(s.CdCount, 1);
+    EXPECT_FALSE(s.HasSingleFiles);
+}
+
+TEST(Exclusions, OnlyTheExactWordCdSelectsTheCdSection)
+{
+    TempArchive arch;
+    arch.writeConfig("[ESCLUDI-CD]\r\ncd1=\r\n[escludi-playlist]\r\nPL2=Due\r\n");
+    struct Case {
+        int number;
+        QString kind;
+        bool excluded;
+    };
+    for (const Case &k : {Case{1, QStringLiteral("CD"), true}, Case{2, QStringLiteral("CD"), false},
+                          Case{1, QStringLiteral("cd"), false}, Case{2, QStringLiteral("cd"), true},
+                          Case{2, QStringLiteral("Playlist"), true}, Case{3, QStringLiteral("Playlist"), false}})
+        EXPECT_EQ(CheckEliminato(arch.paths(), k.number, k.kind), k.excluded) << k.number << k.kind.toStdString();
+}
+
+TEST(CopyOptions, ReadWithTheirDefaults)
+{
+    TempArchive arch;
+    FakeFileSystem fs;
+    fs.addFolder(QStringLiteral("D:\\Copie"));
+    struct Case {
+        QByteArray options;
+        bool toDefault;
+        QString folder;
+        QChar drive;
+        bool fromDefault;
+    };
+    const Case cases[] = {
+        {"", false, QStringLiteral("C:\\"), QLatin1Char('C'), false},
+        {"CopyToDefault=1\r\nCopyToFolder=D:\\Copie\r\nCopyFromCdDrive=e\r\nCopyFromCDdefault=1\r\n", true,
+         QStringLiteral("D:\\Copie"), QLatin1Char('e'), true},
+        {"CopyToDefault=sì\r\nCopyToFolder=D:\\Manca\r\nCopyFromCdDrive=Ef\r\nCopyFromCDdefault=0x10\r\n", false,
+         QStringLiteral("C:\\"), QLatin1Char('E'), true},
+        {"CopyFromCdDrive=\r\n", false, QStringLiteral("C:\\"), QLatin1Char('C'), false},
+    };
+    for (const Case &k : cases) {
+        arch.writeConfig("[OPZIONI]\r\n" + k.options);
+        const SnapshotIni ini(arch.paths().configFile());
+        const CopyOptions o = mainsettings::readCopyOptions(ini, fs);
+        EXPECT_EQ(o.CopyToDefault, k.toDefault) << k.options.toStdString();
+        EXPECT_EQ(o.DefaultCopyFolder, k.folder) << k.options.toStdString();
+        EXPECT_EQ(o.DefaultCdDrive, k.drive) << k.options.toStdString();
+        EXPECT_EQ(o.CopyFromCDdefault, k.fromDefault) << k.options.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "catalogue/Catalogue.h"
+#include "catalogue/SearchResultsModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A catalogue of one collection per entry of `collections`, each a list of paths.
+struct Collection {
+    SongKind kind;
+    QString title;
+    bool inStats;
+    QStringList paths;
+};
+
+Catalogue build(const std::vector<Collection> &collections)
+{
+    Catalogue c;
+    for (const Collection &col : collections) {
+        c.beginCollection(col.kind, col.title, col.inStats);
+        for (const QString &p : col.paths)
+            c.appendSong(p);
+    }
+    return c;
+}
+
+QStringList paths(const Catalogue &c, const std::vector<std::uint32_t> &rows)
+{
+    QStringList out;
+    for (auto r : rows)
+        out << c.path(r);
+    return out;
+}
+
+TEST(Search, FoldsOnlyAsciiLettersAndSearchesOnlyThePath)
+{
+    const Catalogue c = build({
+        {SongKind::Cd, QStringLiteral("Rock MP3"), true,
+         {QStringLiteral("Musica\\brano.mp3"), QStringLiteral("Musica\\Brano.MP3"), QStringLiteral("Musica\\nota.wma"),
+          QStringLiteral("Città\\È qui.ogg"), QStringLiteral("città\\è qui.ogg"), QStringLiteral("Due parole.mp3")}},
+    });
+    struct Case {
+        QString text;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("MP3"), {QStringLiteral("Musica\\brano.mp3"), QStringLiteral("Musica\\Brano.MP3"), QStringLiteral("Due parole.mp3")}},
+        {QStringLiteral("bRaNo"), {QStringLiteral("Musica\\brano.mp3"), QStringLiteral("Musica\\Brano.MP3")}},
+        // Accented letters are not folded: È finds only È.
+        {QStringLiteral("È"), {QStringLiteral("Città\\È qui.ogg")}},
+        {QStringLiteral("CITTÀ"), {}},
+        {QStringLiteral("CITTà"), {QStringLiteral("Città\\È qui.ogg"), QStringLiteral("città\\è qui.ogg")}},
+        {QStringLiteral(" "), {QStringLiteral("Città\\È qui.ogg"), QStringLiteral("città\\è qui.ogg"), QStringLiteral("Due parole.mp3")}},
+        // A CD song's path has no drive letter, and the title is never searched.
+        {QStringLiteral("d:"), {}},
+        {QStringLiteral("Rock"), {}},
+        {QStringLiteral("*.mp3"), {}},
+        {QStringLiteral("mp3\nDue"), {}},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(paths(c, c.search(k.text, true)), k.expected) << k.text.toStdString();
+}
+
+TEST(Search, StatisticsSongsLeaveExcludedCollectionsOutAndRowsKeepCatalogueOrder)
+{
+    const Catalogue c = build({
+        {SongKind::Folder, QStringLiteral("Scaricati"), true, {QStringLiteral("E:\\Scaricati\\a.mp3")}},
+        {SongKind::Cd, QStringLiteral("Escluso"), false, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}},
+        {SongKind::Playlist, QStringLiteral("Lista"), true, {QStringLiteral("C:\\a.mp3"), QStringLiteral("C:\\a.mp3")}},
+        {SongKind::File, QStringLiteral("Singola"), true, {QStringLiteral("C:\\Varie\\a.mp3a.mp3")}},
+    });
+    EXPECT_EQ(c.allCount(), 6u);
+    EXPECT_EQ(c.statCount(), 4u);
+    const auto stats = c.search(QStringLiteral("a.mp3"), false);
+    EXPECT_EQ(stats, (std::vector<std::uint32_t>{0, 3, 4, 5}));
+    const auto all = c.search(QStringLiteral("a.mp3"), true);
+    EXPECT_EQ(all, (std::vector<std::uint32_t>{0, 1, 3, 4, 5}));
+    EXPECT_EQ(c.entry(1).Kind, QStringLiteral("CD"));
+    EXPECT_EQ(c.entry(1).Title, QStringLiteral("Escluso"));
+    EXPECT_EQ(c.entry(0).Kind, QStringLiteral("[cartella]"));
+    EXPECT_EQ(c.entry(5).Kind, QStringLiteral("File"));
+}
+
+TEST(Search, EmptyCatalogueAndEmptyPathsFindNothingWrong)
+{
+    EXPECT_TRUE(Catalogue().search(QStringLiteral("a"), true).empty());
+    const Catalogue c = build({{SongKind::Cd, QString(), true, {QString(), QStringLiteral("x"), QString()}}});
+    EXPECT_EQ(c.search(QStringLiteral("x"), true), (std::vector<std::uint32_t>{1}));
+    EXPECT_TRUE(c.search(QStringLiteral("xx"), true).empty());
+}
+
+// The block search looks at 16 bytes at a time; compare it with a plain
+// search on random paths of every length, needles at every position.
+TEST(Search, AgreesWithAPlainSearchOnRandomPaths)
+{
+    QRandomGenerator rng(20261215);
+    const char alphabet[] = "aAbB.\\ 3Mpz@[`{";
+    QStringList all;
+    Catalogue c;
+    c.beginCollection(SongKind::Cd, QStringLiteral("t"), true);
+    for (int i = 0; i < 400; ++i) {
+        const int len = int(rng.bounded(40));
+        QString p;
+        for (int k = 0; k < len; ++k)
+            p += QLatin1Char(alphabet[rng.bounded(int(sizeof alphabet - 1))]);
+        all << p;
+        c.appendSong(p);
+    }
+    auto fold = [](QString s) {
+        for (QChar &ch : s)
+            if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+                ch = QChar(ch.unicode() + 32);
+        return s;
+    };
+    for (int n = 0; n < 300; ++n) {
+        const QString &source = all[rng.bounded(int(all.size()))];
+        if (source.isEmpty())
+            continue;
+        const int from = int(rng.bounded(int(source.size())));
+        const int len = 1 + int(rng.bounded(int(source.size() - from)));
+        QString needle = source.mid(from, len);
+        if (rng.bounded(2))
+            needle = needle.toUpper();
+        std::vector<std::uint32_t> expected;
+        for (int i = 0; i < all.size(); ++i)
+            if (fold(all[i]).contains(fold(needle)))
+                expected.push_back(std::uint32_t(i));
+        ASSERT_EQ(c.search(needle, true), expected) << needle.toStdString();
+    }
+}
+
+TEST(Search, Summary)
+{
+    EXPECT_EQ(searchSummary(0, 120), QStringLiteral("Nessun risultato trovato."));
+    EXPECT_EQ(searchSummary(3, 120), QStringLiteral("Trovate 3 canzoni su 120"));
+    EXPECT_EQ(searchSummary(1000000, 1000000), QStringLiteral("Trovate 1000000 canzoni su 1000000"));
+}
+
+TEST(SearchResultsModel, ShowsKindTitleAndPathAndKeepsItsCatalogue)
+{
+    auto c = std::make_shared<Catalogue>(build({{SongKind::Playlist, QStringLiteral("Estate"), true,
+                                                  {QStringLiteral("C:\\x.mp3"), QStringLiteral("C:\\y.mp3")}}}));
+    SearchResultsModel model;
+    model.setResults(c, c->search(QStringLiteral("y"), true));
+    c.reset(); // a reload replaces the window's catalogue; the rows stay right
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("Playlist"));
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("Estate"));
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("C:\\y.mp3"));
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Posizione"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Titolo"));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Canzone"));
+    model.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+} // namespace

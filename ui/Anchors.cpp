@@ -1,0 +1,62 @@
+#include "ui/Anchors.h"
+
+#include <QEvent>
+
+namespace {
+const char *const kDesignSize = "verlindoDesignSize";
+}
+
+void setDesignSize(QWidget *parent, const QSize &size)
+{
+    parent->setProperty(kDesignSize, size);
+}
+
+Anchors::Anchors(QObject *owner)
+    : QObject(owner)
+{
+}
+
+void Anchors::place(QWidget *control, const QRect &design, int edges)
+{
+    QWidget *parent = control->parentWidget();
+    const QSize parentDesign = parent->property(kDesignSize).toSize();
+    placed_.push_back(Placed{control, design, edges, parentDesign});
+    control->setGeometry(design);
+    parent->removeEventFilter(this);
+    parent->installEventFilter(this);
+    apply(placed_.back());
+}
+
+bool Anchors::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        for (const Placed &p : placed_) {
+            if (p.control->parentWidget() == watched)
+                apply(p);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Anchors::apply(const Placed &p) const
+{
+    if (!p.parentDesign.isValid())
+        return;
+    const QSize now = p.control->parentWidget()->size();
+    const int dx = now.width() - p.parentDesign.width();
+    const int dy = now.height() - p.parentDesign.height();
+    QRect r = p.design;
+    if (p.edges & Right) {
+        if (p.edges & Left)
+            r.setWidth(r.width() + dx);
+        else
+            r.moveLeft(r.left() + dx);
+    }
+    if (p.edges & Bottom) {
+        if (p.edges & Top)
+            r.setHeight(r.height() + dy);
+        else
+            r.moveTop(r.top() + dy);
+    }
+    p.control->setGeometry(r);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+#include <vector>
+
+// Places controls at fixed coordinates and keeps them at their edges when
+// their parent is resized: a control anchored left and right widens, one
+// anchored right only moves, and likewise for top and bottom.
+class Anchors : public QObject {
+public:
+    enum Edge { Left = 1, Top = 2, Right = 4, Bottom = 8, TopLeft = Left | Top };
+
+    explicit Anchors(QObject *owner);
+
+    // Sets the control's design geometry inside a parent of the given design size.
+    void place(QWidget *control, const QRect &design, int edges = TopLeft);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Placed {
+        QWidget *control;
+        QRect design;
+        int edges;
+        QSize parentDesign;
+    };
+    void apply(const Placed &placed) const;
+
+    std::vector<Placed> placed_;
+};
+
+// The design size of a parent, recorded once for its children's anchoring.
+void setDesignSize(QWidget *parent, const QSize &size);
