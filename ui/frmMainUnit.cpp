@@ -90,10 +90,11 @@ void TfrmMain::buildLayout()
         return b;
     };
     auto label = [this](QWidget *parent, const char *name, const QString &caption, QPoint at,
-                        int edges = Anchors::TopLeft) {
+                        int edges = Anchors::TopLeft, int width = 0) {
         auto *l = new QLabel(caption, parent);
         l->setObjectName(QLatin1String(name));
-        anchors_->place(l, QRect(at, l->sizeHint()), edges);
+        const QSize size = l->sizeHint();
+        anchors_->place(l, QRect(at, QSize(width > 0 ? width : size.width(), size.height())), edges);
         return l;
     };
     auto check = [this](QWidget *parent, const char *name, const QString &caption, QPoint at,
@@ -130,9 +131,8 @@ void TfrmMain::buildLayout()
 
     GroupBox3 = group(client_, "GroupBox3", QStringLiteral("Statistiche generali archivio:"), QRect(0, 208, 201, 92), Anchors::TopLeft);
     Label1 = label(GroupBox3, "Label1", QStringLiteral("N.totale canzoni:"), QPoint(16, 29));
-    ncanz = label(GroupBox3, "ncanz", QStringLiteral("0"), QPoint(104, 29));
+    ncanz = label(GroupBox3, "ncanz", QStringLiteral("0"), QPoint(104, 29), Anchors::TopLeft, 90);
     ncanz->setFont(boldFont(ncanz->font()));
-    ncanz->resize(90, ncanz->height());
     Button11 = button(GroupBox3, "Button11", QStringLiteral("Statistiche avanzate ..."), QRect(16, 55, 169, 25));
 
     GroupBox4 = group(client_, "GroupBox4", QStringLiteral("Opzioni di copia da CD:"), QRect(0, 302, 201, 91), Anchors::TopLeft);
@@ -163,12 +163,12 @@ void TfrmMain::buildLayout()
     lista->setColumnWidth(0, 70);
     lista->setColumnWidth(1, 100);
     anchors_->place(lista, QRect(16, 24, 524, 313), Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
-    Label5 = label(GroupBox2, "Label5", QStringLiteral("Ricerca:"), QPoint(16, 344), BL);
+    Label5 = label(GroupBox2, "Label5", QStringLiteral("Ricerca:"), QPoint(16, 344), BL, 78);
     Label5->setFont(boldFont(Label5->font()));
-    Label5->adjustSize();
-    nris = label(GroupBox2, "nris", QStringLiteral("(risultati)"), QPoint(96, 344), BL);
-    nris->resize(165, nris->height());
+    // A long outcome runs on under the check box beside it, which stays on top.
+    nris = label(GroupBox2, "nris", QStringLiteral("(risultati)"), QPoint(96, 344), BLR, 440);
     cbin = check(GroupBox2, "cbin", QStringLiteral("Includi canzoni fuori dalle statistiche"), QPoint(264, 342), BR);
+    cbin->setAutoFillBackground(true);
     txtSearch = edit(GroupBox2, "txtSearch", QRect(16, 360, 444, 21), BLR);
     Button5 = button(GroupBox2, "Button5", QStringLiteral("Cerca"), QRect(464, 358, 75, 25), BR);
     Button5->setFont(boldFont(Button5->font()));
@@ -204,7 +204,7 @@ void TfrmMain::buildLayout()
     Button7 = button(client_, "Button7", QStringLiteral("Avanzate ..."), QRect(429, 522, 75, 25), BR);
     Button8 = button(client_, "Button8", QStringLiteral("About ..."), QRect(511, 522, 75, 25), BR);
     BitBtn3 = button(client_, "BitBtn3", QStringLiteral("Aiuto"), QRect(592, 522, 75, 25), BR);
-    BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    BitBtn3->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     BitBtn2 = button(client_, "BitBtn2", QStringLiteral("Esci"), QRect(673, 522, 75, 25), BR);
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
