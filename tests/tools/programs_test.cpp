@@ -1,0 +1,153 @@
+#include "platform/PathMapping.h"
+#include "platform/SystemDriveTable.h"
+#include "platform/fake/FakeDialogs.h"
+#include "platform/fake/FakeFileSystem.h"
+#include "platform/fake/FakeShell.h"
+#include "store/ArchiveSetup.h"
+#include "tests/support/TempArchive.h"
+#include "ui/frmMainUnit.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTableView>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun cli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VERLINDO_CLI_PATH), arguments);
+    process.waitForFinished(60000);
+    return CliRun{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// An archive with an auto-scan folder, an excluded CD, a playlist and a
+// single song, with accents in both encodings.
+void writeArchive(const TempArchive &arch)
+{
+    arch.writeFile(QStringLiteral("scan/uno.mp3"), "");
+    arch.writeFile(QStringLiteral("scan/sotto/Perché.OGG"), "");
+    arch.writeConfig("[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.ogg\r\n[TITOLI-PLAYLIST]\r\npl1=Estate\r\n"
+                     "[TITOLI-CD]\r\ncd1=Rock\r\ncd2=Jazz\r\n[TITOLO-FILE]\r\nIsList=1\r\n[ESCLUDI-CD]\r\ncd2=Jazz\r\n"
+                     "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nStartFolderRecurse=1\r\nFoldtitle=Scaricati\r\nAutofolderpath=Z:"
+                     + QFile::encodeName(arch.path(QStringLiteral("scan"))).replace('/', '\\') + "\r\n");
+    arch.writeData(QStringLiteral("cdfile_1.dat"), "Musica\\Citt\xE0.mp3\r\n\r\nMusica\\due.wma\r\n");
+    arch.writeData(QStringLiteral("cdfile_2.dat"), "jazz.mp3\r\n");
+    arch.writeData(QStringLiteral("plfile_1.dat"), "C:\\Estate\\sole.MP3\r\n");
+    arch.writeData(QStringLiteral("filelist.dat"), "C:\\Varie\\perché.mp3\r\n");
+    arch.writeData(QStringLiteral("filetitle.dat"), "Singola\r\n");
+}
+
+// What the main window shows for the same search: its rows and its outcome line.
+QByteArray windowSearch(const TempArchive &arch, const QString &text, bool all)
+{
+    FakeDialogs dialogs;
+    FakeShell shell;
+    FakeFileSystem fs;
+    const SystemDriveTable drives;
+    const PathMapping mapping(drives);
+    TfrmMain window(Services{dialogs, shell, fs, drives, mapping, arch.paths()});
+    window.show();
+    window.cbin->setChecked(all);
+    window.txtSearch->setText(text);
+    window.Button5Click();
+    QByteArray out;
+    const auto *model = window.lista->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 3; ++c)
+            cells << model->index(r, c).data().toString();
+        out += cells.join(QLatin1Char('\t')).toUtf8() + '\n';
+    }
+    return out + window.nris->text().toUtf8() + '\n';
+}
+
+TEST(Cli, AgreesWithTheMainWindow)
+{
+    TempArchive arch;
+    writeArchive(arch);
+    for (const QString &text : {QStringLiteral("mp3"), QStringLiteral("PERCH"), QStringLiteral("é"), QStringLiteral(" "),
+                                QStringLiteral("nessuno")}) {
+        for (const bool all : {false, true}) {
+            QStringList args{QStringLiteral("search")};
+            if (all)
+                args << QStringLiteral("--all");
+            args << arch.root() << text;
+            const CliRun run = cli(args);
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.out, windowSearch(arch, text, all)) << text.toStdString() << all;
+        }
+    }
+    const CliRun run = cli({QStringLiteral("search"), QStringLiteral("--all"), arch.root(), QStringLiteral("mp3")});
+    EXPECT_EQ(run.out, "[cartella]\tScaricati\tZ:" + QFile::encodeName(arch.path(QStringLiteral("scan"))).replace('/', '\\')
+                           + "\\uno.mp3\n"
+                             "CD\tRock\tMusica\\Citt\xC3\xA0.mp3\nCD\tJazz\tjazz.mp3\nPlaylist\tEstate\tC:\\Estate\\sole.MP3\n"
+                             "File\tSingola\tC:\\Varie\\perch\xC3\xA9.mp3\nTrovate 5 canzoni su 8\n");
+    EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")).count("\r\n"), 2);
+}
+
+TEST(Cli, AFolderWithoutAnArchiveIsRefusedAndLeftAlone)
+{
+    TempArchive arch;
+    const CliRun run = cli({QStringLiteral("search"), arch.root(), QStringLiteral("mp3")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains("config.ini"));
+    EXPECT_FALSE(arch.exists(QStringLiteral("data")));
+    EXPECT_FALSE(arch.exists(QStringLiteral("config.ini")));
+    EXPECT_EQ(cli({QStringLiteral("cerca")}).exitCode, 2);
+}
+
+TEST(Cli, AListFileThatCannotBeOpenedFails)
+{
+    TempArchive arch;
+    arch.writeConfig("[TITOLI-CD]\r\ncd1=Rock\r\n");
+    const CliRun run = cli({QStringLiteral("search"), arch.root(), QStringLiteral("mp3")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith("Cannot open file ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("cdfile_1.dat"));
+}
+
+// The program alone in an empty folder, started from another working folder,
+// makes its archive beside itself.
+TEST(Program, MakesItsArchiveBesideItself)
+{
+    TempArchive place;
+    TempArchive elsewhere;
+    const QString program = place.path(QStringLiteral("verlindo"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VERLINDO_APP_PATH), program));
+    QProcess process;
+    process.setWorkingDirectory(elsewhere.root());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    ASSERT_TRUE(process.waitForStarted());
+    // The welcome message then waits for the user: stop the program there.
+    QElapsedTimer timer;
+    timer.start();
+    while (place.config().size() < 214 && timer.elapsed() < 60000)
+        QThread::msleep(50);
+    process.kill();
+    process.waitForFinished();
+    EXPECT_EQ(place.config(), archive::firstRunConfig());
+    EXPECT_TRUE(place.exists(QStringLiteral("data")));
+    EXPECT_FALSE(elsewhere.exists(QStringLiteral("config.ini")));
+    EXPECT_FALSE(elsewhere.exists(QStringLiteral("data")));
+}
+
+} // namespace
