@@ -57,5 +57,7 @@ QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation
 
 SongEntry SearchResultsModel::song(int row) const
 {
+    if (row < 0 || std::size_t(row) >= rows_.size())
+        return {};
     return catalogue_->entry(rows_[std::size_t(row)]);
 }

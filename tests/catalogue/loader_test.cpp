@@ -140,6 +140,26 @@ TEST_F(LoaderTest, AMissingListFileStopsTheLoadKeepingWhatWasRead)
     EXPECT_THAT(rows(), ElementsAre("CD|Uno|a"));
 }
 
+TEST_F(LoaderTest, FiveThousandCollections)
+{
+    QByteArray config = "[TITOLI-CD]\r\n";
+    QByteArray excluded = "[ESCLUDI-CD]\r\n";
+    for (int n = 1; n <= 5000; ++n) {
+        config += "cd" + QByteArray::number(n) + "=Disco " + QByteArray::number(n) + "\r\n";
+        if (n % 2 == 0)
+            excluded += "cd" + QByteArray::number(n) + "=\r\n";
+        arch.writeData(QStringLiteral("cdfile_%1.dat").arg(n), "Musica\\brano " + QByteArray::number(n) + ".mp3\r\n");
+    }
+    arch.writeConfig(config + excluded);
+    load();
+    EXPECT_EQ(settings.CdCount, 5000);
+    EXPECT_EQ(catalogue.allCount(), 5000u);
+    EXPECT_EQ(catalogue.statCount(), 2500u);
+    EXPECT_EQ(catalogue.entry(4999).Title, QStringLiteral("Disco 5000"));
+    EXPECT_EQ(catalogue.search(QStringLiteral("brano 4999."), false).size(), 1u);
+    EXPECT_EQ(catalogue.search(QStringLiteral("brano 5000."), false).size(), 0u);
+}
+
 TEST_F(LoaderTest, ListFilesDecodeWindows1252AndLongLines)
 {
     const QByteArray longLine(10000, 'x');

@@ -46,6 +46,19 @@ TEST_F(Copy, TheSourcePathOfACdSongFollowsTheChosenDrive)
     EXPECT_EQ(window->txtcopyfrom->text(), QStringLiteral("C:\\Musica\\altro.mp3"));
 }
 
+TEST_F(Copy, ANewSearchWithFewerRowsForgetsTheOldSelectionSafely)
+{
+    start();
+    select(1);
+    search(QStringLiteral("brano"));
+    EXPECT_EQ(window->txtcopyfrom->text(), QStringLiteral("C:\\Musica\\altro.mp3"));
+    select(0);
+    EXPECT_EQ(window->txtcopyfrom->text(), QStringLiteral("d:\\Musica\\brano.mp3"));
+    search(QStringLiteral("nessuna"));
+    window->reloadClick();
+    EXPECT_EQ(window->txtcopyfrom->text(), QStringLiteral("d:\\Musica\\brano.mp3"));
+}
+
 TEST_F(Copy, ADriveChangeRetargetsOnlyAPathThatStartsWithADriveLetterOfTheSelector)
 {
     start();
