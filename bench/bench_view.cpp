@@ -1,0 +1,80 @@
+// The search for "mp3" (nine songs in ten match) with its rows shown, as the
+// "Cerca" button runs it: Catalogue::search, then SearchResultsModel::setResults
+// into a table view set up like the main window's result list `lista`, laid
+// out and painted.
+//
+//   bench_view [Google Benchmark options] DATA_DIR
+
+#include "bench/BenchSupport.h"
+#include "catalogue/SearchResultsModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <memory>
+
+namespace {
+
+// The result list as the main window builds it.
+void setUpLikeLista(QTableView &view, SearchResultsModel &model)
+{
+    view.setModel(&model);
+    view.setShowGrid(true);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setWordWrap(false);
+    view.verticalHeader()->hide();
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 4);
+    view.horizontalHeader()->setStretchLastSection(true);
+    view.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view.horizontalHeader()->setHighlightSections(false);
+    view.setColumnWidth(0, 70);
+    view.setColumnWidth(1, 100);
+    view.resize(524, 313);
+}
+
+void searchAndShow(benchmark::State &state, const bench::SongScale &scale)
+{
+    auto catalogue = std::make_shared<Catalogue>();
+    bench::loadCatalogue(scale.folder, *catalogue);
+    const std::shared_ptr<const Catalogue> shown = catalogue;
+
+    SearchResultsModel model;
+    QTableView view;
+    setUpLikeLista(view, model);
+    view.show();
+    QApplication::processEvents();
+
+    std::size_t found = 0;
+    for (auto _ : state) {
+        std::vector<std::uint32_t> rows = shown->search(QStringLiteral("mp3"), true);
+        found = rows.size();
+        model.setResults(shown, std::move(rows));
+        // The view lays out the new rows and paints the first screenful.
+        QApplication::processEvents();
+        view.viewport()->repaint();
+    }
+    state.counters["found"] = double(found);
+    state.counters["songs"] = double(shown->allCount());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    const QString dataDir = bench::dataDirFromArguments(argc, argv);
+    QApplication app(argc, argv);
+    for (const bench::SongScale &scale : bench::songScales(dataDir))
+        benchmark::RegisterBenchmark(("SearchMp3Shown/" + scale.name).c_str(), searchAndShow, scale)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

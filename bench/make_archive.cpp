@@ -1,0 +1,377 @@
+// make_archive: writes the synthetic archives and the folder tree that the
+// benchmarks run on. Everything comes from one fixed seed, so two runs write
+// the same bytes.
+//
+//   make_archive songs OUT_DIR CD_COUNT    an archive of CD_COUNT CD list files
+//                                           of 250 to 750 songs each
+//   make_archive tree OUT_DIR FILE_COUNT   OUT_DIR/tree, a music folder of
+//                                           FILE_COUNT files, and OUT_DIR/scan,
+//                                           an archive whose auto-scan folder is
+//                                           C:\tree (C: being OUT_DIR)
+
+#include "store/FileError.h"
+#include "store/ListFile.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The text planted in one song in kRareEvery: the benchmarks search for it.
+constexpr std::string_view kRareWord = "Quetzalcoatl";
+constexpr int kRareEvery = 5000;
+
+// splitmix64: small, fast and the same on every machine, unlike the standard
+// library's distributions.
+class Random {
+public:
+    explicit Random(std::uint64_t seed)
+        : state_(seed)
+    {
+    }
+
+    std::uint64_t next()
+    {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+
+    // A number from lo to hi, both included.
+    int between(int lo, int hi) { return lo + int(next() % std::uint64_t(hi - lo + 1)); }
+    bool oneIn(int n) { return next() % std::uint64_t(n) == 0; }
+
+    template <typename List>
+    const auto &pick(const List &list)
+    {
+        return list[next() % std::size(list)];
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// Words of artist names, album and song titles. None of them holds the rare word.
+constexpr std::string_view kFirstNames[] = {
+    "Lucio", "Fabrizio", "Franco", "Mina", "Adriano", "Paolo", "Gino", "Lucio", "Ornella", "Vasco",
+    "Giorgio", "Luigi", "Francesco", "Pino", "Antonello", "Edoardo", "Fiorella", "Renato", "Gianna",
+    "Claudio", "Max", "Laura", "Eros", "Luciano", "Zucchero", "Ivano", "Enzo", "Raf", "Umberto", "Angelo",
+};
+constexpr std::string_view kLastNames[] = {
+    "Battisti", "De Andre", "Battiato", "Mazzini", "Celentano", "Conte", "Paoli", "Dalla", "Vanoni",
+    "Rossi", "Gaber", "Tenco", "Guccini", "Daniele", "Venditti", "Bennato", "Mannoia", "Zero", "Nannini",
+    "Baglioni", "Pezzali", "Pausini", "Ramazzotti", "Ligabue", "Fornaciari", "Fossati", "Jannacci",
+    "Tozzi", "Ruggeri", "Branduardi",
+};
+constexpr std::string_view kBands[] = {
+    "Pooh", "Nomadi", "Matia Bazar", "Litfiba", "Subsonica", "Afterhours", "Negramaro", "Modena City Ramblers",
+    "Premiata Forneria Marconi", "Banco del Mutuo Soccorso", "Le Orme", "Area", "Stadio", "Tiromancino",
+    "The Beatles", "Pink Floyd", "Led Zeppelin", "Queen", "Dire Straits", "Genesis", "The Rolling Stones",
+    "Deep Purple", "Eagles", "Supertramp", "Radiohead", "Depeche Mode", "The Cure", "Simple Minds",
+};
+constexpr std::string_view kWords[] = {
+    "amore", "sole", "mare", "notte", "cuore", "vento", "strada", "cielo", "tempo", "canzone", "luna",
+    "sera", "ragazza", "estate", "inverno", "fiume", "treno", "stella", "giorno", "parole", "sogno",
+    "vita", "casa", "fuoco", "pioggia", "nuvole", "mondo", "storia", "anima", "luce", "silenzio",
+    "dolce", "lontano", "grande", "piccolo", "azzurro", "nero", "bianco", "rosso", "nuovo", "ultimo",
+    "primo", "eterno", "perduto", "ancora", "sempre", "domani", "ieri", "insieme", "via", "love",
+    "night", "dream", "heart", "road", "time", "blue", "fire", "rain", "river", "home", "light",
+};
+constexpr std::string_view kSmallWords[] = {"di", "del", "della", "e", "il", "la", "le", "per", "in", "con", "un", "una"};
+// Song words with Windows-1252 accents (a grave a, grave e, acute e, grave o, grave u).
+constexpr std::string_view kAccented[] = {
+    "Perch\xE9", "Citt\xE0", "Pi\xF9", "Per\xF2", "Caff\xE8", "Libert\xE0", "Verit\xE0", "Gi\xF9",
+    "Pu\xF2", "Felicit\xE0", "Poich\xE9", "Nostalgia di gioventu\xF9", "Met\xE0", "Tiramis\xF9",
+};
+constexpr std::string_view kTopFolders[] = {"MP3", "Musica", "Compilation", "Album", "Varie"};
+constexpr std::string_view kGenres[] = {
+    "Cantautori", "Rock", "Pop italiano", "Progressive", "Jazz", "Classica", "Blues", "Elettronica",
+    "Colonne sonore", "Folk",
+};
+
+std::string capitalized(std::string_view word)
+{
+    std::string text(word);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = char(text[0] - ('a' - 'A'));
+    return text;
+}
+
+std::string artistName(Random &random)
+{
+    if (random.oneIn(3))
+        return std::string(random.pick(kBands));
+    // One statement per draw: the operands of + may be evaluated in any order.
+    std::string name(random.pick(kFirstNames));
+    name += ' ';
+    name += random.pick(kLastNames);
+    return name;
+}
+
+// "Il sole della notte": two to four words.
+std::string phrase(Random &random, int minWords, int maxWords)
+{
+    const int words = random.between(minWords, maxWords);
+    std::string text = capitalized(random.pick(kWords));
+    for (int i = 1; i < words; ++i) {
+        text += ' ';
+        text += random.oneIn(3) ? random.pick(kSmallWords) : random.pick(kWords);
+    }
+    return text;
+}
+
+// One song title; `accented` puts a Windows-1252 word into it.
+std::string songTitle(Random &random, bool accented)
+{
+    std::string title = phrase(random, 3, 6);
+    if (accented) {
+        title += ' ';
+        title += random.pick(kAccented);
+    }
+    return title;
+}
+
+// "07": two digits at least, as rippers number tracks.
+// "Il sole della notte (1998)".
+std::string albumTitle(Random &random)
+{
+    std::string title = phrase(random, 1, 5);
+    title += " (" + std::to_string(random.between(1960, 2005)) + ')';
+    return title;
+}
+
+std::string trackNumber(int n)
+{
+    std::string text = std::to_string(n);
+    if (n < 10)
+        text.insert(text.begin(), '0');
+    return text;
+}
+
+std::string_view songExtension(Random &random)
+{
+    if (!random.oneIn(10))
+        return ".mp3";
+    return random.oneIn(2) ? ".wma" : ".ogg";
+}
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "make_archive: %s\n", message.toLocal8Bit().constData());
+    std::exit(1);
+}
+
+void makeFolder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        fail(QStringLiteral("cannot create folder %1").arg(path));
+}
+
+// The songs of one CD: albums of 8 to 16 tracks, each album in one format,
+// under a top folder on one CD in three. Lines end with CR LF, as the archive
+// writes them.
+QByteArray cdListFile(Random &random, int songs, long long &songNumber)
+{
+    const std::string top = random.oneIn(3) ? std::string(random.pick(kTopFolders)) + "\\" : std::string();
+    QByteArray bytes;
+    int track = 0;
+    int albumSize = 0;
+    std::string albumFolder;
+    std::string_view extension;
+    for (int i = 0; i < songs; ++i) {
+        if (track == albumSize) {
+            track = 0;
+            albumSize = random.between(8, 16);
+            albumFolder = top + artistName(random) + '\\';
+            albumFolder += albumTitle(random) + '\\';
+            extension = songExtension(random);
+        }
+        ++track;
+        std::string title = songTitle(random, random.oneIn(10));
+        if (++songNumber % kRareEvery == 0) {
+            title += ' ';
+            title += kRareWord;
+        }
+        const std::string number = trackNumber(track);
+        for (std::string_view part : {std::string_view(albumFolder), std::string_view(number),
+                                      std::string_view(" - "), std::string_view(title), extension,
+                                      std::string_view("\r\n")})
+            bytes.append(part.data(), qsizetype(part.size()));
+    }
+    return bytes;
+}
+
+QByteArray iniText(const std::vector<std::string> &lines)
+{
+    QByteArray bytes;
+    for (const std::string &line : lines) {
+        bytes.append(line.data(), qsizetype(line.size()));
+        bytes.append("\r\n");
+    }
+    return bytes;
+}
+
+void writeSongArchive(const QString &outDir, int cdCount)
+{
+    makeFolder(outDir + QStringLiteral("/data"));
+    Random random(20240601);
+    std::vector<std::string> titles;
+    std::vector<std::string> excluded;
+    long long songNumber = 0;
+    for (int n = 1; n <= cdCount; ++n) {
+        const QByteArray list = cdListFile(random, random.between(250, 750), songNumber);
+        writeFileAtomically(outDir + QStringLiteral("/data/cdfile_%1.dat").arg(n), list);
+        const std::string title = "Raccolta MP3 n. " + std::to_string(n) + " - " + std::string(random.pick(kGenres));
+        titles.push_back("cd" + std::to_string(n) + "=" + title);
+        if (n % 50 == 7) // a few CDs left out of the statistics
+            excluded.push_back("cd" + std::to_string(n) + "=" + title);
+    }
+
+    std::vector<std::string> ini = {"\\\\NON MODIFICARE O CANCELLARE QUESTO FILE IN ALCUN MODO.", "[ESTENSIONI]",
+                                    "est1=*.mp3", "est2=*.wma", "est3=*.ogg", "", "[TITOLI-PLAYLIST]", "",
+                                    "[TITOLI-CD]"};
+    ini.insert(ini.end(), titles.begin(), titles.end());
+    ini.insert(ini.end(), {"", "[TITOLO-FILE]", "IsList=0", "", "[ESCLUDI-CD]"});
+    ini.insert(ini.end(), excluded.begin(), excluded.end());
+    ini.insert(ini.end(), {"", "[ESCLUDI-PLAYLIST]"});
+    writeFileAtomically(outDir + QStringLiteral("/config.ini"), iniText(ini));
+    std::printf("%s: %d CD list files, %lld songs\n", outDir.toLocal8Bit().constData(), cdCount, songNumber);
+}
+
+// ---- The folder tree of the auto-scan benchmark ----
+
+void touchFile(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fail(QStringLiteral("cannot create %1").arg(QString::fromStdString(path)));
+    ::close(fd);
+}
+
+// A file name of an album folder: mostly songs (a few with upper-case
+// extensions, one in ten with UTF-8 accents, as Linux names them), some
+// covers, playlists and notes.
+std::string treeFileName(Random &random, int track)
+{
+    const int kind = random.between(1, 100);
+    if (kind <= 3)
+        return "cover " + std::to_string(track) + ".jpg";
+    if (kind <= 5)
+        return "Folder" + std::to_string(track) + ".JPG";
+    if (kind <= 7)
+        return "note " + std::to_string(track) + ".txt";
+    if (kind <= 8)
+        return "playlist " + std::to_string(track) + ".m3u";
+    std::string name = trackNumber(track) + " - " + phrase(random, 2, 5);
+    if (random.oneIn(10))
+        name += random.oneIn(2) ? " Perch\xC3\xA9" : " Citt\xC3\xA0";
+    const int format = random.between(1, 100);
+    name += format <= 80 ? ".mp3" : format <= 85 ? ".MP3" : format <= 92 ? ".wma" : ".ogg";
+    return name;
+}
+
+struct TreeCounts {
+    long long files = 0;
+    long long folders = 0;
+};
+
+void fillAlbum(Random &random, const std::string &folder, int files, TreeCounts &counts)
+{
+    ::mkdir(folder.c_str(), 0755);
+    ++counts.folders;
+    for (int i = 1; i <= files; ++i)
+        touchFile(folder + "/" + treeFileName(random, i));
+    counts.files += files;
+}
+
+// tree/Genre/Artist/Album (Year)/files; one album in ten split into CD1 and CD2.
+void writeTree(const QString &outDir, long long fileCount)
+{
+    const std::string root = QDir(outDir).absoluteFilePath(QStringLiteral("tree")).toStdString();
+    makeFolder(QString::fromStdString(root));
+    Random random(19980711);
+    constexpr int kArtistsPerGenre = 18;
+    constexpr int kAlbumsPerArtist = 9;
+    const int albums = int(std::size(kGenres)) * kArtistsPerGenre * kAlbumsPerArtist;
+    const long long perAlbum = fileCount / albums;
+    long long left = fileCount;
+    int album = 0;
+    TreeCounts counts{0, 1};
+    for (std::string_view genre : kGenres) {
+        const std::string genreFolder = root + "/" + std::string(genre);
+        ::mkdir(genreFolder.c_str(), 0755);
+        ++counts.folders;
+        for (int a = 0; a < kArtistsPerGenre; ++a) {
+            std::string artistFolder = genreFolder + '/' + artistName(random);
+            artistFolder += ' ' + std::to_string(a + 1);
+            ::mkdir(artistFolder.c_str(), 0755);
+            ++counts.folders;
+            for (int b = 0; b < kAlbumsPerArtist; ++b) {
+                ++album;
+                // Sizes vary around the mean; the last album takes what is left.
+                long long files = album == albums ? left : std::min(left, perAlbum + random.between(-40, 40));
+                left -= files;
+                const std::string albumFolder = artistFolder + '/' + albumTitle(random);
+                if (random.oneIn(10) && files >= 2) {
+                    ::mkdir(albumFolder.c_str(), 0755);
+                    ++counts.folders;
+                    fillAlbum(random, albumFolder + "/CD1", int(files / 2), counts);
+                    fillAlbum(random, albumFolder + "/CD2", int(files - files / 2), counts);
+                } else {
+                    fillAlbum(random, albumFolder, int(files), counts);
+                }
+            }
+        }
+    }
+
+    const QString scan = outDir + QStringLiteral("/scan");
+    makeFolder(scan + QStringLiteral("/data"));
+    writeFileAtomically(scan + QStringLiteral("/config.ini"),
+                        iniText({"[ESTENSIONI]", "est1=*.mp3", "est2=*.wma", "est3=*.ogg", "", "[AUTO-FOLDER]",
+                                 "StartFolderScan=1", "Autofolderpath=C:\\tree", "StartFolderRecurse=1",
+                                 "Foldtitle=Cartella musica", "", "[TITOLO-FILE]", "IsList=0"}));
+    std::printf("%s: %lld files in %lld folders\n", root.c_str(), counts.files, counts.folders);
+}
+
+int usage()
+{
+    std::fputs("Uso: make_archive songs CARTELLA NUMERO_CD | make_archive tree CARTELLA NUMERO_FILE\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 4)
+        return usage();
+    const std::string mode = argv[1];
+    const QString outDir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    const long long count = std::atoll(argv[3]);
+    if (count <= 0)
+        return usage();
+    try {
+        if (mode == "songs")
+            writeSongArchive(outDir, int(count));
+        else if (mode == "tree")
+            writeTree(outDir, count);
+        else
+            return usage();
+    } catch (const FileError &error) {
+        fail(error.message());
+    }
+    return 0;
+}
