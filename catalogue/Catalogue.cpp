@@ -2,10 +2,16 @@
 
 #include "store/TextCodec.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 QString kindWord(SongKind kind)
@@ -19,6 +25,47 @@ QString kindWord(SongKind kind)
     return {};
 }
 
+namespace {
+
+// A million songs fill about 100 MB, and on small pages every first touch of
+// 4 KB is a page fault: on a virtual machine the faults alone can take longer
+// than reading the list files. Huge pages (where the system offers them on
+// request) take 512 times fewer.
+void adviseHugePages(const void *data, std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (size < kHugePage)
+        return;
+    const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = (std::uintptr_t(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (std::uintptr_t(data) + size) & ~(page - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+// Makes room for `more` elements, at least doubling. The new buffer gets its
+// advice before the old elements are copied into it, so that no page of it
+// is touched before.
+template <typename Buffer>
+void makeRoom(Buffer &buffer, std::size_t more)
+{
+    const std::size_t needed = buffer.size() + more;
+    if (needed <= buffer.capacity())
+        return;
+    Buffer bigger;
+    bigger.reserve(std::max(needed, 2 * buffer.capacity()));
+    adviseHugePages(bigger.data(), bigger.capacity() * sizeof(buffer[0]));
+    bigger.assign(buffer.begin(), buffer.end());
+    buffer.swap(bigger);
+}
+
+} // namespace
+
 void Catalogue::clear()
 {
     bytes_.clear();
@@ -30,7 +77,8 @@ void Catalogue::clear()
 
 void Catalogue::reserve(std::size_t pathBytes)
 {
-    bytes_.reserve(pathBytes);
+    if (pathBytes > bytes_.size())
+        makeRoom(bytes_, pathBytes - bytes_.size());
 }
 
 void Catalogue::beginCollection(SongKind kind, const QString &title, bool inStats)
@@ -40,6 +88,8 @@ void Catalogue::beginCollection(SongKind kind, const QString &title, bool inStat
 
 void Catalogue::finishSong()
 {
+    makeRoom(ends_, 1);
+    makeRoom(collectionOf_, 1);
     bytes_.push_back('\n');
     ends_.push_back(bytes_.size() - 1);
     collectionOf_.push_back(std::uint32_t(collections_.size() - 1));
@@ -49,6 +99,8 @@ void Catalogue::finishSong()
 
 void Catalogue::appendSong(const char *line, std::size_t size)
 {
+    // A line of Windows-1252 takes up to three bytes per byte in UTF-8.
+    makeRoom(bytes_, 3 * size + 1);
     textcodec::appendLineAsUtf8(bytes_, line, size);
     finishSong();
 }
@@ -56,13 +108,23 @@ void Catalogue::appendSong(const char *line, std::size_t size)
 void Catalogue::appendSong(const QString &path)
 {
     const QByteArray utf8 = path.toUtf8();
+    makeRoom(bytes_, std::size_t(utf8.size()) + 1);
     bytes_.append(utf8.constData(), std::size_t(utf8.size()));
     finishSong();
 }
 
 void Catalogue::appendListFile(const char *bytes, std::size_t size)
 {
-    textcodec::forEachLine(bytes, size, [this](const char *line, std::size_t length) { appendSong(line, length); });
+    textcodec::forEachLineMarked(bytes, size, [this](const char *line, std::size_t length, bool ascii) {
+        if (!ascii) {
+            appendSong(line, length);
+            return;
+        }
+        // Plain ASCII, most lines: UTF-8 as it stands.
+        makeRoom(bytes_, length + 1);
+        bytes_.append(line, length);
+        finishSong();
+    });
 }
 
 std::string_view Catalogue::pathBytes(std::size_t index) const

@@ -27,18 +27,20 @@ char16_t cp1252ToUnicode(unsigned char b)
     return b;
 }
 
-void appendUtf8(std::string &out, char16_t c)
+// Writes `c` as UTF-8 at `out` and returns the end of what it wrote.
+char *appendUtf8(char *out, char16_t c)
 {
     if (c < 0x80) {
-        out.push_back(char(c));
+        *out++ = char(c);
     } else if (c < 0x800) {
-        out.push_back(char(0xC0 | (c >> 6)));
-        out.push_back(char(0x80 | (c & 0x3F)));
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
     } else {
-        out.push_back(char(0xE0 | (c >> 12)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
 bool allAscii(const char *data, std::size_t size)
@@ -59,11 +61,13 @@ bool allAscii(const char *data, std::size_t size)
 
 } // namespace
 
-std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size)
+std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size, bool &ascii)
 {
     std::size_t i = from;
+    unsigned high = 0;
 #if defined(__SSE2__)
-    // List files are scanned whole at every load: look at 16 bytes at a time.
+    // List files are scanned whole at every load: look at 16 bytes at a time,
+    // for the line end and, on the way, for bytes beyond ASCII.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i nul = _mm_setzero_si128();
@@ -71,17 +75,25 @@ std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size)
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
         const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
                                          _mm_cmpeq_epi8(chunk, nul));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0)
-            return i + std::size_t(__builtin_ctz(unsigned(mask)));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+        const unsigned highBits = unsigned(_mm_movemask_epi8(chunk));
+        if (mask != 0) {
+            const unsigned at = unsigned(__builtin_ctz(mask));
+            high |= highBits & ((1u << at) - 1);
+            ascii = high == 0;
+            return i + at;
+        }
+        high |= highBits;
     }
 #endif
     for (; i < size; ++i) {
         const char c = data[i];
         if (c == '\r' || c == '\n' || c == '\0')
-            return i;
+            break;
+        high |= static_cast<unsigned char>(c) & 0x80;
     }
-    return size;
+    ascii = high == 0;
+    return i;
 }
 
 bool isValidUtf8(const char *data, std::size_t size)
@@ -123,8 +135,13 @@ void appendLineAsUtf8(std::string &out, const char *data, std::size_t size)
         out.append(data, size);
         return;
     }
+    // Room for the longest form (three bytes a byte), then cut to what was written.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * size);
+    char *p = out.data() + start;
     for (std::size_t i = 0; i < size; ++i)
-        appendUtf8(out, cp1252ToUnicode(static_cast<unsigned char>(data[i])));
+        p = appendUtf8(p, cp1252ToUnicode(static_cast<unsigned char>(data[i])));
+    out.resize(std::size_t(p - out.data()));
 }
 
 QString decodeLine(const char *data, std::size_t size)

@@ -24,27 +24,43 @@ inline QString decodeLine(const QByteArray &bytes) { return decodeLine(bytes.con
 QByteArray encode(const QString &text);
 
 // The index of the first CR, LF or NUL byte at or after `from`, or `size`.
-std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size);
+// `ascii` tells whether every byte from `from` up to there is below 0x80.
+std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size, bool &ascii);
+inline std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size)
+{
+    bool ascii;
+    return findLineBreak(data, from, size, ascii);
+}
 
-// Calls fn(const char *data, std::size_t size) for every line of `bytes`. A line
-// ends at CR LF, at a lone LF or at a lone CR; a NUL byte ends the text; a last
-// line without its end still counts; an empty text has no line.
+// Calls fn(const char *data, std::size_t size, bool ascii) for every line of
+// `bytes`, `ascii` telling whether the line is plain ASCII (so valid UTF-8 as
+// it stands). A line ends at CR LF, at a lone LF or at a lone CR; a NUL byte
+// ends the text; a last line without its end still counts; an empty text has
+// no line.
 template <typename Fn>
-void forEachLine(const char *data, std::size_t size, Fn &&fn)
+void forEachLineMarked(const char *data, std::size_t size, Fn &&fn)
 {
     std::size_t start = 0;
     std::size_t i = 0;
+    bool ascii = true;
     for (;;) {
-        i = findLineBreak(data, i, size);
+        i = findLineBreak(data, i, size, ascii);
         if (i == size || data[i] == '\0')
             break;
-        fn(data + start, i - start);
+        fn(data + start, i - start, ascii);
         if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
             ++i;
         start = ++i;
     }
     if (i > start)
-        fn(data + start, i - start);
+        fn(data + start, i - start, ascii);
+}
+
+// Calls fn(const char *data, std::size_t size) for every line, by the same rule.
+template <typename Fn>
+void forEachLine(const char *data, std::size_t size, Fn &&fn)
+{
+    forEachLineMarked(data, size, [&fn](const char *line, std::size_t length, bool) { fn(line, length); });
 }
 
 QStringList splitLines(const QByteArray &bytes);
