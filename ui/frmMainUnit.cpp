@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/SearchResultsModel.h"
+#include "catalogue/SongCopy.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
@@ -452,13 +453,7 @@ void TfrmMain::keyPressEvent(QKeyEvent *event)
 
 QString TfrmMain::sourcePath(const QString &storedPath) const
 {
-    if (storedPath.contains(QLatin1String(":\\")))
-        return storedPath;
-    const QString entry = drivel->selectedEntry();
-    // With no CD drive the path stays as stored: there is no disc to put it on.
-    if (entry.isEmpty())
-        return storedPath;
-    return entry.left(2) + QLatin1Char('\\') + storedPath;
+    return songcopy::sourcePath(storedPath, drivel->selectedEntry());
 }
 
 void TfrmMain::listaSelectItem(int row)
@@ -478,19 +473,10 @@ void TfrmMain::listaDblClick()
 void TfrmMain::drivelChange()
 {
     cfcd->setChecked(drivel->driveLetter() == DefaultCdDrive);
-    const QString text = txtcopyfrom->text();
-    const QString entry = drivel->selectedEntry();
-    if (text.isEmpty() || entry.isEmpty())
-        return;
-    const QChar c = text.front();
-    bool isDriveLetter = false;
+    QStringList entries;
     for (int i = 0; i < drivel->count(); ++i)
-        isDriveLetter = isDriveLetter || drivel->itemText(i).startsWith(c);
-    if (!isDriveLetter)
-        return;
-    QString retargeted = text;
-    retargeted[retargeted.indexOf(c, 0, Qt::CaseInsensitive)] = entry.front();
-    txtcopyfrom->setText(retargeted);
+        entries << drivel->itemText(i);
+    txtcopyfrom->setText(songcopy::retargetToDrive(txtcopyfrom->text(), entries, drivel->selectedEntry()));
 }
 
 void TfrmMain::Button6Click()
@@ -516,24 +502,6 @@ void TfrmMain::SpeedButton2Click()
     WriteOptions(QStringLiteral("cartella"));
 }
 
-namespace {
-
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char('\\') || c == QLatin1Char('/');
-}
-
-// The file-name part of a path: the text after its last separator or ":".
-QString fileNamePart(const QString &path)
-{
-    qsizetype i = path.size();
-    while (i > 0 && !isSeparator(path[i - 1]) && path[i - 1] != QLatin1Char(':'))
-        --i;
-    return path.mid(i);
-}
-
-} // namespace
-
 void TfrmMain::BitBtn1Click()
 {
     const QString source = txtcopyfrom->text();
@@ -556,8 +524,7 @@ void TfrmMain::BitBtn1Click()
         setStatus(QStringLiteral("Errore nella creazione della cartella."));
         return;
     }
-    const QString destination =
-        folder + (isSeparator(folder.back()) ? QString() : QStringLiteral("\\")) + fileNamePart(source);
+    const QString destination = songcopy::destinationPath(folder, source);
     fs.CopyFile(source, destination);
     if (fs.FileExists(destination)) {
         if (cbplayafter->isChecked()) {
