@@ -36,7 +36,14 @@ bool isContinuationByte(char c)
 
 bool hasHighByte(const char *data, std::size_t size)
 {
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return true;
+    }
+    for (; i < size; ++i) {
         if (static_cast<unsigned char>(data[i]) & 0x80)
             return true;
     }
@@ -148,6 +155,8 @@ public:
     struct Entry {
         std::uint32_t offset;
         std::uint32_t size;
+        std::uint32_t keyOffset; // the name in upper case, as UTF-8, in keys_
+        std::uint32_t keySize;
         bool folder;
     };
 
@@ -163,13 +172,17 @@ public:
 private:
     enum class Kind { File, Folder, Other };
     static Kind kindOf(int dirFd, const dirent *entry, bool withFolders);
-    bool lessAscii(const Entry &a, const Entry &b) const;
+    void appendSortKey(const char *name, std::size_t size);
+    bool lessByKey(const Entry &a, const Entry &b) const;
+    void sortAsText();
     int compareBytes(const Entry &a, const Entry &b) const;
 
     std::string names_;
-    std::string upperNames_; // the names with a to z in upper case, at the same offsets
+    std::string keys_;
     std::vector<Entry> entries_;
-    bool highBytes_ = false;
+    // A key holds a character beyond U+FFFF: UTF-8 bytes then order it unlike
+    // the UTF-16 text comparison, so the names are compared as text.
+    bool beyondBmp_ = false;
 };
 
 FolderListing::Kind FolderListing::kindOf(int dirFd, const dirent *entry, bool withFolders)
@@ -198,9 +211,9 @@ FolderListing::Kind FolderListing::kindOf(int dirFd, const dirent *entry, bool w
 bool FolderListing::read(const std::string &hostPath, bool withFolders, dev_t &device, ino_t &inode)
 {
     names_.clear();
-    upperNames_.clear();
+    keys_.clear();
     entries_.clear();
-    highBytes_ = false;
+    beyondBmp_ = false;
     DIR *dir = ::opendir(hostPath.c_str());
     if (!dir)
         return false;
@@ -220,15 +233,35 @@ bool FolderListing::read(const std::string &hostPath, bool withFolders, dev_t &d
         if (kind == Kind::Other)
             continue;
         const std::size_t size = std::strlen(name);
-        highBytes_ = highBytes_ || hasHighByte(name, size);
-        entries_.push_back({std::uint32_t(names_.size()), std::uint32_t(size), kind == Kind::Folder});
+        Entry item{std::uint32_t(names_.size()), std::uint32_t(size), std::uint32_t(keys_.size()), 0,
+                   kind == Kind::Folder};
         names_.append(name, size + 1);
+        appendSortKey(name, size);
+        item.keySize = std::uint32_t(keys_.size() - item.keyOffset);
+        entries_.push_back(item);
     }
-    upperNames_.resize(names_.size());
-    std::transform(names_.cbegin(), names_.cend(), upperNames_.begin(),
-                   [](char c) { return char(asciiUpper(static_cast<unsigned char>(c))); });
     ::closedir(dir);
     return true;
+}
+
+// An ASCII name's key is its bytes with a to z in upper case; any other name's
+// key is its decoded text in upper case, as UTF-8. UTF-8 bytes compare in the
+// order of the characters, so the keys sort ASCII and accented names alike
+// without making text of the ASCII ones.
+void FolderListing::appendSortKey(const char *name, std::size_t size)
+{
+    if (!hasHighByte(name, size)) {
+        const std::size_t start = keys_.size();
+        keys_.resize(start + size);
+        std::transform(name, name + size, keys_.begin() + std::ptrdiff_t(start),
+                       [](char c) { return char(asciiUpper(static_cast<unsigned char>(c))); });
+        return;
+    }
+    const QByteArray upper = textcodec::decodeLine(name, size).toUpper().toUtf8();
+    keys_.append(upper.constData(), std::size_t(upper.size()));
+    beyondBmp_ = beyondBmp_ || std::any_of(upper.cbegin(), upper.cend(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0xF0;
+    });
 }
 
 int FolderListing::compareBytes(const Entry &a, const Entry &b) const
@@ -239,25 +272,29 @@ int FolderListing::compareBytes(const Entry &a, const Entry &b) const
     return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
 }
 
-bool FolderListing::lessAscii(const Entry &a, const Entry &b) const
+bool FolderListing::lessByKey(const Entry &a, const Entry &b) const
 {
-    const int common = std::memcmp(upperNames_.data() + a.offset, upperNames_.data() + b.offset,
-                                   std::min(a.size, b.size));
+    const int common = std::memcmp(keys_.data() + a.keyOffset, keys_.data() + b.keyOffset,
+                                   std::min(a.keySize, b.keySize));
     if (common != 0)
         return common < 0;
-    if (a.size != b.size)
-        return a.size < b.size;
+    if (a.keySize != b.keySize)
+        return a.keySize < b.keySize;
     return compareBytes(a, b) < 0; // names that differ only in case, in a fixed order
 }
 
 void FolderListing::sort()
 {
-    if (!highBytes_) {
-        std::sort(entries_.begin(), entries_.end(),
-                  [this](const Entry &a, const Entry &b) { return lessAscii(a, b); });
+    if (beyondBmp_) {
+        sortAsText();
         return;
     }
-    // Names beyond ASCII: compare their upper-case forms as text.
+    std::sort(entries_.begin(), entries_.end(), [this](const Entry &a, const Entry &b) { return lessByKey(a, b); });
+}
+
+// Compares the upper-case forms as text.
+void FolderListing::sortAsText()
+{
     std::vector<std::pair<QString, Entry>> keyed;
     keyed.reserve(entries_.size());
     for (const Entry &entry : entries_)
@@ -276,10 +313,9 @@ QString joinName(const QString &prefix, const char *name, std::size_t size)
 {
     if (hasHighByte(name, size))
         return prefix + textcodec::decodeLine(name, size);
-    QString path;
-    path.reserve(prefix.size() + qsizetype(size));
-    path.append(prefix);
-    path.append(QLatin1StringView(name, qsizetype(size)));
+    QString path(prefix.size() + qsizetype(size), Qt::Uninitialized);
+    QChar *out = std::copy(prefix.cbegin(), prefix.cend(), path.data());
+    std::transform(name, name + size, out, [](char c) { return QLatin1Char(c); });
     return path;
 }
 
