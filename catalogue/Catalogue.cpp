@@ -9,10 +9,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 QString kindWord(SongKind kind)
 {
@@ -27,30 +23,9 @@ QString kindWord(SongKind kind)
 
 namespace {
 
-// A million songs fill about 100 MB, and on small pages every first touch of
-// 4 KB is a page fault: on a virtual machine the faults alone can take longer
-// than reading the list files. Huge pages (where the system offers them on
-// request) take 512 times fewer.
-void adviseHugePages(const void *data, std::size_t size)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (size < kHugePage)
-        return;
-    const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t start = (std::uintptr_t(data) + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (std::uintptr_t(data) + size) & ~(page - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
-}
-
-// Makes room for `more` elements, at least doubling. The new buffer gets its
-// advice before the old elements are copied into it, so that no page of it
-// is touched before.
+// Makes room for `more` elements, at least doubling. A million songs fill
+// about 100 MB: the new buffer is advised onto huge pages before the old
+// elements are copied into it, so that no page of it is touched before.
 template <typename Buffer>
 void makeRoom(Buffer &buffer, std::size_t more)
 {
@@ -59,7 +34,7 @@ void makeRoom(Buffer &buffer, std::size_t more)
         return;
     Buffer bigger;
     bigger.reserve(std::max(needed, 2 * buffer.capacity()));
-    adviseHugePages(bigger.data(), bigger.capacity() * sizeof(buffer[0]));
+    textcodec::adviseHugePages(bigger.data(), bigger.capacity() * sizeof(buffer[0]));
     bigger.assign(buffer.begin(), buffer.end());
     buffer.swap(bigger);
 }
@@ -77,8 +52,9 @@ void Catalogue::clear()
 
 void Catalogue::reserve(std::size_t pathBytes)
 {
-    if (pathBytes > bytes_.size())
-        makeRoom(bytes_, pathBytes - bytes_.size());
+    // Room beyond the paths already held, so that the auto-scan folder's songs
+    // and then the list files' can each ask for their own.
+    makeRoom(bytes_, pathBytes);
 }
 
 void Catalogue::beginCollection(SongKind kind, const QString &title, bool inStats)

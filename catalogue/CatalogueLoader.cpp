@@ -65,9 +65,9 @@ void CatalogueLoader::LoadAll(const CollectionSettings &settings, QStringList &e
 {
     catalogue.clear();
     status_(QStringLiteral("Caricamento elenco canzoni ..."));
-    catalogue.reserve(listFilesSize(settings));
     if (settings.AutoScan)
         CaricaAutofolder(settings, extensions, catalogue);
+    catalogue.reserve(listFilesSize(settings));
     // config.ini does not change during a load, so one read of the exclusions
     // answers every collection's exclusion test.
     const Exclusions exclusions = Exclusions::read(paths_);
@@ -83,9 +83,23 @@ void CatalogueLoader::CaricaAutofolder(const CollectionSettings &settings, QStri
     extensions = mainsettings::readExtension(paths_);
     const QStringList found = findFilesByPatterns(mapping_, settings.AutoFolderPath, extensions, settings.AutoRecurse);
     catalogue.beginCollection(SongKind::Folder, settings.AutoFolderTitle, true);
+    // A scan finds some hundred thousand files: each path is encoded once, for
+    // the catalogue and for the list file, which gets the bytes
+    // listfile::write would give it, in room reserved once.
+    std::size_t bytes = 0;
     for (const QString &path : found)
-        catalogue.appendSong(path);
-    listfile::write(paths_.autoFolderList(), found);
+        bytes += textcodec::encodedSizeBound(path);
+    catalogue.reserve(bytes + std::size_t(found.size()));
+    QByteArray list;
+    list.reserve(qsizetype(bytes) + 2 * found.size());
+    textcodec::adviseHugePages(list.constData(), std::size_t(list.capacity()));
+    for (const QString &path : found) {
+        const QByteArray utf8 = textcodec::encode(path);
+        catalogue.appendSong(utf8.constData(), std::size_t(utf8.size()));
+        list += utf8;
+        list += "\r\n";
+    }
+    writeFileAtomically(paths_.autoFolderList(), list);
 }
 
 void CatalogueLoader::loadCollections(SongKind kind, int count, const QStringList &titles,

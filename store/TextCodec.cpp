@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace textcodec {
 
@@ -159,12 +163,39 @@ QByteArray encode(const QString &text)
     return text.toUtf8();
 }
 
+std::size_t encodedSizeBound(QStringView text)
+{
+    // UTF-8: one byte below U+0080, two below U+0800, else three; a surrogate
+    // pair (four bytes) counts three for each half.
+    std::size_t size = std::size_t(text.size());
+    for (const QChar c : text)
+        size += std::size_t(c.unicode() >= 0x80) + std::size_t(c.unicode() >= 0x800);
+    return size;
+}
+
 QStringList splitLines(const QByteArray &bytes)
 {
     QStringList lines;
     forEachLine(bytes.constData(), std::size_t(bytes.size()),
                 [&](const char *data, std::size_t size) { lines.append(decodeLine(data, size)); });
     return lines;
+}
+
+void adviseHugePages(const void *data, std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (size < kHugePage)
+        return;
+    const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = (std::uintptr_t(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (std::uintptr_t(data) + size) & ~(page - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
 }
 
 } // namespace textcodec

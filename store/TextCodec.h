@@ -22,6 +22,9 @@ inline QString decodeLine(const QByteArray &bytes) { return decodeLine(bytes.con
 
 // The bytes written for a text: the system code page (UTF-8).
 QByteArray encode(const QString &text);
+// At least as many bytes as encode(text) gives, and seldom more: room to
+// reserve before encoding many texts.
+std::size_t encodedSizeBound(QStringView text);
 
 // The index of the first CR, LF or NUL byte at or after `from`, or `size`.
 // `ascii` tells whether every byte from `from` up to there is below 0x80.
@@ -64,5 +67,12 @@ void forEachLine(const char *data, std::size_t size, Fn &&fn)
 }
 
 QStringList splitLines(const QByteArray &bytes);
+
+// Big text buffers (a million songs' paths, a scan's list file) are filled
+// once from start to end. On small pages every first touch of 4 KB is a page
+// fault, and on a virtual machine the faults can cost more than the work; this
+// asks the system for huge pages for the buffer at `data`, where it offers them
+// on request. Call it before the buffer is filled.
+void adviseHugePages(const void *data, std::size_t size);
 
 } // namespace textcodec
