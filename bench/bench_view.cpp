@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <memory>
@@ -59,6 +60,9 @@ void searchAndShow(benchmark::State &state, const bench::SongScale &scale)
         QApplication::processEvents();
         view.viewport()->repaint();
     }
+    // The rows must really be on show, or the time above measured nothing.
+    if (found > 0 && (view.verticalScrollBar()->maximum() == 0 || !view.indexAt(QPoint(1, 1)).isValid()))
+        state.SkipWithError("the result list shows no rows");
     state.counters["found"] = double(found);
     state.counters["songs"] = double(shown->allCount());
 }
