@@ -108,13 +108,14 @@ verdict() { # RATIO GOAL SCALE: the goals hold at the full scale only
   [[ -n $2 && $3 != 10k && $3 != 100k ]] || { echo "-"; return; }
   awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "met" : "MISSED") }'
 }
+number() { awk -v x="$1" 'BEGIN { printf "%.3g", x }'; }
 row() { # MEASURE SCALE VALUE UNIT REFERENCE REF_VALUE GOAL
   local r
   r=$(ratio "$3" "$6")
-  printf '| %s | %s | %s %s | %s | %s %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4" "$5" "$6" "$4" "$r" "${7:+≤ $7}" \
-    "$(verdict "$r" "${7:-}" "$2")"
+  printf '| %s | %s | %s %s | %s | %s %s | %s | %s | %s |\n' "$1" "$2" "$(number "$3")" "$4" "$5" "$(number "$6")" "$4" \
+    "$r" "${7:+≤ $7}" "$(verdict "$r" "${7:-}" "$2")"
 }
-mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
+mb() { awk -v b="$1" 'BEGIN { printf "%.4f", b / 1048576 }'; }
 
 echo
 echo "| measure | scale | value | reference | reference value | ratio | goal | at full scale |"
