@@ -1,5 +1,6 @@
 #include "catalogue/Catalogue.h"
 
+#include "store/HugePages.h"
 #include "store/TextCodec.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ void makeRoom(Buffer &buffer, std::size_t more)
         return;
     Buffer bigger;
     bigger.reserve(std::max(needed, 2 * buffer.capacity()));
-    textcodec::adviseHugePages(bigger.data(), bigger.capacity() * sizeof(buffer[0]));
+    adviseHugePages(bigger.data(), bigger.capacity() * sizeof(buffer[0]));
     bigger.assign(buffer.begin(), buffer.end());
     buffer.swap(bigger);
 }

@@ -30,7 +30,7 @@ struct SongEntry {
 class Catalogue {
 public:
     void clear();
-    // Room for about this many bytes of paths (the list files' sizes).
+    // Room for about this many more bytes of paths (the list files' sizes).
     void reserve(std::size_t pathBytes);
 
     // Songs appended after this belong to a new collection.

@@ -5,6 +5,7 @@
 #include "store/ArchivePaths.h"
 #include "store/IniFile.h"
 #include "store/ListFile.h"
+#include "store/HugePages.h"
 #include "store/TextCodec.h"
 
 #include <QFileInfo>
@@ -14,14 +15,8 @@ namespace {
 QSet<QString> lowerKeys(const IniReader &ini, const QString &section)
 {
     QSet<QString> keys;
-    for (const QString &key : ini.keys(section)) {
-        QString lower = key;
-        for (QChar &c : lower) {
-            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                c = QChar(c.unicode() + ('a' - 'A'));
-        }
-        keys.insert(lower);
-    }
+    for (const QString &key : ini.keys(section))
+        keys.insert(foldAscii(key));
     return keys;
 }
 
@@ -92,7 +87,7 @@ void CatalogueLoader::CaricaAutofolder(const CollectionSettings &settings, QStri
     catalogue.reserve(bytes + std::size_t(found.size()));
     QByteArray list;
     list.reserve(qsizetype(bytes) + 2 * found.size());
-    textcodec::adviseHugePages(list.constData(), std::size_t(list.capacity()));
+    adviseHugePages(list.constData(), std::size_t(list.capacity()));
     for (const QString &path : found) {
         const QByteArray utf8 = textcodec::encode(path);
         catalogue.appendSong(utf8.constData(), std::size_t(utf8.size()));

@@ -6,6 +6,7 @@
 #include "store/ListFile.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace mainsettings {
 
@@ -16,16 +17,25 @@ const QString kAutoFolder = QStringLiteral("AUTO-FOLDER");
 
 // The values of "prefix" + N for N = 1, 2, ... while the key exists. An empty
 // value keeps its place, so collection N always takes the value of its own key.
+// The section is read once: an archive may hold thousands of collections.
 QStringList readNumbered(const IniReader &ini, const QString &section, const QString &prefix)
 {
-    QStringList values;
-    for (int n = 1;; ++n) {
-        const QString key = prefix + QString::number(n);
-        if (!ini.keyExists(section, key))
-            break;
-        values.append(ini.readString(section, key, QString()));
+    QHash<QString, QString> values;
+    for (const QString &entry : ini.entries(section)) {
+        const qsizetype equals = entry.indexOf(QLatin1Char('='));
+        const QString key = foldAscii(entry.left(equals));
+        if (!values.contains(key))
+            values.insert(key, entry.mid(equals + 1));
     }
-    return values;
+    QStringList found;
+    const QString lowerPrefix = foldAscii(prefix);
+    for (int n = 1;; ++n) {
+        const auto value = values.constFind(lowerPrefix + QString::number(n));
+        if (value == values.constEnd())
+            break;
+        found.append(*value);
+    }
+    return found;
 }
 
 } // namespace

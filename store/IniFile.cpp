@@ -10,21 +10,23 @@
 #include <limits>
 #include <vector>
 
-namespace {
-
-QChar lowerAscii(QChar c)
-{
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
-}
-
 // Section names and keys match without regard to the case of A to Z only; a
 // locale-aware fold would make keys with other letters match differently.
 QString foldAscii(const QString &text)
 {
     QString folded = text;
-    for (QChar &c : folded)
-        c = lowerAscii(c);
+    for (QChar &c : folded) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
     return folded;
+}
+
+namespace {
+
+QChar lowerAscii(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
 }
 
 bool sameName(const QString &a, const QString &b)

@@ -33,6 +33,10 @@ public:
     int countNumbered(const QString &section, const QString &prefix) const;
 };
 
+// A section name or key in the form in which names are compared: A to Z
+// lowered, every other character as it is.
+QString foldAscii(const QString &text);
+
 // Parses an integer value: decimal with an optional sign, or hex after "0x"/"$".
 std::optional<int> parseIniInteger(const QString &value);
 

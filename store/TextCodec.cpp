@@ -6,10 +6,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace textcodec {
 
@@ -179,23 +175,6 @@ QStringList splitLines(const QByteArray &bytes)
     forEachLine(bytes.constData(), std::size_t(bytes.size()),
                 [&](const char *data, std::size_t size) { lines.append(decodeLine(data, size)); });
     return lines;
-}
-
-void adviseHugePages(const void *data, std::size_t size)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (size < kHugePage)
-        return;
-    const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t start = (std::uintptr_t(data) + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (std::uintptr_t(data) + size) & ~(page - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
 }
 
 } // namespace textcodec

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-wine
   genisoimage fuseiso fuse3
+  hyperfine time
 )
 
 missing=()

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,8 +39,11 @@ std::vector<std::string> referenceLines(const std::string &bytes)
 std::vector<std::string> splitterLines(const std::string &bytes)
 {
     std::vector<std::string> lines;
-    textcodec::forEachLine(bytes.data(), bytes.size(),
-                           [&](const char *data, std::size_t size) { lines.emplace_back(data, size); });
+    textcodec::forEachLineMarked(bytes.data(), bytes.size(), [&](const char *data, std::size_t size, bool ascii) {
+        lines.emplace_back(data, size);
+        const bool plain = std::all_of(data, data + size, [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+        EXPECT_EQ(ascii, plain) << lines.back();
+    });
     return lines;
 }
 
@@ -95,6 +99,13 @@ TEST(TextCodec, DecodesInvalidUtf8AsWindows1252)
 {
     EXPECT_EQ(textcodec::decodeLine(QByteArray("\x80 \x93x\x94 \xe8 \x81")), QString::fromUtf8("\xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d \xc3\xa8 \xc2\x81"));
     EXPECT_EQ(textcodec::decodeLine(QByteArray("caff\xc3\xa8")), QString::fromUtf8("caff\xc3\xa8"));
+}
+
+TEST(TextCodec, EncodedSizeBoundIsNeverShort)
+{
+    for (const QString &text : {QString(), QStringLiteral("brano.mp3"), QStringLiteral("Città è"), QStringLiteral("€ “x”"),
+                                QString::fromUtf8("\xf0\x9f\x8e\xb5 musica")})
+        EXPECT_GE(textcodec::encodedSizeBound(text), std::size_t(textcodec::encode(text).size())) << text.toStdString();
 }
 
 } // namespace
