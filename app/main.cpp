@@ -58,6 +58,7 @@ int main(int argc, char **argv)
     app.dialogs = &dialogs;
 
     TfrmMain window(Services{dialogs, shell, fileSystem, drives, mapping, ArchivePaths::besideExecutable()});
+    dialogs.setParent(&window);
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();
     return app.exec();

@@ -9,6 +9,8 @@ class QWidget;
 class QtDialogs : public IDialogs {
 public:
     QtDialogs(const PathMapping &paths, QWidget *parent);
+    // The window the dialogs stand over from now on (centred on it).
+    void setParent(QWidget *parent) { parent_ = parent; }
 
     void ShowError(const QString &text) override;
     void ShowMessage(const QString &text) override;
