@@ -34,22 +34,6 @@ bool isContinuationByte(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-bool hasHighByte(const char *data, std::size_t size)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        if (word & 0x8080808080808080ULL)
-            return true;
-    }
-    for (; i < size; ++i) {
-        if (static_cast<unsigned char>(data[i]) & 0x80)
-            return true;
-    }
-    return false;
-}
-
 // Whether the lowered pattern suffix equals the end of the name, ASCII case ignored.
 bool endsWithLowered(const char *name, std::size_t size, const QByteArray &suffix)
 {
@@ -95,7 +79,7 @@ bool WildcardPattern::matchesUtf8(const char *name, std::size_t size) const
 
     // '?' is one character: in a UTF-8 name, a lead byte with its continuation
     // bytes; in a name of another encoding, one byte.
-    const bool byCodePoint = hasQuestionMark_ && hasHighByte(name, size)
+    const bool byCodePoint = hasQuestionMark_ && !textcodec::allAscii(name, size)
         && textcodec::isValidUtf8(name, size);
     const char *const end = name + size;
     auto nextCharacter = [&](const char *s) {
@@ -250,7 +234,7 @@ bool FolderListing::read(const std::string &hostPath, bool withFolders, dev_t &d
 // without making text of the ASCII ones.
 void FolderListing::appendSortKey(const char *name, std::size_t size)
 {
-    if (!hasHighByte(name, size)) {
+    if (textcodec::allAscii(name, size)) {
         const std::size_t start = keys_.size();
         keys_.resize(start + size);
         std::transform(name, name + size, keys_.begin() + std::ptrdiff_t(start),
@@ -311,7 +295,7 @@ void FolderListing::sortAsText()
 // prefix + the decoded name, made in one allocation for the usual ASCII name.
 QString joinName(const QString &prefix, const char *name, std::size_t size)
 {
-    if (hasHighByte(name, size))
+    if (!textcodec::allAscii(name, size))
         return prefix + textcodec::decodeLine(name, size);
     QString path(prefix.size() + qsizetype(size), Qt::Uninitialized);
     QChar *out = std::copy(prefix.cbegin(), prefix.cend(), path.data());

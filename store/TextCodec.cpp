@@ -43,6 +43,8 @@ char *appendUtf8(char *out, char16_t c)
     return out;
 }
 
+} // namespace
+
 bool allAscii(const char *data, std::size_t size)
 {
     std::size_t i = 0;
@@ -58,8 +60,6 @@ bool allAscii(const char *data, std::size_t size)
     }
     return true;
 }
-
-} // namespace
 
 std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size, bool &ascii)
 {

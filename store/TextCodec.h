@@ -11,6 +11,9 @@
 // an archive brought over from Windows keeps its accented letters.
 namespace textcodec {
 
+// True when no byte is 0x80 or above (plain ASCII, so valid UTF-8 as it stands).
+bool allAscii(const char *data, std::size_t size);
+
 bool isValidUtf8(const char *data, std::size_t size);
 
 // Appends one line to `out` as UTF-8: unchanged when it is valid UTF-8,
