@@ -16,15 +16,15 @@ public:
     virtual ~IDialogs() = default;
 
     // Error icon, the text, one OK button.
-    virtual void ShowError(const QString &text) = 0;
+    virtual void showError(const QString &text) = 0;
     // No icon, one OK button, captioned with the application title "Verlindo".
-    virtual void ShowMessage(const QString &text) = 0;
+    virtual void showMessage(const QString &text) = 0;
     // No icon, Yes and No; only Yes is consent.
-    virtual bool AskQuestion(const QString &caption, const QString &text) = 0;
+    virtual bool askQuestion(const QString &caption, const QString &text) = 0;
     // Edit field filled with `defaultText`; OK gives the edited text, Cancel the default unchanged.
-    virtual QString InputQuery(const QString &caption, const QString &prompt, const QString &defaultText) = 0;
+    virtual QString inputQuery(const QString &caption, const QString &prompt, const QString &defaultText) = 0;
     // The chosen file, or nothing when cancelled. The first filter is selected.
-    virtual std::optional<QString> OpenFile(const QList<FileFilter> &filters, const QString &defaultExt) = 0;
+    virtual std::optional<QString> openFile(const QList<FileFilter> &filters, const QString &defaultExt) = 0;
     // The chosen folder, or nothing when cancelled.
-    virtual std::optional<QString> SelectFolder(const QString &title, const QString &startFolder) = 0;
+    virtual std::optional<QString> selectFolder(const QString &title, const QString &startFolder) = 0;
 };

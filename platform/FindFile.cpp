@@ -1,7 +1,7 @@
 #include "platform/FindFile.h"
 
 #include "platform/PathMapping.h"
-#include "store/TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <QFile>
 
@@ -119,15 +119,14 @@ bool WildcardPattern::matchesUtf8(const char *name, std::size_t size) const
     return p == patternEnd;
 }
 
-TFindFile::TFindFile(const PathMapping &paths)
+FileFinder::FileFinder(const PathMapping &paths)
     : paths_(paths)
 {
 }
 
-void TFindFile::Execute()
+void FileFinder::execute()
 {
-    Files.clear();
-    Files = findFilesByPatterns(paths_, Directory, {Filter}, Recurse);
+    files = findFilesByPatterns(paths_, directory, {filter}, recurse);
 }
 
 namespace {

@@ -8,26 +8,26 @@
 
 class PathMapping;
 
-// The file finder. `Directory` is an archive folder path (a backslash is added
-// when it lacks one; an empty text finds nothing), `Filter` one wildcard
+// The file finder. `directory` is an archive folder path (a backslash is added
+// when it lacks one; an empty text finds nothing), `filter` one wildcard
 // pattern ('*' any run, '?' one character) matched against file names only,
 // without regard to case ("*.*" also matches names without a dot). With
-// `Recurse`, every folder below is searched too, hidden ones included, breadth
+// `recurse`, every folder below is searched too, hidden ones included, breadth
 // first through a first-in first-out queue of folders. Each folder's entries
-// are taken by name without regard to case. `Execute` empties `Files`, then
-// fills it with the archive path of every match: Directory with its backslash,
-// the subfolder path, the file name. No path twice in one run.
-class TFindFile {
+// are taken by name without regard to case. `execute` empties `files`, then
+// fills it with the archive path of every match: the directory with its
+// backslash, the subfolder path, the file name. No path twice in one run.
+// Files of every attribute are found; folders never.
+class FileFinder {
 public:
-    explicit TFindFile(const PathMapping &paths);
+    explicit FileFinder(const PathMapping &paths);
 
-    QString Directory;
-    QString Filter = QStringLiteral("*.*");
-    bool Recurse = false;
-    int Attributes = 39; // every file attribute; folders and volume labels never
-    QStringList Files;
+    QString directory;
+    QString filter = QStringLiteral("*.*");
+    bool recurse = false;
+    QStringList files;
 
-    void Execute();
+    void execute();
 
 private:
     const PathMapping &paths_;

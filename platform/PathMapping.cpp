@@ -1,7 +1,7 @@
 #include "platform/PathMapping.h"
 
 #include "platform/Drives.h"
-#include "store/TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -51,30 +51,30 @@ QtDialogs::QtDialogs(const PathMapping &paths, QWidget *parent)
 {
 }
 
-void QtDialogs::ShowError(const QString &text)
+void QtDialogs::showError(const QString &text)
 {
     showMessageBox(parent_, QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok);
 }
 
-void QtDialogs::ShowMessage(const QString &text)
+void QtDialogs::showMessage(const QString &text)
 {
     showMessageBox(parent_, QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok);
 }
 
-bool QtDialogs::AskQuestion(const QString &caption, const QString &text)
+bool QtDialogs::askQuestion(const QString &caption, const QString &text)
 {
     return showMessageBox(parent_, QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
 }
 
-QString QtDialogs::InputQuery(const QString &caption, const QString &prompt, const QString &defaultText)
+QString QtDialogs::inputQuery(const QString &caption, const QString &prompt, const QString &defaultText)
 {
     bool accepted = false;
     const QString text = QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, defaultText, &accepted);
     return accepted ? text : defaultText;
 }
 
-std::optional<QString> QtDialogs::OpenFile(const QList<FileFilter> &filters, const QString &defaultExt)
+std::optional<QString> QtDialogs::openFile(const QList<FileFilter> &filters, const QString &defaultExt)
 {
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -91,7 +91,7 @@ std::optional<QString> QtDialogs::OpenFile(const QList<FileFilter> &filters, con
     return toArchive(dialog.selectedFiles().first());
 }
 
-std::optional<QString> QtDialogs::SelectFolder(const QString &title, const QString &startFolder)
+std::optional<QString> QtDialogs::selectFolder(const QString &title, const QString &startFolder)
 {
     const QString folder = QFileDialog::getExistingDirectory(parent_, title, paths_.toHost(startFolder));
     if (folder.isEmpty())

@@ -12,12 +12,12 @@ public:
     // The window the dialogs stand over from now on (centred on it).
     void setParent(QWidget *parent) { parent_ = parent; }
 
-    void ShowError(const QString &text) override;
-    void ShowMessage(const QString &text) override;
-    bool AskQuestion(const QString &caption, const QString &text) override;
-    QString InputQuery(const QString &caption, const QString &prompt, const QString &defaultText) override;
-    std::optional<QString> OpenFile(const QList<FileFilter> &filters, const QString &defaultExt) override;
-    std::optional<QString> SelectFolder(const QString &title, const QString &startFolder) override;
+    void showError(const QString &text) override;
+    void showMessage(const QString &text) override;
+    bool askQuestion(const QString &caption, const QString &text) override;
+    QString inputQuery(const QString &caption, const QString &prompt, const QString &defaultText) override;
+    std::optional<QString> openFile(const QList<FileFilter> &filters, const QString &defaultExt) override;
+    std::optional<QString> selectFolder(const QString &title, const QString &startFolder) override;
 
 private:
     std::optional<QString> toArchive(const QString &hostPath) const;

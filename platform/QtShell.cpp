@@ -9,7 +9,7 @@ QtShell::QtShell(const PathMapping &paths)
 {
 }
 
-void QtShell::ShellOpen(const QString &target)
+void QtShell::shellOpen(const QString &target)
 {
     const QUrl url = shellTargetUrl(paths_, target);
     if (!url.isEmpty())

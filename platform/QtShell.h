@@ -8,7 +8,7 @@ class PathMapping;
 class QtShell : public IShell {
 public:
     explicit QtShell(const PathMapping &paths);
-    void ShellOpen(const QString &target) override;
+    void shellOpen(const QString &target) override;
 
 private:
     const PathMapping &paths_;

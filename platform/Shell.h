@@ -9,5 +9,5 @@
 class IShell {
 public:
     virtual ~IShell() = default;
-    virtual void ShellOpen(const QString &target) = 0;
+    virtual void shellOpen(const QString &target) = 0;
 };

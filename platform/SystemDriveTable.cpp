@@ -1,6 +1,6 @@
 #include "platform/SystemDriveTable.h"
 
-#include "store/TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <QDir>
 #include <QFile>

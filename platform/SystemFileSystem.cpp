@@ -150,41 +150,41 @@ QByteArray SystemFileSystem::hostPath(const QString &archivePath) const
     return host.isEmpty() ? QByteArray() : QFile::encodeName(host);
 }
 
-bool SystemFileSystem::FileExists(const QString &path) const
+bool SystemFileSystem::fileExists(const QString &path) const
 {
     struct stat info;
     return statPath(hostPath(path), info) && !S_ISDIR(info.st_mode);
 }
 
-bool SystemFileSystem::DirectoryExists(const QString &path) const
+bool SystemFileSystem::directoryExists(const QString &path) const
 {
     struct stat info;
     return statPath(hostPath(path), info) && S_ISDIR(info.st_mode);
 }
 
-bool SystemFileSystem::CreateDir(const QString &path)
+bool SystemFileSystem::createDir(const QString &path)
 {
     const QByteArray host = hostPath(path);
     if (host.isEmpty())
         return false;
     ::mkdir(host.constData(), 0777);
-    return DirectoryExists(path);
+    return directoryExists(path);
 }
 
-bool SystemFileSystem::DeleteFile(const QString &path)
+bool SystemFileSystem::deleteFile(const QString &path)
 {
     const QByteArray host = hostPath(path);
     return !host.isEmpty() && ::unlink(host.constData()) == 0;
 }
 
-bool SystemFileSystem::RenameFile(const QString &from, const QString &to)
+bool SystemFileSystem::renameFile(const QString &from, const QString &to)
 {
     const QByteArray source = hostPath(from);
     const QByteArray destination = hostPath(to);
     return !source.isEmpty() && !destination.isEmpty() && renameWithoutReplacing(source, destination);
 }
 
-bool SystemFileSystem::CopyFile(const QString &from, const QString &to)
+bool SystemFileSystem::copyFile(const QString &from, const QString &to)
 {
     const QByteArray source = hostPath(from);
     const QByteArray destination = hostPath(to);

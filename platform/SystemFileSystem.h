@@ -13,13 +13,13 @@ class SystemFileSystem : public IFileSystem {
 public:
     explicit SystemFileSystem(const PathMapping &paths);
 
-    bool FileExists(const QString &path) const override;
-    bool DirectoryExists(const QString &path) const override;
-    bool CreateDir(const QString &path) override;
-    bool DeleteFile(const QString &path) override;
+    bool fileExists(const QString &path) const override;
+    bool directoryExists(const QString &path) const override;
+    bool createDir(const QString &path) override;
+    bool deleteFile(const QString &path) override;
     // Never replaces an existing file or folder at `to`.
-    bool RenameFile(const QString &from, const QString &to) override;
-    bool CopyFile(const QString &from, const QString &to) override;
+    bool renameFile(const QString &from, const QString &to) override;
+    bool copyFile(const QString &from, const QString &to) override;
 
 private:
     QByteArray hostPath(const QString &archivePath) const; // empty when unmapped

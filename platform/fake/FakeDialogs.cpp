@@ -40,35 +40,35 @@ QStringList FakeDialogs::messages() const
     return textsOf(Kind::Message);
 }
 
-void FakeDialogs::ShowError(const QString &text)
+void FakeDialogs::showError(const QString &text)
 {
     calls_.append({Kind::Error, kApplicationTitle, text, Icon::Error, {}, {}});
 }
 
-void FakeDialogs::ShowMessage(const QString &text)
+void FakeDialogs::showMessage(const QString &text)
 {
     calls_.append({Kind::Message, kApplicationTitle, text, Icon::None, {}, {}});
 }
 
-bool FakeDialogs::AskQuestion(const QString &caption, const QString &text)
+bool FakeDialogs::askQuestion(const QString &caption, const QString &text)
 {
     calls_.append({Kind::Question, caption, text, Icon::None, {}, {}});
     return takeOr(questions_, false);
 }
 
-QString FakeDialogs::InputQuery(const QString &caption, const QString &prompt, const QString &defaultText)
+QString FakeDialogs::inputQuery(const QString &caption, const QString &prompt, const QString &defaultText)
 {
     calls_.append({Kind::Input, caption, prompt, Icon::None, defaultText, {}});
     return takeOr(inputs_, std::optional<QString>()).value_or(defaultText);
 }
 
-std::optional<QString> FakeDialogs::OpenFile(const QList<FileFilter> &filters, const QString &defaultExt)
+std::optional<QString> FakeDialogs::openFile(const QList<FileFilter> &filters, const QString &defaultExt)
 {
     calls_.append({Kind::OpenFile, {}, {}, Icon::None, defaultExt, filters});
     return takeOr(openFiles_, std::optional<QString>());
 }
 
-std::optional<QString> FakeDialogs::SelectFolder(const QString &title, const QString &startFolder)
+std::optional<QString> FakeDialogs::selectFolder(const QString &title, const QString &startFolder)
 {
     calls_.append({Kind::SelectFolder, title, startFolder, Icon::None, {}, {}});
     return takeOr(folders_, std::optional<QString>());

@@ -8,8 +8,8 @@
 #include <optional>
 
 // Records every dialog shown and answers with scripted replies, queued per
-// kind of dialog. Unscripted: AskQuestion says No, InputQuery gives the
-// default text, OpenFile and SelectFolder are cancelled.
+// kind of dialog. Unscripted: askQuestion says No, inputQuery gives the
+// default text, openFile and selectFolder are cancelled.
 class FakeDialogs : public IDialogs {
 public:
     enum class Kind { Error, Message, Question, Input, OpenFile, SelectFolder };
@@ -20,8 +20,8 @@ public:
         QString caption; // "Verlindo" for the error and plain message boxes
         QString text;    // message, prompt, or the folder dialog's start folder
         Icon icon = Icon::None;
-        QString defaultText;      // InputQuery's default, OpenFile's default extension
-        QList<FileFilter> filters; // OpenFile
+        QString defaultText;      // inputQuery's default, openFile's default extension
+        QList<FileFilter> filters; // openFile
     };
 
     void answerQuestion(bool yes) { questions_.enqueue(yes); }
@@ -37,12 +37,12 @@ public:
     QStringList messages() const;
     void clear() { calls_.clear(); }
 
-    void ShowError(const QString &text) override;
-    void ShowMessage(const QString &text) override;
-    bool AskQuestion(const QString &caption, const QString &text) override;
-    QString InputQuery(const QString &caption, const QString &prompt, const QString &defaultText) override;
-    std::optional<QString> OpenFile(const QList<FileFilter> &filters, const QString &defaultExt) override;
-    std::optional<QString> SelectFolder(const QString &title, const QString &startFolder) override;
+    void showError(const QString &text) override;
+    void showMessage(const QString &text) override;
+    bool askQuestion(const QString &caption, const QString &text) override;
+    QString inputQuery(const QString &caption, const QString &prompt, const QString &defaultText) override;
+    std::optional<QString> openFile(const QList<FileFilter> &filters, const QString &defaultExt) override;
+    std::optional<QString> selectFolder(const QString &title, const QString &startFolder) override;
 
 private:
     QStringList textsOf(Kind kind) const;

@@ -14,12 +14,12 @@ bool FakeFileSystem::onEmptyDrive(const QString &key) const
     return !key.isEmpty() && emptyDrives_.contains(key[0]);
 }
 
-bool FakeFileSystem::fileExists(const QString &key) const
+bool FakeFileSystem::fileAt(const QString &key) const
 {
     return files_.contains(key) && !onEmptyDrive(key);
 }
 
-bool FakeFileSystem::folderExists(const QString &key) const
+bool FakeFileSystem::folderAt(const QString &key) const
 {
     const bool driveRoot = key.size() == 2 && key[1] == u':';
     return (driveRoot || folders_.contains(key)) && !onEmptyDrive(key);
@@ -28,12 +28,12 @@ bool FakeFileSystem::folderExists(const QString &key) const
 bool FakeFileSystem::parentExists(const QString &key) const
 {
     const qsizetype slash = key.lastIndexOf(u'\\');
-    return slash > 0 && folderExists(key.left(slash));
+    return slash > 0 && folderAt(key.left(slash));
 }
 
 bool FakeFileSystem::taken(const QString &key) const
 {
-    return fileExists(key) || folderExists(key);
+    return fileAt(key) || folderAt(key);
 }
 
 void FakeFileSystem::addFile(const QString &path, const QByteArray &contents)
@@ -59,47 +59,47 @@ QStringList FakeFileSystem::files() const
     return paths;
 }
 
-bool FakeFileSystem::FileExists(const QString &path) const
+bool FakeFileSystem::fileExists(const QString &path) const
 {
-    return fileExists(keyOf(path));
+    return fileAt(keyOf(path));
 }
 
-bool FakeFileSystem::DirectoryExists(const QString &path) const
+bool FakeFileSystem::directoryExists(const QString &path) const
 {
-    return folderExists(keyOf(path));
+    return folderAt(keyOf(path));
 }
 
-bool FakeFileSystem::CreateDir(const QString &path)
+bool FakeFileSystem::createDir(const QString &path)
 {
     const QString key = keyOf(path);
     if (failCreateDir)
         return false;
     if (!taken(key) && parentExists(key))
         folders_.insert(key, path);
-    return folderExists(key);
+    return folderAt(key);
 }
 
-bool FakeFileSystem::DeleteFile(const QString &path)
+bool FakeFileSystem::deleteFile(const QString &path)
 {
     const QString key = keyOf(path);
-    return fileExists(key) && files_.remove(key) > 0;
+    return fileAt(key) && files_.remove(key) > 0;
 }
 
-bool FakeFileSystem::RenameFile(const QString &from, const QString &to)
+bool FakeFileSystem::renameFile(const QString &from, const QString &to)
 {
     const QString source = keyOf(from);
     const QString destination = keyOf(to);
-    if (!fileExists(source) || taken(destination) || !parentExists(destination))
+    if (!fileAt(source) || taken(destination) || !parentExists(destination))
         return false;
     files_.insert(destination, {to, files_.take(source).contents});
     return true;
 }
 
-bool FakeFileSystem::CopyFile(const QString &from, const QString &to)
+bool FakeFileSystem::copyFile(const QString &from, const QString &to)
 {
     const QString source = keyOf(from);
     const QString destination = keyOf(to);
-    if (failCopyFile || !fileExists(source) || taken(destination) || !parentExists(destination))
+    if (failCopyFile || !fileAt(source) || taken(destination) || !parentExists(destination))
         return false;
     files_.insert(destination, {to, files_.value(source).contents});
     return true;

@@ -20,15 +20,15 @@ public:
     QByteArray contents(const QString &path) const;
     QStringList files() const; // paths as added or copied, by key
 
-    bool failCreateDir = false; // CreateDir makes nothing and fails
-    bool failCopyFile = false;  // CopyFile copies nothing and fails
+    bool failCreateDir = false; // createDir makes nothing and fails
+    bool failCopyFile = false;  // copyFile copies nothing and fails
 
-    bool FileExists(const QString &path) const override;
-    bool DirectoryExists(const QString &path) const override;
-    bool CreateDir(const QString &path) override;
-    bool DeleteFile(const QString &path) override;
-    bool RenameFile(const QString &from, const QString &to) override;
-    bool CopyFile(const QString &from, const QString &to) override;
+    bool fileExists(const QString &path) const override;
+    bool directoryExists(const QString &path) const override;
+    bool createDir(const QString &path) override;
+    bool deleteFile(const QString &path) override;
+    bool renameFile(const QString &from, const QString &to) override;
+    bool copyFile(const QString &from, const QString &to) override;
 
 private:
     struct File {
@@ -38,8 +38,8 @@ private:
 
     static QString keyOf(const QString &path);
     bool onEmptyDrive(const QString &key) const;
-    bool fileExists(const QString &key) const;
-    bool folderExists(const QString &key) const;
+    bool fileAt(const QString &key) const;
+    bool folderAt(const QString &key) const;
     bool parentExists(const QString &key) const;
     bool taken(const QString &key) const;
 

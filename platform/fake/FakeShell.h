@@ -7,7 +7,7 @@
 // Records what the program asks the shell to open, in order.
 class FakeShell : public IShell {
 public:
-    void ShellOpen(const QString &target) override { opened.append(target); }
+    void shellOpen(const QString &target) override { opened.append(target); }
 
     QStringList opened;
 };

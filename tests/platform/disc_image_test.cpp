@@ -37,13 +37,13 @@ TEST(DiscImage, MountedImageIsACdRomDriveTheFinderCanScan)
     EXPECT_LE(found.letter, u'Y');
 
     const PathMapping mapping(drives);
-    TFindFile finder(mapping);
+    FileFinder finder(mapping);
     const QString root = found.letter.toLower() + QStringLiteral(":\\");
-    finder.Directory = root;
-    finder.Filter = QStringLiteral("*.mp3");
-    finder.Recurse = true;
-    finder.Execute();
-    EXPECT_THAT(finder.Files, ElementsAre(root + QStringLiteral("Musica\\Brano uno.mp3")));
+    finder.directory = root;
+    finder.filter = QStringLiteral("*.mp3");
+    finder.recurse = true;
+    finder.execute();
+    EXPECT_THAT(finder.files, ElementsAre(root + QStringLiteral("Musica\\Brano uno.mp3")));
 }
 
 } // namespace

@@ -68,60 +68,60 @@ TYPED_TEST_SUITE(FileSystemContract, Disks);
 
 TYPED_TEST(FileSystemContract, TellsFilesFromFoldersWithoutRegardToCase)
 {
-    EXPECT_TRUE(this->fs.FileExists(QStringLiteral("C:\\Musica\\Brano.mp3")));
-    EXPECT_TRUE(this->fs.FileExists(QStringLiteral("c:/musica/BRANO.MP3")));
-    EXPECT_FALSE(this->fs.FileExists(QStringLiteral("C:\\Musica")));
-    EXPECT_TRUE(this->fs.DirectoryExists(QStringLiteral("C:\\MUSICA")));
-    EXPECT_TRUE(this->fs.DirectoryExists(QStringLiteral("C:\\Musica\\")));
-    EXPECT_FALSE(this->fs.DirectoryExists(QStringLiteral("C:\\Musica\\Brano.mp3")));
-    EXPECT_FALSE(this->fs.FileExists(QStringLiteral("D:\\Brano.mp3"))); // no disc
+    EXPECT_TRUE(this->fs.fileExists(QStringLiteral("C:\\Musica\\Brano.mp3")));
+    EXPECT_TRUE(this->fs.fileExists(QStringLiteral("c:/musica/BRANO.MP3")));
+    EXPECT_FALSE(this->fs.fileExists(QStringLiteral("C:\\Musica")));
+    EXPECT_TRUE(this->fs.directoryExists(QStringLiteral("C:\\MUSICA")));
+    EXPECT_TRUE(this->fs.directoryExists(QStringLiteral("C:\\Musica\\")));
+    EXPECT_FALSE(this->fs.directoryExists(QStringLiteral("C:\\Musica\\Brano.mp3")));
+    EXPECT_FALSE(this->fs.fileExists(QStringLiteral("D:\\Brano.mp3"))); // no disc
 }
 
 TYPED_TEST(FileSystemContract, CreatesOneFolderLevel)
 {
-    EXPECT_TRUE(this->fs.CreateDir(QStringLiteral("C:\\Copie\\Nuova")));
-    EXPECT_TRUE(this->fs.DirectoryExists(QStringLiteral("C:\\Copie\\Nuova")));
-    EXPECT_TRUE(this->fs.CreateDir(QStringLiteral("C:\\Copie\\Nuova"))); // already there
-    EXPECT_FALSE(this->fs.CreateDir(QStringLiteral("C:\\Manca\\Nuova")));
-    EXPECT_FALSE(this->fs.DirectoryExists(QStringLiteral("C:\\Manca")));
-    EXPECT_FALSE(this->fs.CreateDir(QStringLiteral("C:\\Musica\\Brano.mp3"))); // a file is there
-    EXPECT_FALSE(this->fs.CreateDir(QStringLiteral("D:\\Nuova")));
+    EXPECT_TRUE(this->fs.createDir(QStringLiteral("C:\\Copie\\Nuova")));
+    EXPECT_TRUE(this->fs.directoryExists(QStringLiteral("C:\\Copie\\Nuova")));
+    EXPECT_TRUE(this->fs.createDir(QStringLiteral("C:\\Copie\\Nuova"))); // already there
+    EXPECT_FALSE(this->fs.createDir(QStringLiteral("C:\\Manca\\Nuova")));
+    EXPECT_FALSE(this->fs.directoryExists(QStringLiteral("C:\\Manca")));
+    EXPECT_FALSE(this->fs.createDir(QStringLiteral("C:\\Musica\\Brano.mp3"))); // a file is there
+    EXPECT_FALSE(this->fs.createDir(QStringLiteral("D:\\Nuova")));
 }
 
 TYPED_TEST(FileSystemContract, CopiesWithoutOverwriting)
 {
-    EXPECT_TRUE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Brano.mp3")));
+    EXPECT_TRUE(this->fs.copyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Brano.mp3")));
     EXPECT_EQ(this->disk.contents("C:\\Copie\\Brano.mp3"), "song");
 
     this->disk.addFile("C:\\Copie\\Vecchio.mp3", "old");
-    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Vecchio.mp3")));
+    EXPECT_FALSE(this->fs.copyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Vecchio.mp3")));
     EXPECT_EQ(this->disk.contents("C:\\Copie\\Vecchio.mp3"), "old");
-    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("c:\\copie\\VECCHIO.MP3")));
+    EXPECT_FALSE(this->fs.copyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("c:\\copie\\VECCHIO.MP3")));
     EXPECT_EQ(this->disk.contents("C:\\Copie\\Vecchio.mp3"), "old");
 }
 
 TYPED_TEST(FileSystemContract, CopyFailsWithoutSourceOrDestinationFolder)
 {
-    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Manca.mp3"), QStringLiteral("C:\\Copie\\Manca.mp3")));
-    EXPECT_FALSE(this->fs.FileExists(QStringLiteral("C:\\Copie\\Manca.mp3")));
-    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Manca\\Brano.mp3")));
-    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("D:\\Brano.mp3"), QStringLiteral("C:\\Copie\\Brano.mp3")));
-    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("D:\\Brano.mp3")));
-    EXPECT_FALSE(this->fs.CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie")));
-    EXPECT_FALSE(this->fs.FileExists(QStringLiteral("C:\\Copie\\Brano.mp3")));
+    EXPECT_FALSE(this->fs.copyFile(QStringLiteral("C:\\Musica\\Manca.mp3"), QStringLiteral("C:\\Copie\\Manca.mp3")));
+    EXPECT_FALSE(this->fs.fileExists(QStringLiteral("C:\\Copie\\Manca.mp3")));
+    EXPECT_FALSE(this->fs.copyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Manca\\Brano.mp3")));
+    EXPECT_FALSE(this->fs.copyFile(QStringLiteral("D:\\Brano.mp3"), QStringLiteral("C:\\Copie\\Brano.mp3")));
+    EXPECT_FALSE(this->fs.copyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("D:\\Brano.mp3")));
+    EXPECT_FALSE(this->fs.copyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie")));
+    EXPECT_FALSE(this->fs.fileExists(QStringLiteral("C:\\Copie\\Brano.mp3")));
 }
 
 TYPED_TEST(FileSystemContract, RenamesWithoutReplacingAndDeletes)
 {
     this->disk.addFile("C:\\Copie\\Altro.mp3", "other");
-    EXPECT_FALSE(this->fs.RenameFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Altro.mp3")));
+    EXPECT_FALSE(this->fs.renameFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Altro.mp3")));
     EXPECT_EQ(this->disk.contents("C:\\Copie\\Altro.mp3"), "other");
-    EXPECT_TRUE(this->fs.RenameFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Musica\\Nuovo.mp3")));
-    EXPECT_FALSE(this->fs.FileExists(QStringLiteral("C:\\Musica\\Brano.mp3")));
+    EXPECT_TRUE(this->fs.renameFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Musica\\Nuovo.mp3")));
+    EXPECT_FALSE(this->fs.fileExists(QStringLiteral("C:\\Musica\\Brano.mp3")));
     EXPECT_EQ(this->disk.contents("C:\\Musica\\Nuovo.mp3"), "song");
-    EXPECT_TRUE(this->fs.DeleteFile(QStringLiteral("C:\\Musica\\nuovo.mp3")));
-    EXPECT_FALSE(this->fs.FileExists(QStringLiteral("C:\\Musica\\Nuovo.mp3")));
-    EXPECT_FALSE(this->fs.DeleteFile(QStringLiteral("C:\\Musica\\Nuovo.mp3")));
+    EXPECT_TRUE(this->fs.deleteFile(QStringLiteral("C:\\Musica\\nuovo.mp3")));
+    EXPECT_FALSE(this->fs.fileExists(QStringLiteral("C:\\Musica\\Nuovo.mp3")));
+    EXPECT_FALSE(this->fs.deleteFile(QStringLiteral("C:\\Musica\\Nuovo.mp3")));
 }
 
 TEST(SystemFileSystem, ACopyLeavesNothingButTheCopy)
@@ -129,10 +129,10 @@ TEST(SystemFileSystem, ACopyLeavesNothingButTheCopy)
     SystemDisk disk;
     disk.addFile("C:\\Musica\\Brano.mp3", QByteArray(300000, 'x'));
     disk.addFolder("C:\\Copie");
-    EXPECT_TRUE(disk.fs().CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Brano.mp3")));
-    EXPECT_FALSE(disk.fs().CopyFile(QStringLiteral("C:\\Musica\\Manca.mp3"), QStringLiteral("C:\\Copie\\Manca.mp3")));
-    EXPECT_FALSE(disk.fs().CopyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Brano.mp3")));
-    EXPECT_FALSE(disk.fs().CopyFile(QStringLiteral("C:\\Musica"), QStringLiteral("C:\\Copie\\Musica")));
+    EXPECT_TRUE(disk.fs().copyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Brano.mp3")));
+    EXPECT_FALSE(disk.fs().copyFile(QStringLiteral("C:\\Musica\\Manca.mp3"), QStringLiteral("C:\\Copie\\Manca.mp3")));
+    EXPECT_FALSE(disk.fs().copyFile(QStringLiteral("C:\\Musica\\Brano.mp3"), QStringLiteral("C:\\Copie\\Brano.mp3")));
+    EXPECT_FALSE(disk.fs().copyFile(QStringLiteral("C:\\Musica"), QStringLiteral("C:\\Copie\\Musica")));
     EXPECT_THAT(disk.tree.entries(QStringLiteral("Copie")), ElementsAre("Brano.mp3"));
     EXPECT_EQ(disk.contents("C:\\Copie\\Brano.mp3"), QByteArray(300000, 'x'));
 }
@@ -146,7 +146,7 @@ TEST(SystemFileSystem, ACopyKeepsTheModificationTime)
     ASSERT_TRUE(source.open(QIODevice::ReadWrite));
     ASSERT_TRUE(source.setFileTime(past, QFileDevice::FileModificationTime));
     source.close();
-    ASSERT_TRUE(disk.fs().CopyFile(QStringLiteral("C:\\Brano.mp3"), QStringLiteral("C:\\Copia.mp3")));
+    ASSERT_TRUE(disk.fs().copyFile(QStringLiteral("C:\\Brano.mp3"), QStringLiteral("C:\\Copia.mp3")));
     EXPECT_EQ(QFileInfo(disk.tree.path(QStringLiteral("Copia.mp3"))).lastModified(), past);
 }
 
@@ -156,10 +156,10 @@ TEST(FakeFileSystem, SwitchesMakeCreateDirAndCopyFail)
     fs.addFile(QStringLiteral("C:\\a.mp3"), "a");
     fs.failCreateDir = true;
     fs.failCopyFile = true;
-    EXPECT_FALSE(fs.CreateDir(QStringLiteral("C:\\Nuova")));
-    EXPECT_FALSE(fs.DirectoryExists(QStringLiteral("C:\\Nuova")));
-    EXPECT_FALSE(fs.CopyFile(QStringLiteral("C:\\a.mp3"), QStringLiteral("C:\\b.mp3")));
-    EXPECT_FALSE(fs.FileExists(QStringLiteral("C:\\b.mp3")));
+    EXPECT_FALSE(fs.createDir(QStringLiteral("C:\\Nuova")));
+    EXPECT_FALSE(fs.directoryExists(QStringLiteral("C:\\Nuova")));
+    EXPECT_FALSE(fs.copyFile(QStringLiteral("C:\\a.mp3"), QStringLiteral("C:\\b.mp3")));
+    EXPECT_FALSE(fs.fileExists(QStringLiteral("C:\\b.mp3")));
 }
 
 } // namespace

@@ -35,12 +35,12 @@ protected:
 
     QStringList find(const QString &directory, const QString &filter, bool recurse)
     {
-        TFindFile finder(mapping);
-        finder.Directory = directory;
-        finder.Filter = filter;
-        finder.Recurse = recurse;
-        finder.Execute();
-        return finder.Files;
+        FileFinder finder(mapping);
+        finder.directory = directory;
+        finder.filter = filter;
+        finder.recurse = recurse;
+        finder.execute();
+        return finder.files;
     }
 
     TempTree tree;
@@ -89,30 +89,30 @@ TEST_F(FindFileTest, KeepsTheDirectoryTextAsGivenAndAddsOneBackslash)
 
 TEST_F(FindFileTest, EmptyOrMissingDirectoryFindsNothingAndEmptiesFiles)
 {
-    TFindFile finder(mapping);
-    finder.Files = QStringList{QStringLiteral("left from before")};
-    finder.Directory = QString();
-    finder.Recurse = true;
-    finder.Execute();
-    EXPECT_THAT(finder.Files, IsEmpty());
+    FileFinder finder(mapping);
+    finder.files = QStringList{QStringLiteral("left from before")};
+    finder.directory = QString();
+    finder.recurse = true;
+    finder.execute();
+    EXPECT_THAT(finder.files, IsEmpty());
 
     for (const char *directory : {"C:\\Nowhere", "Musica", "Q:\\"}) {
-        finder.Files = QStringList{QStringLiteral("left from before")};
-        finder.Directory = QString::fromUtf8(directory);
-        finder.Execute();
-        EXPECT_THAT(finder.Files, IsEmpty()) << directory;
+        finder.files = QStringList{QStringLiteral("left from before")};
+        finder.directory = QString::fromUtf8(directory);
+        finder.execute();
+        EXPECT_THAT(finder.files, IsEmpty()) << directory;
     }
 }
 
 TEST_F(FindFileTest, EachRunReplacesTheFilesOfTheLast)
 {
-    TFindFile finder(mapping);
-    finder.Directory = QStringLiteral("C:\\Musica");
-    finder.Filter = QStringLiteral("*.mp3");
-    finder.Execute();
-    finder.Filter = QStringLiteral("*.wma");
-    finder.Execute();
-    EXPECT_THAT(finder.Files, ElementsAre("C:\\Musica\\c.wma"));
+    FileFinder finder(mapping);
+    finder.directory = QStringLiteral("C:\\Musica");
+    finder.filter = QStringLiteral("*.mp3");
+    finder.execute();
+    finder.filter = QStringLiteral("*.wma");
+    finder.execute();
+    EXPECT_THAT(finder.files, ElementsAre("C:\\Musica\\c.wma"));
 }
 
 TEST_F(FindFileTest, OneWalkGivesWhatOneRunPerPatternGives)

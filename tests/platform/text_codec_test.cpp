@@ -1,4 +1,4 @@
-#include "store/TextCodec.h"
+#include "platform/TextCodec.h"
 #include "tests/store/StoreTestUtil.h"
 
 #include <gmock/gmock.h>

@@ -1,0 +1,180 @@
+#include "platform/TextCodec.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace textcodec {
+
+namespace {
+
+// Windows-1252 bytes 0x80 to 0x9F; the rest of the high half is Latin-1.
+// The five undefined bytes map to the C1 control with the same number.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t cp1252ToUnicode(unsigned char b)
+{
+    if (b >= 0x80 && b < 0xA0)
+        return kCp1252High[b - 0x80];
+    return b;
+}
+
+// Writes `c` as UTF-8 at `out` and returns the end of what it wrote.
+char *appendUtf8(char *out, char16_t c)
+{
+    if (c < 0x80) {
+        *out++ = char(c);
+    } else if (c < 0x800) {
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
+    } else {
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
+
+bool allAscii(const char *data, std::size_t size)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) & 0x80)
+            return false;
+    }
+    return true;
+}
+
+std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size, bool &ascii)
+{
+    std::size_t i = from;
+    unsigned high = 0;
+#if defined(__SSE2__)
+    // List files are scanned whole at every load: look at 16 bytes at a time,
+    // for the line end and, on the way, for bytes beyond ASCII.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                                         _mm_cmpeq_epi8(chunk, nul));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+        const unsigned highBits = unsigned(_mm_movemask_epi8(chunk));
+        if (mask != 0) {
+            const unsigned at = unsigned(__builtin_ctz(mask));
+            high |= highBits & ((1u << at) - 1);
+            ascii = high == 0;
+            return i + at;
+        }
+        high |= highBits;
+    }
+#endif
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (c == '\r' || c == '\n' || c == '\0')
+            break;
+        high |= static_cast<unsigned char>(c) & 0x80;
+    }
+    ascii = high == 0;
+    return i;
+}
+
+bool isValidUtf8(const char *data, std::size_t size)
+{
+    if (allAscii(data, size))
+        return true;
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t need;
+        std::uint32_t min;
+        std::uint32_t cp;
+        if ((c & 0xE0) == 0xC0) { need = 1; min = 0x80; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { need = 2; min = 0x800; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { need = 3; min = 0x10000; cp = c & 0x07; }
+        else return false;
+        if (size - i <= need)
+            return false;
+        for (std::size_t k = 1; k <= need; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += need + 1;
+    }
+    return true;
+}
+
+void appendLineAsUtf8(std::string &out, const char *data, std::size_t size)
+{
+    if (isValidUtf8(data, size)) {
+        out.append(data, size);
+        return;
+    }
+    // Room for the longest form (three bytes a byte), then cut to what was written.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * size);
+    char *p = out.data() + start;
+    for (std::size_t i = 0; i < size; ++i)
+        p = appendUtf8(p, cp1252ToUnicode(static_cast<unsigned char>(data[i])));
+    out.resize(std::size_t(p - out.data()));
+}
+
+QString decodeLine(const char *data, std::size_t size)
+{
+    if (isValidUtf8(data, size))
+        return QString::fromUtf8(data, qsizetype(size));
+    QString text(qsizetype(size), Qt::Uninitialized);
+    for (std::size_t i = 0; i < size; ++i)
+        text[qsizetype(i)] = QChar(cp1252ToUnicode(static_cast<unsigned char>(data[i])));
+    return text;
+}
+
+QByteArray encode(const QString &text)
+{
+    return text.toUtf8();
+}
+
+std::size_t encodedSizeBound(QStringView text)
+{
+    // UTF-8: one byte below U+0080, two below U+0800, else three; a surrogate
+    // pair (four bytes) counts three for each half.
+    std::size_t size = std::size_t(text.size());
+    for (const QChar c : text)
+        size += std::size_t(c.unicode() >= 0x80) + std::size_t(c.unicode() >= 0x800);
+    return size;
+}
+
+QStringList splitLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    forEachLine(bytes.constData(), std::size_t(bytes.size()),
+                [&](const char *data, std::size_t size) { lines.append(decodeLine(data, size)); });
+    return lines;
+}
+
+} // namespace textcodec
