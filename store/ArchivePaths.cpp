@@ -18,8 +18,19 @@ ArchivePaths ArchivePaths::besideExecutable()
 QString ArchivePaths::configFile() const { return root_ + QStringLiteral("config.ini"); }
 QString ArchivePaths::dataFolder() const { return root_ + QStringLiteral("data"); }
 QString ArchivePaths::dataFile(const QString &name) const { return root_ + QStringLiteral("data/") + name; }
-QString ArchivePaths::cdFile(int n) const { return dataFile(QStringLiteral("cdfile_%1.dat").arg(n)); }
-QString ArchivePaths::playlistFile(int n) const { return dataFile(QStringLiteral("plfile_%1.dat").arg(n)); }
+QString ArchivePaths::cdFile(int n) const { return collectionFile(CollectionKind::Cd, n); }
+QString ArchivePaths::playlistFile(int n) const { return collectionFile(CollectionKind::Playlist, n); }
+
+QString ArchivePaths::collectionFile(CollectionKind kind, int number) const
+{
+    return collectionFile(kind, QString::number(number));
+}
+
+QString ArchivePaths::collectionFile(CollectionKind kind, const QString &number) const
+{
+    const QLatin1String prefix = kind == CollectionKind::Cd ? QLatin1String("cdfile_") : QLatin1String("plfile_");
+    return dataFile(prefix + number + QLatin1String(".dat"));
+}
 QString ArchivePaths::fileList() const { return dataFile(QStringLiteral("filelist.dat")); }
 QString ArchivePaths::fileTitles() const { return dataFile(QStringLiteral("filetitle.dat")); }
 QString ArchivePaths::autoFolderList() const { return dataFile(QStringLiteral("autfold.dat")); }

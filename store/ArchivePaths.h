@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/CollectionKind.h"
+
 #include <QString>
 
 // Where the archive's files are: beside the executable. `root` is a host folder
@@ -17,6 +19,10 @@ public:
     QString dataFile(const QString &name) const; // root + "data/" + name
     QString cdFile(int n) const;                // "cdfile_" + N + ".dat"
     QString playlistFile(int n) const;          // "plfile_" + N + ".dat"
+    // The list file of CD or playlist collection `number` (given as the text
+    // that follows "cd" or "pl" in its key).
+    QString collectionFile(CollectionKind kind, int number) const;
+    QString collectionFile(CollectionKind kind, const QString &number) const;
     QString fileList() const;                   // "filelist.dat"
     QString fileTitles() const;                 // "filetitle.dat"
     QString autoFolderList() const;             // "autfold.dat"

@@ -4,6 +4,7 @@
 #include "store/ListFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace archive {
@@ -46,6 +47,13 @@ bool checkConfig(const ArchivePaths &paths)
         return true;
     writeFileAtomically(config, firstRunConfig());
     return false;
+}
+
+void deleteSettingsFiles(const ArchivePaths &paths)
+{
+    QFile::remove(paths.configFile());
+    QFile::remove(paths.fileTitles());
+    QFile::remove(paths.fileList());
 }
 
 } // namespace archive

@@ -18,4 +18,9 @@ void checkFolder(const ArchivePaths &paths);
 // writes the first-run file and returns false.
 bool checkConfig(const ArchivePaths &paths);
 
+// The reset: forgets the archive's settings and single songs by deleting
+// config.ini, "data\filetitle.dat" and "data\filelist.dat". A file that
+// cannot be deleted stays.
+void deleteSettingsFiles(const ArchivePaths &paths);
+
 } // namespace archive

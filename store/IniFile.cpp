@@ -2,7 +2,7 @@
 
 #include "store/FileError.h"
 #include "store/ListFile.h"
-#include "store/TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -309,6 +309,16 @@ int IniReader::countNumbered(const QString &section, const QString &prefix) cons
     return count;
 }
 
+void IniWriter::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniWriter::writeBool(const QString &section, const QString &key, bool value)
+{
+    writeInteger(section, key, value ? 1 : 0);
+}
+
 // ---- Direct access ----
 
 namespace {
@@ -399,16 +409,6 @@ void DirectIni::writeString(const QString &section, const QString &key, const QS
     writeFileAtomically(path_, bytes);
 }
 
-void DirectIni::writeInteger(const QString &section, const QString &key, int value)
-{
-    writeString(section, key, QString::number(value));
-}
-
-void DirectIni::writeBool(const QString &section, const QString &key, bool value)
-{
-    writeInteger(section, key, value ? 1 : 0);
-}
-
 void DirectIni::deleteKey(const QString &section, const QString &key)
 {
     if (!QFileInfo::exists(path_))
@@ -470,16 +470,6 @@ void SnapshotIni::writeString(const QString &section, const QString &key, const 
     entry.key = key;
     entry.value = value;
     found->lines.push_back(std::move(entry));
-}
-
-void SnapshotIni::writeInteger(const QString &section, const QString &key, int value)
-{
-    writeString(section, key, QString::number(value));
-}
-
-void SnapshotIni::writeBool(const QString &section, const QString &key, bool value)
-{
-    writeInteger(section, key, value ? 1 : 0);
 }
 
 void SnapshotIni::deleteKey(const QString &section, const QString &key)

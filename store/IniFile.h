@@ -33,6 +33,15 @@ public:
     int countNumbered(const QString &section, const QString &prefix) const;
 };
 
+// The writing interface both access modes share.
+class IniWriter : public IniReader {
+public:
+    virtual void writeString(const QString &section, const QString &key, const QString &value) = 0;
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+    virtual void deleteKey(const QString &section, const QString &key) = 0;
+};
+
 // A section name or key in the form in which names are compared: A to Z
 // lowered, every other character as it is.
 QString foldAscii(const QString &text);
@@ -45,7 +54,7 @@ class IniDocument; // the parsed text, shared by both modes
 // Direct access: every read looks at the file on disk at that moment and every
 // write or delete changes the file at once, keeping every other line (and its
 // bytes) as it was. A missing file reads as empty; a write creates it.
-class DirectIni : public IniReader {
+class DirectIni : public IniWriter {
 public:
     explicit DirectIni(QString hostPath);
     ~DirectIni() override;
@@ -56,10 +65,8 @@ public:
     QStringList keys(const QString &section) const override;
     QStringList entries(const QString &section) const override;
 
-    void writeString(const QString &section, const QString &key, const QString &value);
-    void writeInteger(const QString &section, const QString &key, int value);
-    void writeBool(const QString &section, const QString &key, bool value);
-    void deleteKey(const QString &section, const QString &key);
+    void writeString(const QString &section, const QString &key, const QString &value) override;
+    void deleteKey(const QString &section, const QString &key) override;
 
 private:
     IniDocument load() const;
@@ -69,7 +76,7 @@ private:
 // Snapshot access: opening reads the whole file into memory (a missing file
 // gives an empty snapshot); reads and writes touch the snapshot only; commit
 // rewrites the whole file from it. Closing without commit writes nothing.
-class SnapshotIni : public IniReader {
+class SnapshotIni : public IniWriter {
 public:
     explicit SnapshotIni(QString hostPath);
     ~SnapshotIni() override;
@@ -82,10 +89,8 @@ public:
     QStringList keys(const QString &section) const override;
     QStringList entries(const QString &section) const override;
 
-    void writeString(const QString &section, const QString &key, const QString &value);
-    void writeInteger(const QString &section, const QString &key, int value);
-    void writeBool(const QString &section, const QString &key, bool value);
-    void deleteKey(const QString &section, const QString &key);
+    void writeString(const QString &section, const QString &key, const QString &value) override;
+    void deleteKey(const QString &section, const QString &key) override;
     void eraseSection(const QString &section);
 
     // Sections in first-appearance order (created ones, and erased-then-written

@@ -1,7 +1,7 @@
 #include "store/ListFile.h"
 
 #include "store/FileError.h"
-#include "store/TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
