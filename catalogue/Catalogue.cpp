@@ -1,7 +1,7 @@
 #include "catalogue/Catalogue.h"
 
-#include "store/HugePages.h"
-#include "store/TextCodec.h"
+#include "platform/HugePages.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,17 +10,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-QString kindWord(SongKind kind)
-{
-    switch (kind) {
-    case SongKind::Cd: return QStringLiteral("CD");
-    case SongKind::Playlist: return QStringLiteral("Playlist");
-    case SongKind::File: return QStringLiteral("File");
-    case SongKind::Folder: return QStringLiteral("[cartella]");
-    }
-    return {};
-}
 
 namespace {
 
@@ -58,7 +47,7 @@ void Catalogue::reserve(std::size_t pathBytes)
     makeRoom(bytes_, pathBytes);
 }
 
-void Catalogue::beginCollection(SongKind kind, const QString &title, bool inStats)
+void Catalogue::beginCollection(CollectionKind kind, const QString &title, bool inStats)
 {
     collections_.push_back(Collection{kind, inStats, title});
 }
@@ -117,12 +106,12 @@ QString Catalogue::path(std::size_t index) const
 }
 
 QString Catalogue::title(std::size_t index) const { return collections_[collectionOf_[index]].title; }
-SongKind Catalogue::kind(std::size_t index) const { return collections_[collectionOf_[index]].kind; }
+CollectionKind Catalogue::kind(std::size_t index) const { return collections_[collectionOf_[index]].kind; }
 bool Catalogue::inStats(std::size_t index) const { return collections_[collectionOf_[index]].inStats; }
 
 SongEntry Catalogue::entry(std::size_t index) const
 {
-    return SongEntry{path(index), title(index), kindWord(kind(index))};
+    return SongEntry{path(index), title(index), kind(index)};
 }
 
 std::size_t Catalogue::memoryUsed() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/CollectionKind.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -8,17 +10,11 @@
 #include <string_view>
 #include <vector>
 
-// The kind of collection a song belongs to.
-enum class SongKind : std::uint8_t { Cd, Playlist, File, Folder };
-
-// "CD", "Playlist", "File" or "[cartella]", as lists show it.
-QString kindWord(SongKind kind);
-
 // One song of the catalogue, as the result list shows it.
 struct SongEntry {
-    QString Path;
-    QString Title;
-    QString Kind;
+    QString path;
+    QString title;
+    CollectionKind kind;
 };
 
 // Every song of the archive in catalogue order (`AllSongs`); the songs that
@@ -34,7 +30,7 @@ public:
     void reserve(std::size_t pathBytes);
 
     // Songs appended after this belong to a new collection.
-    void beginCollection(SongKind kind, const QString &title, bool inStats);
+    void beginCollection(CollectionKind kind, const QString &title, bool inStats);
     // One song, its path given as a line of a list file (UTF-8, or
     // Windows-1252 when not valid UTF-8).
     void appendSong(const char *line, std::size_t size);
@@ -49,7 +45,7 @@ public:
     std::string_view pathBytes(std::size_t index) const;
     QString path(std::size_t index) const;
     QString title(std::size_t index) const;
-    SongKind kind(std::size_t index) const;
+    CollectionKind kind(std::size_t index) const;
     bool inStats(std::size_t index) const;
     SongEntry entry(std::size_t index) const;
 
@@ -63,7 +59,7 @@ public:
 
 private:
     struct Collection {
-        SongKind kind;
+        CollectionKind kind;
         bool inStats;
         QString title;
     };

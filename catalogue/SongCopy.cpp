@@ -1,5 +1,7 @@
 #include "catalogue/SongCopy.h"
 
+#include "platform/FileSystem.h"
+
 #include <algorithm>
 
 namespace songcopy {
@@ -46,6 +48,17 @@ QString destinationPath(const QString &folder, const QString &source)
 {
     const bool endsInSeparator = !folder.isEmpty() && isSeparator(folder.back());
     return folder + (endsInSeparator ? QString() : QStringLiteral("\\")) + fileNamePart(source);
+}
+
+QString defaultCopyFolder(const QString &storedFolder, const IFileSystem &fs)
+{
+    return fs.directoryExists(storedFolder) ? storedFolder : QStringLiteral("C:\\");
+}
+
+QChar defaultCdDrive(const QString &storedDrive)
+{
+    // An empty value (only possible by editing the file) counts as the default drive.
+    return storedDrive.isEmpty() ? QLatin1Char('C') : storedDrive.front();
 }
 
 } // namespace songcopy

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class IFileSystem;
+
 // The path rules of copying and playing a song.
 namespace songcopy {
 
@@ -21,5 +23,12 @@ QString retargetToDrive(const QString &source, const QStringList &driveEntries, 
 // in a separator, and the source's file name (the text after its last "\",
 // "/" or ":").
 QString destinationPath(const QString &folder, const QString &source);
+
+// The folder copies go to by default: the stored one, or "C:\" when no
+// folder of that path exists.
+QString defaultCopyFolder(const QString &storedFolder, const IFileSystem &fs);
+
+// The default CD drive: the stored text's first character ("C" for an empty text).
+QChar defaultCdDrive(const QString &storedDrive);
 
 } // namespace songcopy

@@ -1,6 +1,5 @@
-#include "catalogue/Catalogue.h"
-#include "catalogue/CatalogueLoader.h"
-#include "catalogue/MainSettings.h"
+#include "catalogue/ArchiveLoad.h"
+#include "catalogue/SongCopy.h"
 #include "platform/PathMapping.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
@@ -26,22 +25,21 @@ protected:
         drives.setDrives({Drive{QLatin1Char('C'), arch.path(QStringLiteral("disk")), QString(), false}});
     }
 
-    // Loads the archive as the main window does: options, patterns, songs.
     void load()
     {
-        settings = mainsettings::readOptions(arch.paths(), [this](const QString &s) { statuses << s; });
-        extensions = mainsettings::readExtension(arch.paths());
-        CatalogueLoader(arch.paths(), mapping, [this](const QString &s) { statuses << s; })
-            .LoadAll(settings, extensions, catalogue);
+        loadArchive(arch.paths(), mapping, loaded, [this](LoadStep step) { steps.push_back(step); });
     }
+
+    const Catalogue &catalogue() const { return *loaded.catalogue; }
+    const ArchiveSettings &settings() const { return loaded.settings; }
 
     QStringList rows(bool all = true) const
     {
         QStringList out;
-        for (std::size_t i = 0; i < catalogue.allCount(); ++i) {
-            if (all || catalogue.inStats(i)) {
-                const SongEntry e = catalogue.entry(i);
-                out << e.Kind + QLatin1Char('|') + e.Title + QLatin1Char('|') + e.Path;
+        for (std::size_t i = 0; i < catalogue().allCount(); ++i) {
+            if (all || catalogue().inStats(i)) {
+                const SongEntry e = catalogue().entry(i);
+                out << kindWord(e.kind) + QLatin1Char('|') + e.title + QLatin1Char('|') + e.path;
             }
         }
         return out;
@@ -50,10 +48,8 @@ protected:
     TempArchive arch;
     FakeDriveTable drives;
     PathMapping mapping;
-    CollectionSettings settings;
-    QStringList extensions;
-    Catalogue catalogue;
-    QStringList statuses;
+    LoadedArchive loaded;
+    std::vector<LoadStep> steps;
 };
 
 const QByteArray kPatterns = "[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.ogg\r\n";
@@ -79,12 +75,13 @@ TEST_F(LoaderTest, LoadsAutoScanThenCdsThenPlaylistsThenSingleSongs)
         "[cartella]|Download|C:\\Scaricati\\b.ogg",
         "CD|Rock|Musica\\uno.mp3", "CD|Rock|", "CD|Rock|Musica\\tre.mp3", "CD|Jazz|jazz.mp3",
         "Playlist|Estate|C:\\Estate\\sole.mp3", "File|Prima|C:\\Varie\\a.wma", "File|Seconda|C:\\Varie\\b.wma"));
-    EXPECT_EQ(catalogue.statCount(), 9u);
+    EXPECT_EQ(catalogue().statCount(), 9u);
     EXPECT_FALSE(rows(false).contains(QStringLiteral("CD|Jazz|jazz.mp3")));
     EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")),
               "C:\\Scaricati\\a.mp3\r\nC:\\Scaricati\\sub\\c.mp3\r\nC:\\Scaricati\\b.ogg\r\n");
-    EXPECT_THAT(statuses, ElementsAre("Lettura impostazioni ...", "Caricamento titoli ...",
-                                      "Caricamento elenco canzoni ..."));
+    EXPECT_THAT(steps, ElementsAre(LoadStep::ReadingOptions, LoadStep::ReadingTitles, LoadStep::ReadingPatterns,
+                                   LoadStep::LoadingSongs));
+    EXPECT_THAT(settings().patterns, ElementsAre("*.mp3", "*.ogg"));
 }
 
 TEST_F(LoaderTest, AutoScanOffLeavesTheOldScanAlone)
@@ -93,7 +90,7 @@ TEST_F(LoaderTest, AutoScanOffLeavesTheOldScanAlone)
     arch.writeFile(QStringLiteral("disk/a.mp3"), "");
     arch.writeData(QStringLiteral("autfold.dat"), "old\r\n");
     load();
-    EXPECT_EQ(catalogue.allCount(), 0u);
+    EXPECT_EQ(catalogue().allCount(), 0u);
     EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")), "old\r\n");
 }
 
@@ -106,7 +103,7 @@ TEST_F(LoaderTest, AutoScanWithoutPatternsOrFolderWritesAnEmptyList)
         arch.writeFile(QStringLiteral("disk/a.mp3"), "");
         arch.writeData(QStringLiteral("autfold.dat"), "old\r\n");
         load();
-        EXPECT_EQ(catalogue.allCount(), 0u) << config.toStdString();
+        EXPECT_EQ(catalogue().allCount(), 0u) << config.toStdString();
         EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")), "") << config.toStdString();
     }
 }
@@ -121,7 +118,7 @@ TEST_F(LoaderTest, EveryTitleKeyKeepsItsPlaceAndMissingTitlesAreEmpty)
     arch.writeData(QStringLiteral("filelist.dat"), "x\r\ny\r\n");
     arch.writeData(QStringLiteral("filetitle.dat"), "Ics\r\n");
     load();
-    EXPECT_EQ(settings.PlaylistCount, 3);
+    EXPECT_EQ(settings().playlistCount(), 3);
     EXPECT_THAT(rows(), ElementsAre("Playlist|Uno|a", "Playlist||b", "Playlist|Tre|c", "File|Ics|x", "File||y"));
 }
 
@@ -152,12 +149,12 @@ TEST_F(LoaderTest, FiveThousandCollections)
     }
     arch.writeConfig(config + excluded);
     load();
-    EXPECT_EQ(settings.CdCount, 5000);
-    EXPECT_EQ(catalogue.allCount(), 5000u);
-    EXPECT_EQ(catalogue.statCount(), 2500u);
-    EXPECT_EQ(catalogue.entry(4999).Title, QStringLiteral("Disco 5000"));
-    EXPECT_EQ(catalogue.search(QStringLiteral("brano 4999."), false).size(), 1u);
-    EXPECT_EQ(catalogue.search(QStringLiteral("brano 5000."), false).size(), 0u);
+    EXPECT_EQ(settings().cdCount(), 5000);
+    EXPECT_EQ(catalogue().allCount(), 5000u);
+    EXPECT_EQ(catalogue().statCount(), 2500u);
+    EXPECT_EQ(catalogue().entry(4999).title, QStringLiteral("Disco 5000"));
+    EXPECT_EQ(catalogue().search(QStringLiteral("brano 4999."), false).size(), 1u);
+    EXPECT_EQ(catalogue().search(QStringLiteral("brano 5000."), false).size(), 0u);
 }
 
 TEST_F(LoaderTest, ListFilesDecodeWindows1252AndLongLines)
@@ -169,33 +166,32 @@ TEST_F(LoaderTest, ListFilesDecodeWindows1252AndLongLines)
     EXPECT_THAT(rows(), ElementsAre(QStringLiteral("CD|Città|Città\\perché.mp3"),
                                     QStringLiteral("CD|Città|") + QString::fromLatin1(longLine),
                                     QStringLiteral("CD|Città|UTFè.mp3")));
-    EXPECT_EQ(catalogue.search(QStringLiteral("PERCHÉ"), true).size(), 0u);
-    EXPECT_EQ(catalogue.search(QStringLiteral("PERCHé"), true).size(), 1u);
+    EXPECT_EQ(catalogue().search(QStringLiteral("PERCHÉ"), true).size(), 0u);
+    EXPECT_EQ(catalogue().search(QStringLiteral("PERCHé"), true).size(), 1u);
 }
 
 TEST_F(LoaderTest, SingleSongTitlesMissingRaiseAndKeepTheCounts)
 {
     arch.writeConfig("[TITOLI-CD]\r\ncd1=Uno\r\n[TITOLO-FILE]\r\nIsList=1\r\n");
-    CollectionSettings s;
-    SnapshotIni ini(arch.paths().configFile());
-    EXPECT_THROW(mainsettings::readCollectionSettings(ini, arch.paths(), [](const QString &) {}, s), FileError);
-    EXPECT_EQ(s.CdCount, 1);
-    EXPECT_FALSE(s.HasSingleFiles);
+    ArchiveSettings s;
+    EXPECT_THROW(readArchiveSettings(arch.paths(), s), FileError);
+    EXPECT_EQ(s.cdCount(), 1);
+    EXPECT_FALSE(s.hasSingleFiles);
 }
 
-TEST(Exclusions, OnlyTheExactWordCdSelectsTheCdSection)
+TEST(Exclusions, OnlyCdsLookInTheCdSection)
 {
     TempArchive arch;
     arch.writeConfig("[ESCLUDI-CD]\r\ncd1=\r\n[escludi-playlist]\r\nPL2=Due\r\n");
     struct Case {
         int number;
-        QString kind;
+        CollectionKind kind;
         bool excluded;
     };
-    for (const Case &k : {Case{1, QStringLiteral("CD"), true}, Case{2, QStringLiteral("CD"), false},
-                          Case{1, QStringLiteral("cd"), false}, Case{2, QStringLiteral("cd"), true},
-                          Case{2, QStringLiteral("Playlist"), true}, Case{3, QStringLiteral("Playlist"), false}})
-        EXPECT_EQ(CheckEliminato(arch.paths(), k.number, k.kind), k.excluded) << k.number << k.kind.toStdString();
+    for (const Case &k : {Case{1, CollectionKind::Cd, true}, Case{2, CollectionKind::Cd, false},
+                          Case{2, CollectionKind::Playlist, true}, Case{1, CollectionKind::Playlist, false},
+                          Case{2, CollectionKind::File, true}, Case{3, CollectionKind::Playlist, false}})
+        EXPECT_EQ(isExcluded(arch.paths(), k.kind, k.number), k.excluded) << k.number << kindWord(k.kind).toStdString();
 }
 
 TEST(CopyOptions, ReadWithTheirDefaults)
@@ -220,12 +216,11 @@ TEST(CopyOptions, ReadWithTheirDefaults)
     };
     for (const Case &k : cases) {
         arch.writeConfig("[OPZIONI]\r\n" + k.options);
-        const SnapshotIni ini(arch.paths().configFile());
-        const CopyOptions o = mainsettings::readCopyOptions(ini, fs);
-        EXPECT_EQ(o.CopyToDefault, k.toDefault) << k.options.toStdString();
-        EXPECT_EQ(o.DefaultCopyFolder, k.folder) << k.options.toStdString();
-        EXPECT_EQ(o.DefaultCdDrive, k.drive) << k.options.toStdString();
-        EXPECT_EQ(o.CopyFromCDdefault, k.fromDefault) << k.options.toStdString();
+        const config::CopyOptions o = config::readCopyOptions(SnapshotIni(arch.paths().configFile()));
+        EXPECT_EQ(o.copyToDefault, k.toDefault) << k.options.toStdString();
+        EXPECT_EQ(songcopy::defaultCopyFolder(o.copyToFolder, fs), k.folder) << k.options.toStdString();
+        EXPECT_EQ(songcopy::defaultCdDrive(o.cdDrive), k.drive) << k.options.toStdString();
+        EXPECT_EQ(o.cdDriveDefault, k.fromDefault) << k.options.toStdString();
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 // A catalogue of one collection per entry of `collections`, each a list of paths.
 struct Collection {
-    SongKind kind;
+    CollectionKind kind;
     QString title;
     bool inStats;
     QStringList paths;
@@ -40,7 +40,7 @@ QStringList paths(const Catalogue &c, const std::vector<std::uint32_t> &rows)
 TEST(Search, FoldsOnlyAsciiLettersAndSearchesOnlyThePath)
 {
     const Catalogue c = build({
-        {SongKind::Cd, QStringLiteral("Rock MP3"), true,
+        {CollectionKind::Cd, QStringLiteral("Rock MP3"), true,
          {QStringLiteral("Musica\\brano.mp3"), QStringLiteral("Musica\\Brano.MP3"), QStringLiteral("Musica\\nota.wma"),
           QStringLiteral("Città\\È qui.ogg"), QStringLiteral("città\\è qui.ogg"), QStringLiteral("Due parole.mp3")}},
     });
@@ -69,10 +69,10 @@ TEST(Search, FoldsOnlyAsciiLettersAndSearchesOnlyThePath)
 TEST(Search, StatisticsSongsLeaveExcludedCollectionsOutAndRowsKeepCatalogueOrder)
 {
     const Catalogue c = build({
-        {SongKind::Folder, QStringLiteral("Scaricati"), true, {QStringLiteral("E:\\Scaricati\\a.mp3")}},
-        {SongKind::Cd, QStringLiteral("Escluso"), false, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}},
-        {SongKind::Playlist, QStringLiteral("Lista"), true, {QStringLiteral("C:\\a.mp3"), QStringLiteral("C:\\a.mp3")}},
-        {SongKind::File, QStringLiteral("Singola"), true, {QStringLiteral("C:\\Varie\\a.mp3a.mp3")}},
+        {CollectionKind::Folder, QStringLiteral("Scaricati"), true, {QStringLiteral("E:\\Scaricati\\a.mp3")}},
+        {CollectionKind::Cd, QStringLiteral("Escluso"), false, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}},
+        {CollectionKind::Playlist, QStringLiteral("Lista"), true, {QStringLiteral("C:\\a.mp3"), QStringLiteral("C:\\a.mp3")}},
+        {CollectionKind::File, QStringLiteral("Singola"), true, {QStringLiteral("C:\\Varie\\a.mp3a.mp3")}},
     });
     EXPECT_EQ(c.allCount(), 6u);
     EXPECT_EQ(c.statCount(), 4u);
@@ -80,16 +80,16 @@ TEST(Search, StatisticsSongsLeaveExcludedCollectionsOutAndRowsKeepCatalogueOrder
     EXPECT_EQ(stats, (std::vector<std::uint32_t>{0, 3, 4, 5}));
     const auto all = c.search(QStringLiteral("a.mp3"), true);
     EXPECT_EQ(all, (std::vector<std::uint32_t>{0, 1, 3, 4, 5}));
-    EXPECT_EQ(c.entry(1).Kind, QStringLiteral("CD"));
-    EXPECT_EQ(c.entry(1).Title, QStringLiteral("Escluso"));
-    EXPECT_EQ(c.entry(0).Kind, QStringLiteral("[cartella]"));
-    EXPECT_EQ(c.entry(5).Kind, QStringLiteral("File"));
+    EXPECT_EQ(c.entry(1).kind, CollectionKind::Cd);
+    EXPECT_EQ(c.entry(1).title, QStringLiteral("Escluso"));
+    EXPECT_EQ(c.entry(0).kind, CollectionKind::Folder);
+    EXPECT_EQ(c.entry(5).kind, CollectionKind::File);
 }
 
 TEST(Search, EmptyCatalogueAndEmptyPathsFindNothingWrong)
 {
     EXPECT_TRUE(Catalogue().search(QStringLiteral("a"), true).empty());
-    const Catalogue c = build({{SongKind::Cd, QString(), true, {QString(), QStringLiteral("x"), QString()}}});
+    const Catalogue c = build({{CollectionKind::Cd, QString(), true, {QString(), QStringLiteral("x"), QString()}}});
     EXPECT_EQ(c.search(QStringLiteral("x"), true), (std::vector<std::uint32_t>{1}));
     EXPECT_TRUE(c.search(QStringLiteral("xx"), true).empty());
 }
@@ -102,7 +102,7 @@ TEST(Search, AgreesWithAPlainSearchOnRandomPaths)
     const char alphabet[] = "aAbB.\\ 3Mpz@[`{";
     QStringList all;
     Catalogue c;
-    c.beginCollection(SongKind::Cd, QStringLiteral("t"), true);
+    c.beginCollection(CollectionKind::Cd, QStringLiteral("t"), true);
     for (int i = 0; i < 400; ++i) {
         const int len = int(rng.bounded(40));
         QString p;
@@ -143,7 +143,7 @@ TEST(Search, Summary)
 
 TEST(SearchResultsModel, ShowsKindTitleAndPathAndKeepsItsCatalogue)
 {
-    auto c = std::make_shared<Catalogue>(build({{SongKind::Playlist, QStringLiteral("Estate"), true,
+    auto c = std::make_shared<Catalogue>(build({{CollectionKind::Playlist, QStringLiteral("Estate"), true,
                                                   {QStringLiteral("C:\\x.mp3"), QStringLiteral("C:\\y.mp3")}}}));
     SearchResultsModel model;
     model.setResults(c, c->search(QStringLiteral("y"), true));

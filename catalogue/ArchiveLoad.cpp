@@ -1,0 +1,143 @@
+#include "catalogue/ArchiveLoad.h"
+
+#include "platform/FindFile.h"
+#include "platform/HugePages.h"
+#include "platform/TextCodec.h"
+#include "store/ArchivePaths.h"
+#include "store/IniFile.h"
+#include "store/ListFile.h"
+
+#include <QFileInfo>
+
+namespace {
+
+void report(const LoadProgress &progress, LoadStep step)
+{
+    if (progress)
+        progress(step);
+}
+
+// Entry N of a title list, counted from 1; a missing entry gives an empty title.
+QString titleOf(const QStringList &titles, qsizetype number)
+{
+    return number >= 1 && number <= titles.size() ? titles[number - 1] : QString();
+}
+
+void loadCollections(const ArchivePaths &paths, const ArchiveSettings &settings, CollectionKind kind,
+                     Catalogue &catalogue)
+{
+    const QStringList &titles = settings.titles(kind);
+    for (int n = 1; n <= int(titles.size()); ++n) {
+        const QByteArray bytes = listfile::readBytes(paths.collectionFile(kind, n));
+        catalogue.beginCollection(kind, titles[n - 1], !settings.exclusions.contains(kind, n));
+        catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
+    }
+}
+
+void loadSingleSongs(const ArchivePaths &paths, const ArchiveSettings &settings, Catalogue &catalogue)
+{
+    const QByteArray bytes = listfile::readBytes(paths.fileList());
+    qsizetype line = 0;
+    textcodec::forEachLine(bytes.constData(), std::size_t(bytes.size()), [&](const char *data, std::size_t size) {
+        // Each single song has a title of its own; one with no title line gets an empty one.
+        catalogue.beginCollection(CollectionKind::File, titleOf(settings.fileTitles, ++line), true);
+        catalogue.appendSong(data, size);
+    });
+}
+
+std::size_t listFilesSize(const ArchivePaths &paths, const ArchiveSettings &settings)
+{
+    qint64 total = 0;
+    for (int n = 1; n <= settings.cdCount(); ++n)
+        total += QFileInfo(paths.cdFile(n)).size();
+    for (int n = 1; n <= settings.playlistCount(); ++n)
+        total += QFileInfo(paths.playlistFile(n)).size();
+    if (settings.hasSingleFiles)
+        total += QFileInfo(paths.fileList()).size();
+    return std::size_t(total);
+}
+
+} // namespace
+
+void readArchiveSettings(const ArchivePaths &paths, ArchiveSettings &s, const LoadProgress &progress)
+{
+    s = ArchiveSettings();
+    report(progress, LoadStep::ReadingOptions);
+    const SnapshotIni ini(paths.configFile());
+    s.copy = config::readCopyOptions(ini);
+    s.autoFolder = config::readAutoFolder(ini);
+    report(progress, LoadStep::ReadingTitles);
+    s.playlistTitles = config::readTitles(ini, CollectionKind::Playlist);
+    s.cdTitles = config::readTitles(ini, CollectionKind::Cd);
+    report(progress, LoadStep::ReadingPatterns);
+    s.patterns = config::readPatterns(ini);
+    s.exclusions = config::Exclusions::read(ini);
+    if (config::readHasSingleSongs(ini)) {
+        s.fileTitles = listfile::read(paths.fileTitles());
+        s.hasSingleFiles = true;
+    }
+}
+
+void loadCatalogue(const ArchivePaths &paths, const PathMapping &mapping, const ArchiveSettings &settings,
+                   Catalogue &catalogue, const LoadProgress &progress)
+{
+    catalogue.clear();
+    report(progress, LoadStep::LoadingSongs);
+    if (settings.autoFolder.scan) {
+        const QByteArray found = scanAutoFolder(paths, mapping, settings.autoFolder, settings.patterns);
+        catalogue.beginCollection(CollectionKind::Folder, settings.autoFolder.title, true);
+        catalogue.reserve(std::size_t(found.size()));
+        catalogue.appendListFile(found.constData(), std::size_t(found.size()));
+    }
+    catalogue.reserve(listFilesSize(paths, settings));
+    loadCollections(paths, settings, CollectionKind::Cd, catalogue);
+    loadCollections(paths, settings, CollectionKind::Playlist, catalogue);
+    if (settings.hasSingleFiles)
+        loadSingleSongs(paths, settings, catalogue);
+}
+
+void loadArchive(const ArchivePaths &paths, const PathMapping &mapping, LoadedArchive &into,
+                 const LoadProgress &progress)
+{
+    // A fresh catalogue: whoever still holds the old one keeps it whole.
+    into.catalogue = std::make_shared<Catalogue>();
+    readArchiveSettings(paths, into.settings, progress);
+    loadCatalogue(paths, mapping, into.settings, *into.catalogue, progress);
+}
+
+LoadedArchive loadArchive(const ArchivePaths &paths, const PathMapping &mapping, const LoadProgress &progress)
+{
+    LoadedArchive loaded;
+    loadArchive(paths, mapping, loaded, progress);
+    return loaded;
+}
+
+QByteArray scanAutoFolder(const ArchivePaths &paths, const PathMapping &mapping, const config::AutoFolder &folder,
+                          const QStringList &patterns)
+{
+    const QStringList found = findFilesByPatterns(mapping, folder.path, patterns, folder.recurse);
+    // A scan finds some hundred thousand files: each path is encoded once,
+    // into room reserved once, as the bytes listfile::write would give.
+    std::size_t bytes = 0;
+    for (const QString &path : found)
+        bytes += textcodec::encodedSizeBound(path) + 2;
+    QByteArray list;
+    list.reserve(qsizetype(bytes));
+    adviseHugePages(list.constData(), std::size_t(list.capacity()));
+    for (const QString &path : found) {
+        list += textcodec::encode(path);
+        list += "\r\n";
+    }
+    writeFileAtomically(paths.autoFolderList(), list);
+    return list;
+}
+
+QStringList readPatterns(const ArchivePaths &paths)
+{
+    return config::readPatterns(DirectIni(paths.configFile()));
+}
+
+bool isExcluded(const ArchivePaths &paths, CollectionKind kind, int number)
+{
+    return config::isExcluded(DirectIni(paths.configFile()), kind, number);
+}

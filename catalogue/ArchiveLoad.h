@@ -1,0 +1,73 @@
+#pragma once
+
+#include "catalogue/Catalogue.h"
+#include "store/ArchiveConfig.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class ArchivePaths;
+class PathMapping;
+
+// What config.ini says the archive holds, with the single songs' titles.
+struct ArchiveSettings {
+    config::CopyOptions copy;
+    config::AutoFolder autoFolder;
+    QStringList playlistTitles; // entry N-1 is playlist N's title, an empty one included
+    QStringList cdTitles;
+    QStringList fileTitles;     // the lines of "data\filetitle.dat"
+    bool hasSingleFiles = false; // "IsList" on and the titles file read
+    QStringList patterns;        // the recognised patterns, "*.mp3"
+    config::Exclusions exclusions;
+
+    int playlistCount() const { return int(playlistTitles.size()); }
+    int cdCount() const { return int(cdTitles.size()); }
+    const QStringList &titles(CollectionKind kind) const
+    {
+        return kind == CollectionKind::Cd ? cdTitles : playlistTitles;
+    }
+};
+
+// The steps of a load, in order, for a status line or a splash window.
+enum class LoadStep { ReadingOptions, ReadingTitles, ReadingPatterns, LoadingSongs };
+using LoadProgress = std::function<void(LoadStep)>;
+
+// Everything one load of the archive gives.
+struct LoadedArchive {
+    ArchiveSettings settings;
+    std::shared_ptr<Catalogue> catalogue = std::make_shared<Catalogue>();
+};
+
+// Loads the archive: one read of config.ini (settings, patterns,
+// exclusions), then the catalogue: the auto-scan folder's songs when the scan
+// is on (rewriting "data\autfold.dat"), CD collections 1 to N, playlist
+// collections 1 to N, the single songs. `into` gets a new catalogue and is
+// filled as the load goes, so a list file that cannot be opened ("Cannot open
+// file", raised) leaves what was read before it.
+void loadArchive(const ArchivePaths &paths, const PathMapping &mapping, LoadedArchive &into,
+                 const LoadProgress &progress = {});
+LoadedArchive loadArchive(const ArchivePaths &paths, const PathMapping &mapping, const LoadProgress &progress = {});
+
+// The first half of a load: the settings alone, in one read of config.ini.
+void readArchiveSettings(const ArchivePaths &paths, ArchiveSettings &into, const LoadProgress &progress = {});
+
+// The second half: the catalogue from settings already read.
+void loadCatalogue(const ArchivePaths &paths, const PathMapping &mapping, const ArchiveSettings &settings,
+                   Catalogue &catalogue, const LoadProgress &progress = {});
+
+// Scans the auto-scan folder once per pattern (grouped by pattern in pattern
+// order, a file matching two patterns listed twice), rewrites
+// "data\autfold.dat" with what it found, even nothing, and returns the file's
+// bytes. An empty folder text finds nothing.
+QByteArray scanAutoFolder(const ArchivePaths &paths, const PathMapping &mapping, const config::AutoFolder &folder,
+                          const QStringList &patterns);
+
+// The recognised patterns alone, read from config.ini afresh.
+QStringList readPatterns(const ArchivePaths &paths);
+
+// The exclusion test, reading config.ini afresh.
+bool isExcluded(const ArchivePaths &paths, CollectionKind kind, int number);
