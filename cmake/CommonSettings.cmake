@@ -5,7 +5,10 @@ target_compile_options(verlindo_common INTERFACE -Wall -Wextra)
 target_compile_definitions(verlindo_common INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_FOREACH)
-target_include_directories(verlindo_common INTERFACE ${PROJECT_SOURCE_DIR})
+target_include_directories(verlindo_common INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+
+# The version the program shows and compares, from project(VERSION ...).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildVersion.h.in ${PROJECT_BINARY_DIR}/generated/BuildVersion.h @ONLY)
 
 if(VERLINDO_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
