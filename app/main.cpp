@@ -4,7 +4,7 @@
 #include "platform/SystemDriveTable.h"
 #include "platform/SystemFileSystem.h"
 #include "store/ArchivePaths.h"
-#include "store/FileError.h"
+#include "ui/Commands.h"
 #include "ui/frmMainUnit.h"
 
 #include <QApplication>
@@ -12,26 +12,6 @@
 #include <QScreen>
 
 namespace {
-
-// The application's default error handler: a file error that escapes a
-// command is shown in an error box, and the command it stopped stays stopped.
-class VerlindoApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    IDialogs *dialogs = nullptr;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const FileError &error) {
-            if (dialogs)
-                dialogs->ShowError(error.message());
-            return false;
-        }
-    }
-};
 
 // The windows are laid out for Tahoma 8. Where the system has no Tahoma, the
 // free one of Debian's fonts-wine is loaded, so captions fit their places.
@@ -46,8 +26,9 @@ void loadTahoma()
 
 int main(int argc, char **argv)
 {
-    VerlindoApplication app(argc, argv);
+    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Verlindo"));
+    installItalianTranslations(app);
     loadTahoma();
 
     SystemDriveTable drives;
@@ -55,8 +36,9 @@ int main(int argc, char **argv)
     SystemFileSystem fileSystem(mapping);
     QtDialogs dialogs(mapping, nullptr);
     QtShell shell(mapping);
-    app.dialogs = &dialogs;
 
+    // Every command of every window runs through runCommand (ui/Commands.h),
+    // which shows a file error in the error box and stops the command there.
     TfrmMain window(Services{dialogs, shell, fileSystem, drives, mapping, ArchivePaths::besideExecutable()});
     dialogs.setParent(&window);
     window.move(window.screen()->availableGeometry().center() - window.rect().center());

@@ -20,11 +20,22 @@ void Anchors::place(QWidget *control, const QRect &design, int edges)
 {
     QWidget *parent = control->parentWidget();
     const QSize parentDesign = parent->property(kDesignSize).toSize();
+    // Placing a control again replaces its first place.
+    std::erase_if(placed_, [control](const Placed &p) { return p.control == control; });
     placed_.push_back(Placed{control, design, edges, parentDesign});
     control->setGeometry(design);
     parent->removeEventFilter(this);
     parent->installEventFilter(this);
     apply(placed_.back());
+}
+
+std::pair<QRect, int> Anchors::placeOf(const QWidget *control) const
+{
+    for (const Placed &p : placed_) {
+        if (p.control == control)
+            return {p.design, p.edges};
+    }
+    return {control->geometry(), TopLeft};
 }
 
 bool Anchors::eventFilter(QObject *watched, QEvent *event)

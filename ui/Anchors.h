@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 // Places controls at fixed coordinates and keeps them at their edges when
@@ -16,8 +17,11 @@ public:
 
     explicit Anchors(QObject *owner);
 
-    // Sets the control's design geometry inside a parent of the given design size.
+    // Sets the control's design geometry inside a parent of the given design
+    // size; placing a control again replaces its place.
     void place(QWidget *control, const QRect &design, int edges = TopLeft);
+    // The design geometry and edges of a placed control.
+    std::pair<QRect, int> placeOf(const QWidget *control) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,11 +6,13 @@ TDriveComboBox::TDriveComboBox(const IDriveTable &drives, QWidget *parent)
     : QComboBox(parent)
     , drives_(drives)
 {
-    refresh();
+    rebuild();
+    current_ = count() > 0 ? 0 : -1;
+    setCurrentIndex(current_);
     connect(this, &QComboBox::activated, this, &TDriveComboBox::userPicked);
 }
 
-void TDriveComboBox::refresh()
+void TDriveComboBox::rebuild()
 {
     const QSignalBlocker block(this);
     clear();
@@ -18,8 +20,30 @@ void TDriveComboBox::refresh()
         if (drive.cdRom)
             addItem(QStringLiteral("%1: [%2]").arg(drive.letter.toLower()).arg(drive.label.toLower()));
     }
-    current_ = count() > 0 ? 0 : -1;
-    setCurrentIndex(current_);
+}
+
+void TDriveComboBox::refresh()
+{
+    const QChar letter = driveLetter();
+    rebuild();
+    int found = count() > 0 ? 0 : -1;
+    for (int i = 0; i < count(); ++i) {
+        if (!letter.isNull() && itemText(i).front() == letter)
+            found = i;
+    }
+    {
+        const QSignalBlocker block(this);
+        setCurrentIndex(found);
+    }
+    current_ = found;
+    if (driveLetter() != letter)
+        Q_EMIT driveChanged();
+}
+
+void TDriveComboBox::showPopup()
+{
+    refresh();
+    QComboBox::showPopup();
 }
 
 QString TDriveComboBox::selectedEntry() const

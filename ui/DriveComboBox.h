@@ -21,13 +21,20 @@ public:
     // Selects the entry that begins with the letter and ":" (case ignored),
     // or the first entry when none does.
     void selectLetter(QChar letter);
-    // Rebuilds the entries from the drive table.
+    // Rebuilds the entries from the drive table (a disc image may have been
+    // mounted since), keeping the selected letter while it is still listed;
+    // `driveChanged` is raised when the selected drive changes.
     void refresh();
+
+    // The list is brought up to date each time the user opens it.
+    void showPopup() override;
 
 Q_SIGNALS:
     void driveChanged();
 
 private:
+    void rebuild();
+
     void userPicked(int index);
 
     const IDriveTable &drives_;

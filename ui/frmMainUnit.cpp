@@ -1,16 +1,16 @@
 #include "ui/frmMainUnit.h"
 
-#include "catalogue/CatalogueLoader.h"
+#include "about/Version.h"
 #include "catalogue/SearchResultsModel.h"
 #include "catalogue/SongCopy.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
 #include "store/ArchiveSetup.h"
-#include "store/FileError.h"
 #include "store/IniFile.h"
-#include "ui/Anchors.h"
+#include "ui/Commands.h"
 #include "ui/DriveComboBox.h"
+#include "ui/FormLayout.h"
 #include "ui/frmSplashUnit.h"
 
 #include <QApplication>
@@ -29,16 +29,9 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Verlindo 0.2");
-// The controls stand inside an 8-pixel border; positions are relative to it.
-constexpr int kBorder = 8;
-const QSize kDesignArea(756, 547);
-const QSize kMinimumArea(756, 537);
-
-QFont boldFont(QFont font)
+QString programTitle()
 {
-    font.setBold(true);
-    return font;
+    return QStringLiteral("Verlindo ") + Version::program().text();
 }
 
 } // namespace
@@ -46,17 +39,12 @@ QFont boldFont(QFont font)
 TfrmMain::TfrmMain(Services services, QWidget *parent)
     : QWidget(parent)
     , services_(std::move(services))
-    , anchors_(new Anchors(this))
-    , catalogue_(std::make_shared<Catalogue>())
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(kTitle);
-    QFont tahoma(QStringLiteral("Tahoma"), 8);
-    tahoma.setStyleHint(QFont::SansSerif);
-    setFont(tahoma);
+    setWindowTitle(programTitle());
     buildLayout();
     connectHandlers();
-    runCommand([this] { FormCreate(); });
+    command([this] { FormCreate(); });
 }
 
 TfrmMain::~TfrmMain()
@@ -66,147 +54,78 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::buildLayout()
 {
-    const QSize client = kDesignArea + QSize(2 * kBorder, 2 * kBorder);
-    resize(client);
-    setMinimumSize(kMinimumArea + QSize(2 * kBorder, 2 * kBorder));
-    client_ = new QWidget(this);
-    setDesignSize(this, client);
-    anchors_->place(client_, QRect(QPoint(kBorder, kBorder), kDesignArea),
-                    Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
-    setDesignSize(client_, kDesignArea);
+    layout_ = std::make_unique<FormLayout>(this, QSize(756, 547), 8, true, QSize(756, 537));
+    FormLayout &l = *layout_;
+    using L = FormLayout;
+    QWidget *client = l.client();
 
-    auto group = [this](QWidget *parent, const char *name, const QString &caption, const QRect &r, int edges) {
-        auto *box = new QGroupBox(caption, parent);
-        box->setObjectName(QLatin1String(name));
-        anchors_->place(box, r, edges);
-        setDesignSize(box, r.size());
-        return box;
-    };
-    auto button = [this](QWidget *parent, const char *name, const QString &caption, const QRect &r,
-                         int edges = Anchors::TopLeft) {
-        auto *b = new QPushButton(caption, parent);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        anchors_->place(b, r, edges);
-        return b;
-    };
-    auto label = [this](QWidget *parent, const char *name, const QString &caption, QPoint at,
-                        int edges = Anchors::TopLeft, int width = 0) {
-        auto *l = new QLabel(caption, parent);
-        l->setObjectName(QLatin1String(name));
-        const QSize size = l->sizeHint();
-        anchors_->place(l, QRect(at, QSize(width > 0 ? width : size.width(), size.height())), edges);
-        return l;
-    };
-    auto check = [this](QWidget *parent, const char *name, const QString &caption, QPoint at,
-                        int edges = Anchors::TopLeft) {
-        auto *c = new QCheckBox(caption, parent);
-        c->setObjectName(QLatin1String(name));
-        anchors_->place(c, QRect(at, c->sizeHint()), edges);
-        return c;
-    };
-    auto flat = [this](QWidget *parent, const char *name, const QRect &r) {
-        auto *b = new QToolButton(parent);
-        b->setObjectName(QLatin1String(name));
-        b->setText(QStringLiteral("Applica"));
-        b->setAutoRaise(true);
-        anchors_->place(b, r);
-        return b;
-    };
-    auto edit = [this](QWidget *parent, const char *name, const QRect &r, int edges) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QLatin1String(name));
-        anchors_->place(e, r, edges);
-        return e;
-    };
-    constexpr int BL = Anchors::Left | Anchors::Bottom;
-    constexpr int BR = Anchors::Right | Anchors::Bottom;
-    constexpr int BLR = Anchors::Left | Anchors::Right | Anchors::Bottom;
+    GroupBox1 = l.group(client, "GroupBox1", QStringLiteral("Gestione database:"), {0, 0, 201, 201});
+    Button1 = l.button(GroupBox1, "Button1", QStringLiteral("Importa canzoni da CD dati ..."), {16, 24, 169, 25});
+    Button2 = l.button(GroupBox1, "Button2", QStringLiteral("Aggiungi canzoni da playlist ..."), {16, 56, 169, 25});
+    Button3 = l.button(GroupBox1, "Button3", QStringLiteral("Importa canzoni da cartella ..."), {16, 88, 169, 25});
+    Button10 = l.button(GroupBox1, "Button10", QStringLiteral("Aggiungi singole canzoni ..."), {16, 120, 169, 25});
+    Button4 = l.button(GroupBox1, "Button4", QStringLiteral("Elenco playlist importate ..."), {16, 168, 169, 25});
 
-    GroupBox1 = group(client_, "GroupBox1", QStringLiteral("Gestione database:"), QRect(0, 0, 201, 201), Anchors::TopLeft);
-    Button1 = button(GroupBox1, "Button1", QStringLiteral("Importa canzoni da CD dati ..."), QRect(16, 24, 169, 25));
-    Button2 = button(GroupBox1, "Button2", QStringLiteral("Aggiungi canzoni da playlist ..."), QRect(16, 56, 169, 25));
-    Button3 = button(GroupBox1, "Button3", QStringLiteral("Importa canzoni da cartella ..."), QRect(16, 88, 169, 25));
-    Button10 = button(GroupBox1, "Button10", QStringLiteral("Aggiungi singole canzoni ..."), QRect(16, 120, 169, 25));
-    Button4 = button(GroupBox1, "Button4", QStringLiteral("Elenco playlist importate ..."), QRect(16, 168, 169, 25));
+    GroupBox3 = l.group(client, "GroupBox3", QStringLiteral("Statistiche generali archivio:"), {0, 208, 201, 92});
+    Label1 = l.label(GroupBox3, "Label1", QStringLiteral("N.totale canzoni:"), {16, 29});
+    ncanz = l.label(GroupBox3, "ncanz", QStringLiteral("0"), {104, 29}, L::TopLeft, 90);
+    l.bold(ncanz);
+    Button11 = l.button(GroupBox3, "Button11", QStringLiteral("Statistiche avanzate ..."), {16, 55, 169, 25});
 
-    GroupBox3 = group(client_, "GroupBox3", QStringLiteral("Statistiche generali archivio:"), QRect(0, 208, 201, 92), Anchors::TopLeft);
-    Label1 = label(GroupBox3, "Label1", QStringLiteral("N.totale canzoni:"), QPoint(16, 29));
-    ncanz = label(GroupBox3, "ncanz", QStringLiteral("0"), QPoint(104, 29), Anchors::TopLeft, 90);
-    ncanz->setFont(boldFont(ncanz->font()));
-    Button11 = button(GroupBox3, "Button11", QStringLiteral("Statistiche avanzate ..."), QRect(16, 55, 169, 25));
+    GroupBox4 = l.group(client, "GroupBox4", QStringLiteral("Opzioni di copia da CD:"), {0, 302, 201, 91});
+    Label4 = l.label(GroupBox4, "Label4", QStringLiteral("Seleziona drive:"), {16, 20});
+    drivel = l.place(new TDriveComboBox(services_.drives, GroupBox4), "drivel", {16, 36, 171, 22});
+    cfcd = l.check(GroupBox4, "cfcd", QStringLiteral("Drive predefinito"), {16, 64});
+    SpeedButton1 = l.flat(GroupBox4, "SpeedButton1", QStringLiteral("Applica"), {129, 61, 57, 22});
 
-    GroupBox4 = group(client_, "GroupBox4", QStringLiteral("Opzioni di copia da CD:"), QRect(0, 302, 201, 91), Anchors::TopLeft);
-    Label4 = label(GroupBox4, "Label4", QStringLiteral("Seleziona drive:"), QPoint(16, 20));
-    drivel = new TDriveComboBox(services_.drives, GroupBox4);
-    drivel->setObjectName(QStringLiteral("drivel"));
-    anchors_->place(drivel, QRect(16, 36, 171, 22));
-    cfcd = check(GroupBox4, "cfcd", QStringLiteral("Drive predefinito"), QPoint(16, 64));
-    SpeedButton1 = flat(GroupBox4, "SpeedButton1", QRect(129, 61, 57, 22));
-
-    GroupBox2 = group(client_, "GroupBox2", QStringLiteral("Ricerca canzone:"), QRect(208, 0, 548, 393),
-                      Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
-    lista = new QTableView(GroupBox2);
-    lista->setObjectName(QStringLiteral("lista"));
+    GroupBox2 = l.group(client, "GroupBox2", QStringLiteral("Ricerca canzone:"), {208, 0, 548, 393}, L::AllEdges);
+    lista = l.table(GroupBox2, "lista", {16, 24, 524, 313}, L::AllEdges);
     results = new SearchResultsModel(this);
     lista->setModel(results);
-    lista->setShowGrid(true);
-    lista->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lista->setSelectionMode(QAbstractItemView::SingleSelection);
-    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lista->setWordWrap(false);
-    lista->verticalHeader()->hide();
-    lista->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lista->verticalHeader()->setDefaultSectionSize(lista->fontMetrics().height() + 4);
     lista->horizontalHeader()->setStretchLastSection(true);
-    lista->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lista->horizontalHeader()->setHighlightSections(false);
     lista->setColumnWidth(0, 70);
     lista->setColumnWidth(1, 100);
-    anchors_->place(lista, QRect(16, 24, 524, 313), Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
-    Label5 = label(GroupBox2, "Label5", QStringLiteral("Ricerca:"), QPoint(16, 344), BL, 78);
-    Label5->setFont(boldFont(Label5->font()));
+    Label5 = l.label(GroupBox2, "Label5", QStringLiteral("Ricerca:"), {16, 344}, L::BottomLeft, 78);
+    l.bold(Label5);
     // A long outcome runs on under the check box beside it, which stays on top.
-    nris = label(GroupBox2, "nris", QStringLiteral("(risultati)"), QPoint(96, 344), BLR, 440);
-    cbin = check(GroupBox2, "cbin", QStringLiteral("Includi canzoni fuori dalle statistiche"), QPoint(264, 342), BR);
+    nris = l.label(GroupBox2, "nris", QStringLiteral("(risultati)"), {96, 344}, L::BottomWide, 440);
+    cbin = l.check(GroupBox2, "cbin", QStringLiteral("Includi canzoni fuori dalle statistiche"), {264, 342},
+                   L::BottomRight);
     cbin->setAutoFillBackground(true);
-    txtSearch = edit(GroupBox2, "txtSearch", QRect(16, 360, 444, 21), BLR);
-    Button5 = button(GroupBox2, "Button5", QStringLiteral("Cerca"), QRect(464, 358, 75, 25), BR);
-    Button5->setFont(boldFont(Button5->font()));
-    Button5->setDefault(true);
+    txtSearch = l.edit(GroupBox2, "txtSearch", {16, 360, 444, 21}, L::BottomWide);
+    Button5 = l.button(GroupBox2, "Button5", QStringLiteral("Cerca"), {464, 358, 75, 25}, L::BottomRight);
+    l.bold(Button5);
 
-    GroupBox5 = group(client_, "GroupBox5", QStringLiteral("Copia canzone:"), QRect(0, 394, 756, 121), BLR);
-    Label6 = label(GroupBox5, "Label6", QStringLiteral("Copia questa canzone da:"), QPoint(16, 16));
-    txtcopyfrom = edit(GroupBox5, "txtcopyfrom", QRect(16, 32, 732, 21), Anchors::TopLeft | Anchors::Right);
-    Label7 = label(GroupBox5, "Label7", QStringLiteral("Cartella di destinazione:"), QPoint(16, 56));
-    txtoutfold = edit(GroupBox5, "txtoutfold", QRect(16, 72, 572, 21), Anchors::TopLeft | Anchors::Right);
-    txtoutfold->setText(mainsettings::kDefaultFolder);
-    Button6 = button(GroupBox5, "Button6", QStringLiteral("Sfoglia ..."), QRect(592, 70, 75, 25), Anchors::Top | Anchors::Right);
-    BitBtn1 = button(GroupBox5, "BitBtn1", QStringLiteral("Copia"), QRect(672, 70, 75, 25), Anchors::Top | Anchors::Right);
-    BitBtn1->setFont(boldFont(BitBtn1->font()));
+    GroupBox5 = l.group(client, "GroupBox5", QStringLiteral("Copia canzone:"), {0, 394, 756, 121}, L::BottomWide);
+    Label6 = l.label(GroupBox5, "Label6", QStringLiteral("Copia questa canzone da:"), {16, 16});
+    txtcopyfrom = l.edit(GroupBox5, "txtcopyfrom", {16, 32, 732, 21}, L::TopWide);
+    Label7 = l.label(GroupBox5, "Label7", QStringLiteral("Cartella di destinazione:"), {16, 56});
+    txtoutfold = l.edit(GroupBox5, "txtoutfold", {16, 72, 572, 21}, L::TopWide);
+    txtoutfold->setText(QStringLiteral("C:\\"));
+    Button6 = l.button(GroupBox5, "Button6", QStringLiteral("Sfoglia ..."), {592, 70, 75, 25}, L::TopRight);
+    BitBtn1 = l.button(GroupBox5, "BitBtn1", QStringLiteral("Copia"), {672, 70, 75, 25}, L::TopRight);
+    l.bold(BitBtn1);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ctodef = check(GroupBox5, "ctodef", QStringLiteral("Cartella predefinita"), QPoint(16, 97));
-    SpeedButton2 = flat(GroupBox5, "SpeedButton2", QRect(129, 94, 57, 22));
-    cbplayafter = check(GroupBox5, "cbplayafter", QStringLiteral("Riproduci la canzone dopo la copia"), QPoint(392, 96));
+    ctodef = l.check(GroupBox5, "ctodef", QStringLiteral("Cartella predefinita"), {16, 97});
+    SpeedButton2 = l.flat(GroupBox5, "SpeedButton2", QStringLiteral("Applica"), {129, 94, 57, 22});
+    cbplayafter = l.check(GroupBox5, "cbplayafter", QStringLiteral("Riproduci la canzone dopo la copia"), {392, 96});
 
-    reload = button(client_, "reload", QStringLiteral("Aggiorna"), QRect(0, 522, 75, 25), BL);
+    reload = l.button(client, "reload", QStringLiteral("Aggiorna"), {0, 522, 75, 25}, L::BottomLeft);
     reload->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    Panel1 = new QFrame(client_);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = l.place(new QFrame(client), "Panel1", {80, 520, 257, 25}, L::BottomLeft);
     Panel1->setFrameShape(QFrame::NoFrame);
     Panel1->setMouseTracking(true);
     Panel1->installEventFilter(this);
-    anchors_->place(Panel1, QRect(80, 520, 257, 25), BL);
-    lstat = new QLabel(kTitle, Panel1);
+    lstat = new QLabel(programTitle(), Panel1);
     lstat->setObjectName(QStringLiteral("lstat"));
     lstat->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lstat->setGeometry(19, 6, 236, 16);
-    Button9 = button(client_, "Button9", QStringLiteral("Resetta ..."), QRect(347, 522, 75, 25), BR);
-    Button7 = button(client_, "Button7", QStringLiteral("Avanzate ..."), QRect(429, 522, 75, 25), BR);
-    Button8 = button(client_, "Button8", QStringLiteral("About ..."), QRect(511, 522, 75, 25), BR);
-    BitBtn3 = button(client_, "BitBtn3", QStringLiteral("Aiuto"), QRect(592, 522, 75, 25), BR);
+    lstat->setGeometry(19, 6, 236, lstat->fontMetrics().height() + 2);
+    Button9 = l.button(client, "Button9", QStringLiteral("Resetta ..."), {347, 522, 75, 25}, L::BottomRight);
+    Button7 = l.button(client, "Button7", QStringLiteral("Avanzate ..."), {429, 522, 75, 25}, L::BottomRight);
+    Button8 = l.button(client, "Button8", QStringLiteral("About ..."), {511, 522, 75, 25}, L::BottomRight);
+    BitBtn3 = l.button(client, "BitBtn3", QStringLiteral("Aiuto"), {592, 522, 75, 25}, L::BottomRight);
     BitBtn3->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
-    BitBtn2 = button(client_, "BitBtn2", QStringLiteral("Esci"), QRect(673, 522, 75, 25), BR);
+    BitBtn2 = l.button(client, "BitBtn2", QStringLiteral("Esci"), {673, 522, 75, 25}, L::BottomRight);
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     // The windows of these commands are not part of the program yet.
@@ -214,42 +133,39 @@ void TfrmMain::buildLayout()
         b->setEnabled(false);
 }
 
+void TfrmMain::command(const std::function<void()> &handler)
+{
+    runCommand(services_.dialogs, handler);
+}
+
 void TfrmMain::connectHandlers()
 {
-    auto command = [this](void (TfrmMain::*handler)()) {
-        return [this, handler] { runCommand([this, handler] { (this->*handler)(); }); };
+    IDialogs &dialogs = services_.dialogs;
+    auto on = [this, &dialogs](auto *sender, auto signal, void (TfrmMain::*handler)()) {
+        connectCommand(sender, signal, this, dialogs, [this, handler] { (this->*handler)(); });
     };
-    connect(Button5, &QPushButton::clicked, this, command(&TfrmMain::Button5Click));
-    connect(reload, &QPushButton::clicked, this, command(&TfrmMain::reloadClick));
-    connect(Button9, &QPushButton::clicked, this, command(&TfrmMain::Button9Click));
-    connect(BitBtn3, &QPushButton::clicked, this, command(&TfrmMain::BitBtn3Click));
+    on(Button5, &QPushButton::clicked, &TfrmMain::Button5Click);
+    on(reload, &QPushButton::clicked, &TfrmMain::reloadClick);
+    on(Button9, &QPushButton::clicked, &TfrmMain::Button9Click);
+    on(BitBtn3, &QPushButton::clicked, &TfrmMain::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
-    connect(Button6, &QPushButton::clicked, this, command(&TfrmMain::Button6Click));
-    connect(BitBtn1, &QPushButton::clicked, this, command(&TfrmMain::BitBtn1Click));
-    connect(SpeedButton1, &QToolButton::clicked, this, command(&TfrmMain::SpeedButton1Click));
-    connect(SpeedButton2, &QToolButton::clicked, this, command(&TfrmMain::SpeedButton2Click));
-    connect(txtoutfold, &QLineEdit::textChanged, this, command(&TfrmMain::txtoutfoldChange));
-    connect(drivel, &TDriveComboBox::driveChanged, this, command(&TfrmMain::drivelChange));
-    connect(lista, &QTableView::doubleClicked, this, command(&TfrmMain::listaDblClick));
+    on(Button6, &QPushButton::clicked, &TfrmMain::Button6Click);
+    on(BitBtn1, &QPushButton::clicked, &TfrmMain::BitBtn1Click);
+    on(SpeedButton1, &QToolButton::clicked, &TfrmMain::SpeedButton1Click);
+    on(SpeedButton2, &QToolButton::clicked, &TfrmMain::SpeedButton2Click);
+    on(txtoutfold, &QLineEdit::textChanged, &TfrmMain::txtoutfoldChange);
+    on(drivel, &TDriveComboBox::driveChanged, &TfrmMain::drivelChange);
+    on(lista, &QTableView::doubleClicked, &TfrmMain::listaDblClick);
     connect(lista->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &deselected) {
                 // The deselected row runs first, so the newly selected row's values stand.
                 for (const QItemSelection *change : {&deselected, &selected}) {
                     for (const QModelIndex &index : change->indexes()) {
                         if (index.column() == 0)
-                            listaSelectItem(index.row());
+                            command([this, row = index.row()] { listaSelectItem(row); });
                     }
                 }
             });
-}
-
-void TfrmMain::runCommand(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const FileError &error) {
-        services_.dialogs.ShowError(error.message());
-    }
 }
 
 void TfrmMain::setStatus(const QString &text)
@@ -267,15 +183,14 @@ void TfrmMain::FormCreate()
         splash_->move(screen->availableGeometry().center() - splash_->rect().center());
     splash_->show();
     QApplication::processEvents();
-    catalogue_ = std::make_shared<Catalogue>();
-    settings_ = CollectionSettings();
-    extensions_.clear();
+    archive_ = LoadedArchive();
     splash_->setStep(QStringLiteral("Controllo cartelle ..."));
     CheckFolder();
     splash_->setStep(QStringLiteral("Controllo configurazione programma ..."));
     if (!CheckConfig()) {
-        services_.dialogs.ShowMessage(QStringLiteral(
-            "Benvenuto in Verlindo 0.2! Ora il programma creerà il file di configurazione. Premi OK per continuare."));
+        services_.dialogs.showMessage(QStringLiteral("Benvenuto in ") + programTitle()
+                                      + QStringLiteral("! Ora il programma creerà il file di configurazione. "
+                                                       "Premi OK per continuare."));
     }
 }
 
@@ -285,7 +200,7 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    runCommand([this] { FormShow(); });
+    command([this] { FormShow(); });
     // A start-up step that failed leaves no splash window behind.
     delete splash_;
     splash_ = nullptr;
@@ -293,21 +208,53 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormShow()
 {
-    auto step = [this](const QString &text) {
-        if (splash_)
-            splash_->setStep(text);
-    };
-    step(QStringLiteral("Lettura impostazioni ..."));
-    ReadOptions();
-    step(QStringLiteral("Lettura estensioni riconosciute ..."));
-    ReadExtension();
-    step(QStringLiteral("Caricamento canzoni nel database ..."));
     LoadAll();
-    step(QStringLiteral("Aggiornamento statistiche ..."));
+    if (splash_)
+        splash_->setStep(QStringLiteral("Aggiornamento statistiche ..."));
     Statistiche();
     delete splash_;
     splash_ = nullptr;
     setStatus(QStringLiteral("Elenco canzoni caricato."));
+}
+
+// The steps of a load in the status line and, at start-up, in the splash window.
+void TfrmMain::showStep(LoadStep step)
+{
+    auto splash = [this](const QString &text) {
+        if (splash_)
+            splash_->setStep(text);
+    };
+    switch (step) {
+    case LoadStep::ReadingOptions:
+        splash(QStringLiteral("Lettura impostazioni ..."));
+        setStatus(QStringLiteral("Lettura impostazioni ..."));
+        break;
+    case LoadStep::ReadingTitles:
+        applyCopyOptions();
+        setStatus(QStringLiteral("Caricamento titoli ..."));
+        break;
+    case LoadStep::ReadingPatterns:
+        splash(QStringLiteral("Lettura estensioni riconosciute ..."));
+        break;
+    case LoadStep::LoadingSongs:
+        splash(QStringLiteral("Caricamento canzoni nel database ..."));
+        setStatus(QStringLiteral("Caricamento elenco canzoni ..."));
+        break;
+    }
+}
+
+// The stored copy options, just read, into the copy controls.
+void TfrmMain::applyCopyOptions()
+{
+    const config::CopyOptions &copy = archive_.settings.copy;
+    ctodef->setChecked(copy.copyToDefault);
+    DefaultCopyFolder = songcopy::defaultCopyFolder(copy.copyToFolder, services_.fileSystem);
+    DefaultCdDrive = songcopy::defaultCdDrive(copy.cdDrive);
+    if (ctodef->isChecked())
+        txtoutfold->setText(DefaultCopyFolder);
+    cfcd->setChecked(copy.cdDriveDefault);
+    if (cfcd->isChecked())
+        drivel->selectLetter(DefaultCdDrive);
 }
 
 void TfrmMain::CheckFolder()
@@ -323,63 +270,29 @@ bool TfrmMain::CheckConfig()
 
 void TfrmMain::ReadOptions()
 {
-    const SnapshotIni ini(services_.paths.configFile());
-    settings_ = CollectionSettings();
-    setStatus(QStringLiteral("Lettura impostazioni ..."));
-    const CopyOptions copy = mainsettings::readCopyOptions(ini, services_.fileSystem);
-    ctodef->setChecked(copy.CopyToDefault);
-    DefaultCopyFolder = copy.DefaultCopyFolder;
-    DefaultCdDrive = copy.DefaultCdDrive;
-    if (ctodef->isChecked())
-        txtoutfold->setText(DefaultCopyFolder);
-    cfcd->setChecked(copy.CopyFromCDdefault);
-    if (cfcd->isChecked())
-        drivel->selectLetter(DefaultCdDrive);
-    mainsettings::readCollectionSettings(ini, services_.paths, [this](const QString &s) { setStatus(s); }, settings_);
+    readArchiveSettings(services_.paths, archive_.settings, [this](LoadStep step) { showStep(step); });
 }
 
 void TfrmMain::ReadExtension()
 {
-    extensions_ = mainsettings::readExtension(services_.paths);
+    archive_.settings.patterns = readPatterns(services_.paths);
 }
 
 void TfrmMain::LoadAll()
 {
-    // A fresh catalogue: the rows on show keep the one they were found in.
-    catalogue_ = std::make_shared<Catalogue>();
-    const CatalogueLoader loader(services_.paths, services_.mapping, [this](const QString &s) { setStatus(s); });
-    loader.LoadAll(settings_, extensions_, *catalogue_);
+    // The rows on show keep the catalogue they were found in.
+    loadArchive(services_.paths, services_.mapping, archive_, [this](LoadStep step) { showStep(step); });
 }
 
 void TfrmMain::Statistiche()
 {
     setStatus(QStringLiteral("Aggiornamento statistiche ..."));
-    ncanz->setText(QString::number(catalogue_->statCount()));
+    ncanz->setText(QString::number(catalogue().statCount()));
 }
 
-bool TfrmMain::CheckEliminato(int number, const QString &kind) const
+bool TfrmMain::CheckEliminato(int number, CollectionKind kind) const
 {
-    return ::CheckEliminato(services_.paths, number, kind);
-}
-
-void TfrmMain::WriteOptions(const QString &what)
-{
-    CheckConfig();
-    SnapshotIni ini(services_.paths.configFile());
-    const QString section = QStringLiteral("OPZIONI");
-    if (what == QLatin1String("drive")) {
-        ini.writeBool(section, QStringLiteral("CopyFromCDdefault"), cfcd->isChecked());
-        // With no CD drive there is no letter to store: the stored drive stays.
-        const QString entry = drivel->selectedEntry();
-        if (!entry.isEmpty())
-            ini.writeString(section, QStringLiteral("CopyFromCdDrive"), entry.left(1));
-    } else if (what == QLatin1String("cartella")) {
-        if (ctodef->isChecked())
-            DefaultCopyFolder = txtoutfold->text();
-        ini.writeBool(section, QStringLiteral("CopyToDefault"), ctodef->isChecked());
-        ini.writeString(section, QStringLiteral("CopyToFolder"), DefaultCopyFolder);
-    }
-    ini.commit();
+    return isExcluded(services_.paths, kind, number);
 }
 
 // --- Commands ---------------------------------------------------------------
@@ -388,7 +301,7 @@ void TfrmMain::reloadClick()
 {
     CheckFolder();
     CheckConfig();
-    ReadOptions();
+    drivel->refresh();
     LoadAll();
     Statistiche();
     if (!txtSearch->text().isEmpty())
@@ -406,30 +319,30 @@ void TfrmMain::Button5Click()
         return;
     }
     const bool all = cbin->isChecked();
-    std::vector<std::uint32_t> found = catalogue_->search(text, all);
+    std::vector<std::uint32_t> found = catalogue().search(text, all);
     const std::size_t matches = found.size();
-    results->setResults(catalogue_, std::move(found));
-    nris->setText(searchSummary(matches, catalogue_->count(all)));
+    results->setResults(archive_.catalogue, std::move(found));
+    nris->setText(searchSummary(matches, catalogue().count(all)));
 }
 
 void TfrmMain::Button9Click()
 {
-    if (!services_.dialogs.AskQuestion(QStringLiteral("Reset impostazioni"),
+    if (!services_.dialogs.askQuestion(QStringLiteral("Reset impostazioni"),
                                        QStringLiteral("Sei sicuro di voler resettare tutte le opzioni del programma?")))
         return;
-    mainsettings::deleteSettingsFiles(services_.paths);
+    archive::deleteSettingsFiles(services_.paths);
     reloadClick();
     setStatus(QStringLiteral("Impostazioni resettate."));
 }
 
 void TfrmMain::BitBtn3Click()
 {
-    services_.shell.ShellOpen(QStringLiteral("aiuto.htm"));
+    services_.shell.shellOpen(QStringLiteral("aiuto.htm"));
 }
 
 void TfrmMain::Panel1MouseMove()
 {
-    lstat->setText(kTitle);
+    lstat->setText(programTitle());
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
@@ -441,9 +354,10 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmMain::keyPressEvent(QKeyEvent *event)
 {
-    // "Cerca" is the window's default button: Enter that no control took searches.
+    // "Cerca" is the window's default button: it answers Enter that no other
+    // control took (a button with the focus presses itself).
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        runCommand([this] { Button5Click(); });
+        Button5->click();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -458,15 +372,15 @@ QString TfrmMain::sourcePath(const QString &storedPath) const
 
 void TfrmMain::listaSelectItem(int row)
 {
-    SelectedSongPath = sourcePath(results->song(row).Path);
+    SelectedSongPath = sourcePath(results->song(row).path);
     txtcopyfrom->setText(SelectedSongPath);
 }
 
 void TfrmMain::listaDblClick()
 {
-    if (SelectedSongPath.isEmpty() || !services_.fileSystem.FileExists(SelectedSongPath))
+    if (SelectedSongPath.isEmpty() || !services_.fileSystem.fileExists(SelectedSongPath))
         return;
-    services_.shell.ShellOpen(SelectedSongPath);
+    services_.shell.shellOpen(SelectedSongPath);
     setStatus(QStringLiteral("Riproduzione file ..."));
 }
 
@@ -482,7 +396,7 @@ void TfrmMain::drivelChange()
 void TfrmMain::Button6Click()
 {
     const std::optional<QString> folder =
-        services_.dialogs.SelectFolder(QStringLiteral("Seleziona una cartella dove copiare le canzoni:"), DefaultCopyFolder);
+        services_.dialogs.selectFolder(QStringLiteral("Seleziona una cartella dove copiare le canzoni:"), DefaultCopyFolder);
     if (folder)
         txtoutfold->setText(*folder);
 }
@@ -494,12 +408,22 @@ void TfrmMain::txtoutfoldChange()
 
 void TfrmMain::SpeedButton1Click()
 {
-    WriteOptions(QStringLiteral("drive"));
+    // The stored options of the drive: whether it is the default, and its letter.
+    CheckConfig();
+    SnapshotIni ini(services_.paths.configFile());
+    config::writeDriveOptions(ini, cfcd->isChecked(), drivel->selectedEntry().left(1));
+    ini.commit();
 }
 
 void TfrmMain::SpeedButton2Click()
 {
-    WriteOptions(QStringLiteral("cartella"));
+    // The stored options of the folder; with the box cleared the stored folder stays.
+    CheckConfig();
+    SnapshotIni ini(services_.paths.configFile());
+    if (ctodef->isChecked())
+        DefaultCopyFolder = txtoutfold->text();
+    config::writeFolderOptions(ini, ctodef->isChecked(), DefaultCopyFolder);
+    ini.commit();
 }
 
 void TfrmMain::BitBtn1Click()
@@ -507,34 +431,34 @@ void TfrmMain::BitBtn1Click()
     const QString source = txtcopyfrom->text();
     const QString folder = txtoutfold->text();
     if (source.isEmpty()) {
-        services_.dialogs.ShowMessage(QStringLiteral("Devi selezionare una canzone da copiare."));
+        services_.dialogs.showMessage(QStringLiteral("Devi selezionare una canzone da copiare."));
         return;
     }
     if (folder.isEmpty()) {
-        services_.dialogs.ShowMessage(QStringLiteral("Devi selezionare una cartella dove copiare la canzone."));
+        services_.dialogs.showMessage(QStringLiteral("Devi selezionare una cartella dove copiare la canzone."));
         return;
     }
     setStatus(QStringLiteral("Copia in corso ..."));
     IFileSystem &fs = services_.fileSystem;
-    if (!fs.DirectoryExists(folder))
-        fs.CreateDir(folder);
-    if (!fs.DirectoryExists(folder)) {
-        services_.dialogs.ShowError(QStringLiteral("Non è stato possibile creare la cartella ") + folder
+    if (!fs.directoryExists(folder))
+        fs.createDir(folder);
+    if (!fs.directoryExists(folder)) {
+        services_.dialogs.showError(QStringLiteral("Non è stato possibile creare la cartella ") + folder
                                     + QStringLiteral(" . Copia interrotta."));
         setStatus(QStringLiteral("Errore nella creazione della cartella."));
         return;
     }
     const QString destination = songcopy::destinationPath(folder, source);
-    fs.CopyFile(source, destination);
-    if (fs.FileExists(destination)) {
+    fs.copyFile(source, destination);
+    if (fs.fileExists(destination)) {
         if (cbplayafter->isChecked()) {
             setStatus(QStringLiteral("Canzone copiata ora in riproduzione ..."));
-            services_.shell.ShellOpen(destination);
+            services_.shell.shellOpen(destination);
         } else {
             setStatus(QStringLiteral("Canzone copiata con successo."));
         }
     } else {
         setStatus(QStringLiteral("Errore nella copia del file."));
-        services_.dialogs.ShowError(QStringLiteral("Errore nella copia del file"));
+        services_.dialogs.showError(QStringLiteral("Errore nella copia del file"));
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "catalogue/Catalogue.h"
-#include "catalogue/MainSettings.h"
+#include "catalogue/ArchiveLoad.h"
 #include "ui/Services.h"
 
 #include <QWidget>
@@ -9,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class Anchors;
+class FormLayout;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -33,12 +32,13 @@ public:
     // Start-up and loading.
     void FormCreate();
     void FormShow();
+    // The settings alone (copy options, auto-scan folder, titles, patterns).
     void ReadOptions();
     void ReadExtension();
+    // The whole archive: settings, patterns and catalogue, in one load.
     void LoadAll();
     void Statistiche();
-    bool CheckEliminato(int number, const QString &kind) const;
-    void WriteOptions(const QString &what);
+    bool CheckEliminato(int number, CollectionKind kind) const;
 
     // Commands.
     void reloadClick();
@@ -61,13 +61,14 @@ public:
     // else on the disc in the selected CD drive.
     QString sourcePath(const QString &storedPath) const;
 
-    // Runs a command; a file error stops it and is shown in an error box.
-    void runCommand(const std::function<void()> &command);
-
     // What the window holds.
-    const Catalogue &catalogue() const { return *catalogue_; }
-    const CollectionSettings &settings() const { return settings_; }
-    const QStringList &Extensions() const { return extensions_; }
+    const Catalogue &catalogue() const { return *archive_.catalogue; }
+    const ArchiveSettings &settings() const { return archive_.settings; }
+    const QStringList &Extensions() const { return archive_.settings.patterns; }
+    int PlaylistCount() const { return archive_.settings.playlistCount(); }
+    int CdCount() const { return archive_.settings.cdCount(); }
+    bool AutoScan() const { return archive_.settings.autoFolder.scan; }
+    void setAutoScan(bool on) { archive_.settings.autoFolder.scan = on; }
     QString DefaultCopyFolder;
     QChar DefaultCdDrive;
     QString SelectedSongPath;
@@ -93,17 +94,16 @@ protected:
 private:
     void buildLayout();
     void connectHandlers();
+    void command(const std::function<void()> &handler);
     void setStatus(const QString &text);
+    void showStep(LoadStep step);
+    void applyCopyOptions();
     void CheckFolder();
     bool CheckConfig();
 
     Services services_;
-    Anchors *anchors_;
-    QWidget *client_;
+    std::unique_ptr<FormLayout> layout_;
     TfrmSplash *splash_ = nullptr;
     bool shown_ = false;
-
-    CollectionSettings settings_;
-    QStringList extensions_;
-    std::shared_ptr<Catalogue> catalogue_;
+    LoadedArchive archive_;
 };

@@ -48,7 +48,7 @@ TEST_F(StartUp, ExistingArchiveIsLoadedAndCounted)
     start();
     EXPECT_TRUE(dialogs.calls().isEmpty());
     EXPECT_EQ(window->ncanz->text(), QStringLiteral("3")); // the excluded CD does not count
-    EXPECT_EQ(window->settings().CdCount, 2);
+    EXPECT_EQ(window->settings().cdCount(), 2);
     EXPECT_EQ(window->catalogue().allCount(), 4u);
 }
 
@@ -170,7 +170,7 @@ TEST_F(Reset, AnsweredYesForgetsTheCollectionsButKeepsTheirFiles)
     EXPECT_FALSE(arch.exists(QStringLiteral("data/filelist.dat")));
     EXPECT_FALSE(arch.exists(QStringLiteral("data/filetitle.dat")));
     EXPECT_TRUE(arch.exists(QStringLiteral("data/cdfile_1.dat")));
-    EXPECT_EQ(window->settings().CdCount, 0);
+    EXPECT_EQ(window->settings().cdCount(), 0);
     EXPECT_EQ(window->ncanz->text(), QStringLiteral("0"));
     EXPECT_EQ(window->lstat->text(), QStringLiteral("Impostazioni resettate."));
     EXPECT_EQ(dialogs.calls().size(), 1); // no welcome message

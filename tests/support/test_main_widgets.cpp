@@ -1,9 +1,8 @@
 #include <QApplication>
 #include <gmock/gmock.h>
 
-// Every test binary runs with an application object, so widget tests and
-// QtCore tests share one main. The platform plugin comes from the environment
-// (offscreen under CTest).
+// The window tests run with an application object on the platform plugin the
+// environment names (offscreen under CTest).
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

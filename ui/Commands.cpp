@@ -1,0 +1,29 @@
+#include "ui/Commands.h"
+
+#include "platform/Dialogs.h"
+#include "store/FileError.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+void runCommand(IDialogs &dialogs, const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const FileError &error) {
+        dialogs.showError(error.message());
+    }
+}
+
+bool installItalianTranslations(QCoreApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class IDialogs;
+class QCoreApplication;
+
+// Runs one command of a window. A file that cannot be opened or created
+// (FileError) stops it, and its message shows in the error box; the window
+// stays as the command left it. Every handler of every window runs through
+// here: it is the program's one net for those errors.
+void runCommand(IDialogs &dialogs, const std::function<void()> &command);
+
+// Connects a signal to a handler that runs as a command.
+template <typename Sender, typename Signal, typename Handler>
+void connectCommand(Sender *sender, Signal signal, QObject *context, IDialogs &dialogs, Handler handler)
+{
+    QObject::connect(sender, signal, context, [&dialogs, handler] { runCommand(dialogs, handler); });
+}
+
+// Loads Qt's own Italian translations (Debian's qt6-translations-l10n), so
+// the standard buttons and dialogs speak Italian like the rest of the
+// program. False when they are not installed.
+bool installItalianTranslations(QCoreApplication &app);
