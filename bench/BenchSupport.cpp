@@ -1,7 +1,6 @@
 #include "bench/BenchSupport.h"
 
-#include "catalogue/CatalogueLoader.h"
-#include "catalogue/MainSettings.h"
+#include "catalogue/ArchiveLoad.h"
 #include "platform/PathMapping.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "store/ArchivePaths.h"
@@ -37,16 +36,12 @@ std::size_t listFilesBytes(const QString &archive)
     return total;
 }
 
-void loadCatalogue(const QString &archive, Catalogue &catalogue)
+std::shared_ptr<Catalogue> loadCatalogue(const QString &archive)
 {
-    const ArchivePaths paths(archive);
     // The archives hold CD lists only and no auto-scan folder, so no drive is needed.
     const FakeDriveTable drives;
     const PathMapping mapping(drives);
-    const StatusFn quiet = [](const QString &) {};
-    const CollectionSettings settings = mainsettings::readOptions(paths, quiet);
-    QStringList extensions;
-    CatalogueLoader(paths, mapping, quiet).LoadAll(settings, extensions, catalogue);
+    return loadArchive(ArchivePaths(archive), mapping).catalogue;
 }
 
 QByteArray catalogueBytes(const Catalogue &catalogue)

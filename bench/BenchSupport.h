@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,9 @@ std::vector<SongScale> songScales(const QString &dataDir);
 // The bytes of the archive's list files ("data/cdfile_N.dat").
 std::size_t listFilesBytes(const QString &archive);
 
-// readOptions, then LoadAll: what start-up and reload do (the archives have
-// the auto-scan off).
-void loadCatalogue(const QString &archive, Catalogue &catalogue);
+// The archive's catalogue, loaded as start-up and reload load it (the
+// archives have the auto-scan off).
+std::shared_ptr<Catalogue> loadCatalogue(const QString &archive);
 
 // The catalogue's paths as one block, each followed by '\n': the bytes a
 // search goes through.

@@ -23,21 +23,18 @@ void setSongCounters(benchmark::State &state, const Catalogue &catalogue, std::s
     state.counters["list_bytes"] = double(listBytes);
 }
 
-// readOptions + LoadAll with a warm cache; the old catalogue is freed outside the timing.
+// loadArchive with a warm cache; the old catalogue is freed outside the timing.
 void loadArchive(benchmark::State &state, const bench::SongScale &scale)
 {
     const std::size_t listBytes = bench::listFilesBytes(scale.folder);
-    std::optional<Catalogue> catalogue;
+    std::shared_ptr<Catalogue> catalogue;
     for (auto _ : state) {
-        catalogue.emplace();
-        bench::loadCatalogue(scale.folder, *catalogue);
+        catalogue = bench::loadCatalogue(scale.folder);
         state.PauseTiming();
         catalogue.reset();
         state.ResumeTiming();
     }
-    Catalogue last;
-    bench::loadCatalogue(scale.folder, last);
-    setSongCounters(state, last, listBytes);
+    setSongCounters(state, *bench::loadCatalogue(scale.folder), listBytes);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(listBytes));
 }
 
@@ -46,13 +43,12 @@ void loadArchive(benchmark::State &state, const bench::SongScale &scale)
 void memoryHeld(benchmark::State &state, const bench::SongScale &scale)
 {
     const std::size_t listBytes = bench::listFilesBytes(scale.folder);
-    std::unique_ptr<Catalogue> catalogue;
+    std::shared_ptr<Catalogue> catalogue;
     std::size_t growth = 0;
     for (auto _ : state) {
         catalogue.reset();
         const std::size_t before = bench::residentBytes();
-        catalogue = std::make_unique<Catalogue>();
-        bench::loadCatalogue(scale.folder, *catalogue);
+        catalogue = bench::loadCatalogue(scale.folder);
         growth = bench::residentBytes() - before;
     }
     setSongCounters(state, *catalogue, listBytes);
@@ -65,8 +61,7 @@ void memoryHeld(benchmark::State &state, const bench::SongScale &scale)
 // Catalogue::search(text, true): every song, "Includi canzoni fuori dalle statistiche" checked.
 void searchRare(benchmark::State &state, const bench::SongScale &scale)
 {
-    Catalogue catalogue;
-    bench::loadCatalogue(scale.folder, catalogue);
+    const Catalogue &catalogue = *bench::loadCatalogue(scale.folder);
     std::size_t found = 0;
     for (auto _ : state) {
         const std::vector<std::uint32_t> rows = catalogue.search(bench::kRareText, true);
@@ -82,11 +77,7 @@ void searchRare(benchmark::State &state, const bench::SongScale &scale)
 void memmemRare(benchmark::State &state, const bench::SongScale &scale)
 {
     QByteArray bytes;
-    {
-        Catalogue catalogue;
-        bench::loadCatalogue(scale.folder, catalogue);
-        bytes = bench::catalogueBytes(catalogue);
-    }
+    bytes = bench::catalogueBytes(*bench::loadCatalogue(scale.folder));
     const char needle[] = "Quetzal";
     const std::size_t needleSize = std::strlen(needle);
     std::size_t found = 0;

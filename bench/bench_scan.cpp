@@ -1,7 +1,7 @@
-// The auto-scan of a music folder: CaricaAutofolder with the auto-scan on and
-// three patterns ("*.mp3", "*.wma", "*.ogg"), which walks the folder, adds what
-// it found to the catalogue and rewrites "data\autfold.dat"; and the walk alone
-// (findFilesByPatterns).
+// The auto-scan of a music folder: the catalogue load with the auto-scan on
+// and three patterns ("*.mp3", "*.wma", "*.ogg"), which walks the folder,
+// rewrites "data\autfold.dat" and adds what it found to the catalogue; and
+// the walk alone (findFilesByPatterns).
 //
 //   bench_scan [Google Benchmark options] DATA_DIR
 //
@@ -9,8 +9,7 @@
 // drive C: stands for DATA_DIR, so the auto-scan folder C:\tree is DATA_DIR/tree.
 
 #include "bench/BenchSupport.h"
-#include "catalogue/CatalogueLoader.h"
-#include "catalogue/MainSettings.h"
+#include "catalogue/ArchiveLoad.h"
 #include "platform/FindFile.h"
 #include "platform/PathMapping.h"
 #include "platform/fake/FakeDriveTable.h"
@@ -28,25 +27,24 @@ struct ScanSetup {
         : drives({FakeDriveTable::folderDrive('C', dataDir)})
         , mapping(drives)
         , paths(dataDir + QStringLiteral("/scan"))
-        , settings(mainsettings::readOptions(paths, [](const QString &) {}))
     {
+        readArchiveSettings(paths, settings);
     }
 
     FakeDriveTable drives;
     PathMapping mapping;
     ArchivePaths paths;
-    CollectionSettings settings;
+    ArchiveSettings settings;
 };
 
-void caricaAutofolder(benchmark::State &state, const QString &dataDir)
+// The auto-scan archive holds no collection: its load is the scan.
+void autoScanLoad(benchmark::State &state, const QString &dataDir)
 {
     const ScanSetup setup(dataDir);
-    const CatalogueLoader loader(setup.paths, setup.mapping, [](const QString &) {});
-    QStringList extensions;
     std::size_t found = 0;
     for (auto _ : state) {
         Catalogue catalogue;
-        loader.CaricaAutofolder(setup.settings, extensions, catalogue);
+        loadCatalogue(setup.paths, setup.mapping, setup.settings, catalogue);
         found = catalogue.allCount();
     }
     state.counters["found"] = double(found);
@@ -55,11 +53,10 @@ void caricaAutofolder(benchmark::State &state, const QString &dataDir)
 void findFiles(benchmark::State &state, const QString &dataDir)
 {
     const ScanSetup setup(dataDir);
-    const QStringList patterns = mainsettings::readExtension(setup.paths);
     std::size_t found = 0;
     for (auto _ : state) {
-        const QStringList files = findFilesByPatterns(setup.mapping, setup.settings.AutoFolderPath, patterns,
-                                                      setup.settings.AutoRecurse);
+        const QStringList files = findFilesByPatterns(setup.mapping, setup.settings.autoFolder.path,
+                                                      setup.settings.patterns, setup.settings.autoFolder.recurse);
         found = std::size_t(files.size());
     }
     state.counters["found"] = double(found);
@@ -76,7 +73,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: manca scan/config.ini (make_archive tree)\n", dataDir.toLocal8Bit().constData());
         return 2;
     }
-    benchmark::RegisterBenchmark("AutoScan/CaricaAutofolder", caricaAutofolder, dataDir)
+    benchmark::RegisterBenchmark("AutoScan/load", autoScanLoad, dataDir)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("AutoScan/findFilesByPatterns", findFiles, dataDir)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

@@ -41,9 +41,7 @@ void setUpLikeLista(QTableView &view, SearchResultsModel &model)
 
 void searchAndShow(benchmark::State &state, const bench::SongScale &scale)
 {
-    auto catalogue = std::make_shared<Catalogue>();
-    bench::loadCatalogue(scale.folder, *catalogue);
-    const std::shared_ptr<const Catalogue> shown = catalogue;
+    const std::shared_ptr<const Catalogue> shown = bench::loadCatalogue(scale.folder);
 
     SearchResultsModel model;
     QTableView view;

@@ -139,7 +139,7 @@ for scale in "${scales[@]}"; do
   row 'search for "mp3" and showing the rows in `lista`' "$scale" "$(bench_ms view "SearchMp3Shown/${scale}_median")" ms \
     '`LC_ALL=C grep -F -i mp3` into a file' "$(reference_ms "grep-mp3-$scale")" 1
 done
-row "auto-scan of 200,000 files, three patterns (CaricaAutofolder)" "200k files" "$(bench_ms scan "AutoScan/CaricaAutofolder_median")" ms \
+row "auto-scan of 200,000 files, three patterns (CaricaAutofolder)" "200k files" "$(bench_ms scan "AutoScan/load_median")" ms \
   '`find -type f ( -iname ... )` into a file' "$(reference_ms find)" 1
 row "of which the walk (findFilesByPatterns)" "200k files" "$(bench_ms scan "AutoScan/findFilesByPatterns_median")" ms \
   '`find` as above' "$(reference_ms find)"

@@ -1,94 +1,77 @@
-// verlindo-cli: searches an archive from the command line, loading it exactly
-// as the main window does (the auto-scan folder included).
-//
-//   verlindo-cli search [--all] ARCHIVE_DIR TEXT
-//
-// Prints each match as Kind TAB Title TAB Path, then the search summary.
+// verlindo-cli: the program without windows. Every command that reads or
+// changes the archive has a subcommand calling the same logic as its window.
 
-#include "catalogue/Catalogue.h"
-#include "catalogue/CatalogueLoader.h"
-#include "catalogue/MainSettings.h"
-#include "catalogue/SearchResultsModel.h"
-#include "platform/PathMapping.h"
-#include "platform/SystemDriveTable.h"
-#include "store/ArchivePaths.h"
 #include "store/FileError.h"
+#include "tools/cli/Commands.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QStringList>
 
 #include <cstdio>
-#include <string>
 
 namespace {
 
-int usage()
+struct Command {
+    const char *name;
+    const char *usage;
+    int (*run)(cli::Arguments);
+};
+
+const Command kCommands[] = {
+    {"search", "search [--all] CARTELLA_ARCHIVIO TESTO", cli::searchCommand},
+};
+
+int usage(const Command *only = nullptr)
 {
-    std::fputs("Uso: verlindo-cli search [--all] CARTELLA_ARCHIVIO TESTO\n", stderr);
+    for (const Command &command : kCommands) {
+        if (!only || only == &command)
+            std::fprintf(stderr, "Uso: verlindo-cli %s\n", command.usage);
+    }
     return 2;
 }
 
-void put(const QString &text, std::string &out)
+void printError(const QString &message)
 {
-    out += text.toStdString();
-}
-
-int search(const QString &folder, const QString &text, bool all)
-{
-    const ArchivePaths paths(QDir(folder).absolutePath());
-    if (!QFileInfo(paths.configFile()).isFile()) {
-        std::fprintf(stderr, "%s: nessun archivio Verlindo qui (manca config.ini)\n",
-                     QDir::toNativeSeparators(folder).toLocal8Bit().constData());
-        return 2;
-    }
-    SystemDriveTable drives;
-    const PathMapping mapping(drives);
-    const StatusFn quiet = [](const QString &) {};
-    Catalogue catalogue;
-    const CollectionSettings settings = mainsettings::readOptions(paths, quiet);
-    QStringList extensions = mainsettings::readExtension(paths);
-    CatalogueLoader(paths, mapping, quiet).LoadAll(settings, extensions, catalogue);
-
-    const std::vector<std::uint32_t> found = text.isEmpty() ? std::vector<std::uint32_t>() : catalogue.search(text, all);
-    std::string out;
-    for (const std::uint32_t song : found) {
-        put(kindWord(catalogue.kind(song)), out);
-        out += '\t';
-        put(catalogue.title(song), out);
-        out += '\t';
-        out += catalogue.pathBytes(song);
-        out += '\n';
-        if (out.size() > (1 << 20)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
-    }
-    put(text.isEmpty() ? QStringLiteral("Seleziona un criterio di ricerca valido.")
-                       : searchSummary(found.size(), catalogue.count(all)),
-        out);
-    out += '\n';
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return 0;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // No application object: a search is over in a few milliseconds, and
+    // none of the commands needs an event loop.
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-    if (args.isEmpty() || args.takeFirst() != QLatin1String("search"))
+    if (args.isEmpty())
         return usage();
-    const bool all = !args.isEmpty() && args.front() == QLatin1String("--all");
-    if (all)
-        args.removeFirst();
-    if (args.size() != 2)
+    const QString name = args.takeFirst();
+    const Command *command = nullptr;
+    for (const Command &c : kCommands) {
+        if (name == QLatin1String(c.name))
+            command = &c;
+    }
+    if (!command)
         return usage();
+    int status = 0;
     try {
-        return search(args[0], args[1], all);
-    } catch (const FileError &error) {
-        std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
+        status = command->run(cli::Arguments(args));
+    } catch (const cli::UsageError &) {
+        cli::flush();
+        return usage(command);
+    } catch (const cli::NoArchive &e) {
+        cli::flush();
+        printError(e.folder + QStringLiteral(": nessun archivio Verlindo qui (manca config.ini)"));
+        return 2;
+    } catch (const cli::CommandFailed &e) {
+        cli::flush();
+        printError(e.message);
+        return 1;
+    } catch (const FileError &e) {
+        cli::flush();
+        printError(e.message());
         return 1;
     }
+    cli::flush();
+    return status;
 }

@@ -1,0 +1,83 @@
+#pragma once
+
+// What the commands of verlindo-cli share. Each command is a thin caller of
+// the logic its window calls: it prints what the window would show (UTF-8, one
+// record a line, TAB between fields) and exits 0 on success, 1 when the
+// command failed (message on standard error, nothing half-written), 2 for
+// wrong arguments or a folder with no archive.
+
+#include "store/ArchivePaths.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+
+class IDriveTable;
+class IFileSystem;
+class PathMapping;
+
+namespace cli {
+
+// Thrown for arguments a command does not take: the usage text, exit status 2.
+struct UsageError : std::runtime_error {
+    UsageError()
+        : std::runtime_error("usage")
+    {
+    }
+};
+
+// Thrown for a command that failed: the message on standard error, exit status 1.
+struct CommandFailed : std::runtime_error {
+    explicit CommandFailed(const QString &message)
+        : std::runtime_error("failed")
+        , message(message)
+    {
+    }
+    QString message;
+};
+
+// Thrown for a folder that holds no archive: exit status 2, nothing written.
+struct NoArchive : std::runtime_error {
+    explicit NoArchive(const QString &folder)
+        : std::runtime_error("no archive")
+        , folder(folder)
+    {
+    }
+    QString folder;
+};
+
+// The archive in `folder` (a host folder); throws NoArchive when it has no config.ini.
+ArchivePaths openArchive(const QString &folder);
+
+// The real platform services, made once on first use.
+const IDriveTable &drives();
+const PathMapping &mapping();
+IFileSystem &fileSystem();
+
+// Standard output, gathered and written in large blocks, as UTF-8 with LF line ends.
+void print(const QString &line);
+void printFields(const QStringList &fields);
+void printBytes(const char *data, std::size_t size);
+void flush();
+
+// The arguments left after the command's name; options taken out by name.
+class Arguments {
+public:
+    explicit Arguments(QStringList args)
+        : args_(std::move(args))
+    {
+    }
+    // Removes the flag wherever it stands; true when it was there.
+    bool takeFlag(const QString &flag);
+    // The value after `option` ("--server URL"), removed with it; empty when absent.
+    QString takeOption(const QString &option);
+    // The remaining positional arguments, which must number between min and max.
+    QStringList positional(int min, int max) const;
+
+private:
+    QStringList args_;
+};
+
+} // namespace cli

@@ -1,0 +1,11 @@
+#pragma once
+
+// The commands of verlindo-cli, one file each; verlindo-cli.cpp lists them.
+
+#include "tools/cli/Cli.h"
+
+namespace cli {
+
+int searchCommand(Arguments args);
+
+} // namespace cli

@@ -1,0 +1,35 @@
+// verlindo-cli search [--all] ARCHIVE_DIR TEXT
+//
+// Loads the archive as the main window does (the auto-scan folder included)
+// and prints each match as Kind TAB Title TAB Path, then the search summary.
+
+#include "catalogue/ArchiveLoad.h"
+#include "catalogue/SearchResultsModel.h"
+#include "tools/cli/Commands.h"
+
+namespace cli {
+
+int searchCommand(Arguments args)
+{
+    const bool all = args.takeFlag(QStringLiteral("--all"));
+    const QStringList rest = args.positional(2, 2);
+    const QString text = rest[1];
+    const ArchivePaths paths = openArchive(rest[0]);
+    const LoadedArchive archive = loadArchive(paths, mapping());
+    const Catalogue &catalogue = *archive.catalogue;
+
+    const std::vector<std::uint32_t> found = text.isEmpty() ? std::vector<std::uint32_t>() : catalogue.search(text, all);
+    for (const std::uint32_t song : found) {
+        const QByteArray head = (kindWord(catalogue.kind(song)) + QLatin1Char('\t') + catalogue.title(song)
+                                 + QLatin1Char('\t')).toUtf8();
+        printBytes(head.constData(), std::size_t(head.size()));
+        const std::string_view path = catalogue.pathBytes(song);
+        printBytes(path.data(), path.size());
+        printBytes("\n", 1);
+    }
+    print(text.isEmpty() ? QStringLiteral("Seleziona un criterio di ricerca valido.")
+                         : searchSummary(found.size(), catalogue.count(all)));
+    return 0;
+}
+
+} // namespace cli
