@@ -309,6 +309,11 @@ int IniReader::countNumbered(const QString &section, const QString &prefix) cons
     return count;
 }
 
+void IniWriter::writeString(const QString &section, const QString &key, const QString &value)
+{
+    storeString(section, key, listfile::singleLine(value));
+}
+
 void IniWriter::writeInteger(const QString &section, const QString &key, int value)
 {
     writeString(section, key, QString::number(value));
@@ -391,7 +396,7 @@ bool DirectIni::sectionExists(const QString &section) const { return load().sect
 QStringList DirectIni::keys(const QString &section) const { return load().keys(section); }
 QStringList DirectIni::entries(const QString &section) const { return load().entries(section); }
 
-void DirectIni::writeString(const QString &section, const QString &key, const QString &value)
+void DirectIni::storeString(const QString &section, const QString &key, const QString &value)
 {
     QByteArray bytes = readForUpdate(path_);
     const IniDocument doc = IniDocument::parse(bytes);
@@ -453,7 +458,7 @@ bool SnapshotIni::sectionExists(const QString &section) const { return d_->doc.s
 QStringList SnapshotIni::keys(const QString &section) const { return d_->doc.keys(section); }
 QStringList SnapshotIni::entries(const QString &section) const { return d_->doc.entries(section); }
 
-void SnapshotIni::writeString(const QString &section, const QString &key, const QString &value)
+void SnapshotIni::storeString(const QString &section, const QString &key, const QString &value)
 {
     IniSection *found = d_->doc.findSection(section);
     if (!found) {

@@ -34,12 +34,17 @@ public:
 };
 
 // The writing interface both access modes share.
+// A value is one line of the file: a line break in it (a title pasted with
+// one) is written as a blank, so that it can never add lines to the file.
 class IniWriter : public IniReader {
 public:
-    virtual void writeString(const QString &section, const QString &key, const QString &value) = 0;
+    void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
     virtual void deleteKey(const QString &section, const QString &key) = 0;
+
+protected:
+    virtual void storeString(const QString &section, const QString &key, const QString &value) = 0;
 };
 
 // A section name or key in the form in which names are compared: A to Z
@@ -65,8 +70,10 @@ public:
     QStringList keys(const QString &section) const override;
     QStringList entries(const QString &section) const override;
 
-    void writeString(const QString &section, const QString &key, const QString &value) override;
     void deleteKey(const QString &section, const QString &key) override;
+
+protected:
+    void storeString(const QString &section, const QString &key, const QString &value) override;
 
 private:
     IniDocument load() const;
@@ -89,7 +96,6 @@ public:
     QStringList keys(const QString &section) const override;
     QStringList entries(const QString &section) const override;
 
-    void writeString(const QString &section, const QString &key, const QString &value) override;
     void deleteKey(const QString &section, const QString &key) override;
     void eraseSection(const QString &section);
 
@@ -99,6 +105,9 @@ public:
     // not written back.
     QByteArray serialize() const;
     void commit(); // atomic whole-file write; throws FileError on failure
+
+protected:
+    void storeString(const QString &section, const QString &key, const QString &value) override;
 
 private:
     struct Data;

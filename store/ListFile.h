@@ -21,8 +21,13 @@ void write(const QString &hostPath, const QStringList &lines);
 // Reads the file (a missing file counts as empty), adds the lines and writes it back.
 void append(const QString &hostPath, const QStringList &lines);
 
-// The exact bytes `write` produces.
+// The exact bytes `write` produces. A line break inside a line (a title
+// pasted with one) is written as a blank, so that no text ever becomes two
+// lines and shifts the lines after it.
 QByteArray format(const QStringList &lines);
+
+// The text with every CR and LF turned into a blank.
+QString singleLine(QString text);
 
 } // namespace listfile
 

@@ -1,0 +1,140 @@
+#include "store/ArchiveConfig.h"
+#include "store/IniFile.h"
+#include "store/ListFile.h"
+#include "tests/store/StoreTestUtil.h"
+#include "tests/support/TempArchive.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class ArchiveConfigTest : public ::testing::Test {
+protected:
+    QString configPath() const { return arch.paths().configFile(); }
+    TempArchive arch;
+};
+
+TEST_F(ArchiveConfigTest, TitlesAreTheUnbrokenRunOfKeysEachKeepingItsPlace)
+{
+    arch.writeConfig("[TITOLI-CD]\r\ncd1=Uno\r\ncd2=\r\nCD3=Tre\r\ncd5=Cinque\r\n[TITOLI-PLAYLIST]\r\npl2=Due\r\n");
+    const SnapshotIni ini(configPath());
+    EXPECT_THAT(config::readTitles(ini, CollectionKind::Cd), ElementsAre("Uno", "", "Tre"));
+    EXPECT_TRUE(config::readTitles(ini, CollectionKind::Playlist).isEmpty());
+    EXPECT_TRUE(config::titleExists(ini, CollectionKind::Cd, 3));
+    EXPECT_FALSE(config::titleExists(ini, CollectionKind::Cd, 4));
+}
+
+TEST_F(ArchiveConfigTest, EachGroupReadsBackWhatItWrites)
+{
+    SnapshotIni ini(configPath());
+    config::writeTitle(ini, CollectionKind::Playlist, 4, QStringLiteral("Estate"));
+    config::writeExclusion(ini, CollectionKind::Cd, 2, QStringLiteral("Rock = Live"));
+    config::writeAutoFolder(ini, {true, QStringLiteral("C:\\Musica"), true, QStringLiteral("Scaricati")});
+    config::writePatterns(ini, {QStringLiteral("*.mp3"), QStringLiteral("*.flac")});
+    config::writeHasSingleSongs(ini, true);
+    config::writeDriveOptions(ini, true, QStringLiteral("e"));
+    config::writeFolderOptions(ini, false, QStringLiteral("C:\\Copie"));
+    ini.commit();
+    EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\npl4=Estate\r\n\r\n[ESCLUDI-CD]\r\ncd2=Rock = Live\r\n\r\n"
+                             "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nStartFolderRecurse=1\r\nAutofolderpath=C:\\Musica\r\n"
+                             "Foldtitle=Scaricati\r\n\r\n[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.flac\r\n\r\n"
+                             "[TITOLO-FILE]\r\nIsList=1\r\n\r\n[OPZIONI]\r\nCopyFromCDdefault=1\r\nCopyFromCdDrive=e\r\n"
+                             "CopyToDefault=0\r\nCopyToFolder=C:\\Copie\r\n\r\n");
+
+    const SnapshotIni back(configPath());
+    const config::AutoFolder folder = config::readAutoFolder(back);
+    EXPECT_TRUE(folder.scan && folder.recurse);
+    EXPECT_EQ(folder.path, QStringLiteral("C:\\Musica"));
+    EXPECT_EQ(folder.title, QStringLiteral("Scaricati"));
+    EXPECT_THAT(config::readPatterns(back), ElementsAre("*.mp3", "*.flac"));
+    EXPECT_TRUE(config::readHasSingleSongs(back));
+    const config::CopyOptions copy = config::readCopyOptions(back);
+    EXPECT_TRUE(copy.cdDriveDefault);
+    EXPECT_EQ(copy.cdDrive, QStringLiteral("e"));
+    EXPECT_FALSE(copy.copyToDefault);
+    EXPECT_EQ(copy.copyToFolder, QStringLiteral("C:\\Copie"));
+    const QList<config::ExclusionEntry> excluded = config::readExclusionEntries(back, CollectionKind::Cd);
+    ASSERT_EQ(excluded.size(), 1);
+    EXPECT_EQ(excluded[0].numberText(), QStringLiteral("2"));
+    EXPECT_EQ(excluded[0].title, QStringLiteral("Rock = Live"));
+}
+
+TEST_F(ArchiveConfigTest, NoDriveLetterKeepsTheStoredDrive)
+{
+    arch.writeConfig("[OPZIONI]\r\nCopyFromCdDrive=d\r\n");
+    SnapshotIni ini(configPath());
+    config::writeDriveOptions(ini, false, QString());
+    EXPECT_EQ(config::readCopyOptions(ini).cdDrive, QStringLiteral("d"));
+}
+
+TEST_F(ArchiveConfigTest, ExclusionsOfCdsAndOfEveryOtherKind)
+{
+    arch.writeConfig("[ESCLUDI-CD]\r\nCD1=\r\n[ESCLUDI-PLAYLIST]\r\npl2=Due\r\nPL2=Doppia\r\n");
+    const DirectIni ini(configPath());
+    const config::Exclusions all = config::Exclusions::read(ini);
+    EXPECT_TRUE(all.contains(CollectionKind::Cd, 1));
+    EXPECT_FALSE(all.contains(CollectionKind::Playlist, 1));
+    EXPECT_TRUE(all.contains(CollectionKind::Playlist, 2));
+    EXPECT_TRUE(config::isExcluded(ini, CollectionKind::Folder, 2));
+    // The same key twice is one exclusion, the first one.
+    const QList<config::ExclusionEntry> playlists = config::readExclusionEntries(ini, CollectionKind::Playlist);
+    ASSERT_EQ(playlists.size(), 1);
+    EXPECT_EQ(playlists[0].title, QStringLiteral("Due"));
+}
+
+TEST_F(ArchiveConfigTest, RestoringByNumberTextDeletesTheKeyItNames)
+{
+    arch.writeConfig("[ESCLUDI-PLAYLIST]\r\nplx=Senza numero\r\npl3=Tre\r\n");
+    DirectIni ini(configPath());
+    config::deleteExclusion(ini, CollectionKind::Playlist, QStringLiteral("x"));
+    EXPECT_EQ(arch.config(), "[ESCLUDI-PLAYLIST]\r\npl3=Tre\r\n");
+}
+
+TEST_F(ArchiveConfigTest, ThePreferredChartIsReadOnlyWhenItIsOn)
+{
+    struct Case {
+        QByteArray section;
+        bool shown;
+        int kind;
+        QString support;
+    };
+    const Case cases[] = {
+        {"", false, 0, {}},
+        {"Loadpref=0\r\nTipo=3\r\n", false, 0, {}},
+        {"Loadpref=1\r\nTipo=3\r\n", true, 3, QStringLiteral("CD")},
+        {"LOADPREF=abc\r\nTipo=x\r\nSel=Playlist\r\n", true, 1, QStringLiteral("Playlist")},
+    };
+    for (const Case &k : cases) {
+        arch.writeConfig("[STATISTICHE]\r\n" + k.section);
+        const std::optional<config::ChartPreference> p = config::readChartPreference(DirectIni(configPath()));
+        ASSERT_EQ(p.has_value(), k.shown) << k.section.toStdString();
+        if (p) {
+            EXPECT_EQ(p->kind, k.kind);
+            EXPECT_EQ(p->support, k.support);
+        }
+    }
+    arch.writeConfig("");
+    DirectIni ini(configPath());
+    config::writeChartPreference(ini, false, 2, QStringLiteral("Playlist"));
+    EXPECT_EQ(arch.config(), "[STATISTICHE]\r\nLoadpref=0\r\nTipo=2\r\n");
+    config::writeChartPreference(ini, true, 4, QStringLiteral("Playlist"));
+    EXPECT_EQ(arch.config(), "[STATISTICHE]\r\nLoadpref=1\r\nTipo=4\r\nSel=Playlist\r\n");
+}
+
+// A title typed or pasted with a line break would add lines to the files and
+// break the archive: every value and every list line is written as one line.
+TEST_F(ArchiveConfigTest, LineBreaksInValuesAndLinesBecomeBlanks)
+{
+    SnapshotIni snapshot(configPath());
+    config::writeTitle(snapshot, CollectionKind::Cd, 1, QStringLiteral("Uno\r\n[TITOLI-CD]\rcd2=Due\n"));
+    snapshot.commit();
+    EXPECT_EQ(arch.config(), "[TITOLI-CD]\r\ncd1=Uno  [TITOLI-CD] cd2=Due \r\n\r\n");
+    DirectIni direct(configPath());
+    config::writeAutoFolderTitle(direct, QStringLiteral("a\nb"));
+    EXPECT_EQ(config::readAutoFolder(direct).title, QStringLiteral("a b"));
+    EXPECT_EQ(listfile::format({QStringLiteral("Titolo\ncon a capo"), QStringLiteral("x")}), "Titolo con a capo\r\nx\r\n");
+}
+
+} // namespace
