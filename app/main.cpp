@@ -8,28 +8,14 @@
 #include "ui/frmMainUnit.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QScreen>
-
-namespace {
-
-// The windows are laid out for Tahoma 8. Where the system has no Tahoma, the
-// free one of Debian's fonts-wine is loaded, so captions fit their places.
-void loadTahoma()
-{
-    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-        return;
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Verlindo"));
     installItalianTranslations(app);
-    loadTahoma();
+    loadDesignFont();
 
     SystemDriveTable drives;
     const PathMapping mapping(drives);

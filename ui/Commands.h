@@ -24,3 +24,7 @@ void connectCommand(Sender *sender, Signal signal, QObject *context, IDialogs &d
 // the standard buttons and dialogs speak Italian like the rest of the
 // program. False when they are not installed.
 bool installItalianTranslations(QCoreApplication &app);
+
+// The windows are laid out for Tahoma 8. Where the system has no Tahoma, the
+// free one of Debian's fonts-wine is loaded, so captions fit their places.
+void loadDesignFont();

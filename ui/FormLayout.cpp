@@ -7,18 +7,37 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <qdrawutil.h>
 #include <QTableView>
 #include <QToolButton>
 
 namespace {
 
-// The caption stands on the frame's top line and the controls below it keep
-// the places the layout gives them, whatever the style draws by itself.
-const char *const kGroupStyle =
-    "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 6px; }"
-    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0 2px; }";
+// A group box whose caption stands on the frame's top line, so that the
+// controls inside keep the places the layout gives them whatever the style
+// would draw by itself.
+class CaptionedBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        // An etched line, as group boxes of desktop programs draw it.
+        qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true, 1);
+        if (title().isEmpty())
+            return;
+        const QRect caption(6, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+        painter.fillRect(caption, palette().brush(backgroundRole()));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter, title());
+    }
+};
 
 QFont designFont()
 {
@@ -61,8 +80,7 @@ void FormLayout::placeFitted(QWidget *control, const char *name, QPoint at, int 
 
 QGroupBox *FormLayout::group(QWidget *parent, const char *name, const QString &caption, const QRect &r, int edges)
 {
-    auto *box = new QGroupBox(caption, parent);
-    box->setStyleSheet(QLatin1String(kGroupStyle));
+    auto *box = new CaptionedBox(caption, parent);
     placeControl(box, name, r, edges);
     setDesignSize(box, r.size());
     return box;

@@ -87,11 +87,11 @@ void TfrmMain::buildLayout()
     lista->setColumnWidth(1, 100);
     Label5 = l.label(GroupBox2, "Label5", QStringLiteral("Ricerca:"), {16, 344}, L::BottomLeft, 78);
     l.bold(Label5);
-    // A long outcome runs on under the check box beside it, which stays on top.
-    nris = l.label(GroupBox2, "nris", QStringLiteral("(risultati)"), {96, 344}, L::BottomWide, 440);
+    nris = new QLabel(QStringLiteral("(risultati)"), GroupBox2);
+    nris->setObjectName(QStringLiteral("nris"));
+    GroupBox2->installEventFilter(this);
     cbin = l.check(GroupBox2, "cbin", QStringLiteral("Includi canzoni fuori dalle statistiche"), {264, 342},
                    L::BottomRight);
-    cbin->setAutoFillBackground(true);
     txtSearch = l.edit(GroupBox2, "txtSearch", {16, 360, 444, 21}, L::BottomWide);
     Button5 = l.button(GroupBox2, "Button5", QStringLiteral("Cerca"), {464, 358, 75, 25}, L::BottomRight);
     l.bold(Button5);
@@ -127,6 +127,8 @@ void TfrmMain::buildLayout()
     BitBtn3->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     BitBtn2 = l.button(client, "BitBtn2", QStringLiteral("Esci"), {673, 522, 75, 25}, L::BottomRight);
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    placeSearchOutcome();
 
     // The windows of these commands are not part of the program yet.
     for (QPushButton *b : {Button1, Button2, Button3, Button10, Button4, Button11, Button7, Button8})
@@ -315,14 +317,14 @@ void TfrmMain::Button5Click()
 {
     const QString text = txtSearch->text();
     if (text.isEmpty()) {
-        nris->setText(QStringLiteral("Seleziona un criterio di ricerca valido."));
+        showSearchOutcome(QStringLiteral("Seleziona un criterio di ricerca valido."));
         return;
     }
     const bool all = cbin->isChecked();
     std::vector<std::uint32_t> found = catalogue().search(text, all);
     const std::size_t matches = found.size();
     results->setResults(archive_.catalogue, std::move(found));
-    nris->setText(searchSummary(matches, catalogue().count(all)));
+    showSearchOutcome(searchSummary(matches, catalogue().count(all)));
 }
 
 void TfrmMain::Button9Click()
@@ -349,7 +351,37 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Panel1 && event->type() == QEvent::MouseMove)
         Panel1MouseMove();
+    if (watched == GroupBox2 && event->type() == QEvent::Resize)
+        placeSearchOutcome();
     return QWidget::eventFilter(watched, event);
+}
+
+// `nris` stands at 96,344 at the bottom of its group; an outcome wider than
+// the room before "Includi canzoni fuori dalle statistiche" (a million songs,
+// or "Seleziona un criterio di ricerca valido.") takes the room on its left,
+// up to "Ricerca:", so that the whole text is always readable.
+void TfrmMain::placeSearchOutcome()
+{
+    const QSize design(548, 393);
+    const int dx = GroupBox2->width() - design.width();
+    const int dy = GroupBox2->height() - design.height();
+    const int right = 264 + dx - 4; // the check box's left edge, less a gap
+    const int leftmost = Label5->x() + Label5->fontMetrics().horizontalAdvance(Label5->text()) + 8;
+    // Without the font the window is laid out for, a text may still be too
+    // wide: it is then set smaller rather than cut.
+    QFont font = this->font();
+    while (QFontMetrics(font).horizontalAdvance(nris->text()) > right - leftmost && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    nris->setFont(font);
+    const int width = nris->sizeHint().width();
+    const int x = std::max(leftmost, std::min(96, right - width));
+    nris->setGeometry(x, 344 + dy, std::max(width, right - x), nris->fontMetrics().height() + 2);
+}
+
+void TfrmMain::showSearchOutcome(const QString &text)
+{
+    nris->setText(text);
+    placeSearchOutcome();
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent *event)

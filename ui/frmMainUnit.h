@@ -96,6 +96,8 @@ private:
     void connectHandlers();
     void command(const std::function<void()> &handler);
     void setStatus(const QString &text);
+    void showSearchOutcome(const QString &text);
+    void placeSearchOutcome();
     void showStep(LoadStep step);
     void applyCopyOptions();
     void CheckFolder();

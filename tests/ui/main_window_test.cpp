@@ -297,3 +297,106 @@ TEST_F(Window, ACommandsFileErrorGoesToTheErrorBox)
 }
 
 } // namespace
+
+namespace {
+
+class Keyboard : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        arch.writeConfig(kArchive);
+        arch.writeData(QStringLiteral("cdfile_1.dat"), "Musica\\uno.mp3\r\n");
+        arch.writeData(QStringLiteral("cdfile_2.dat"), "jazz.mp3\r\n");
+        arch.writeData(QStringLiteral("plfile_1.dat"), "C:\\Estate\\sole.mp3\r\n");
+        start();
+        window->txtSearch->setText(QStringLiteral("mp3"));
+    }
+};
+
+// Enter presses the button that has the focus; anywhere else it runs "Cerca".
+TEST_F(Keyboard, EnterPressesTheFocusedButtonElseSearches)
+{
+    QTest::keyClick(window->BitBtn1, Qt::Key_Return); // "Copia" with no song chosen
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Devi selezionare una canzone da copiare.")});
+    EXPECT_EQ(window->nris->text(), QStringLiteral("(risultati)"));
+
+    QTest::keyClick(window->cbin, Qt::Key_Return);
+    EXPECT_EQ(window->nris->text(), QStringLiteral("Trovate 2 canzoni su 2"));
+    QTest::keyClick(window->txtSearch, Qt::Key_Enter);
+    EXPECT_EQ(rows().size(), 2);
+
+    ASSERT_TRUE(window->isVisible());
+    QTest::keyClick(window->BitBtn2, Qt::Key_Return); // "Esci"
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Keyboard, FlatButtonsTakeNoFocus)
+{
+    EXPECT_EQ(window->SpeedButton1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window->SpeedButton2->focusPolicy(), Qt::NoFocus);
+}
+
+// The outcome of a search is always readable whole: it never runs under the
+// check box beside it, nor over "Ricerca:".
+TEST_F(Window, TheSearchOutcomeFitsItsPlace)
+{
+    start();
+    TfrmMain &w = *window;
+    const QSize designed = w.size();
+    for (const QSize grow : {QSize(0, 0), QSize(300, 40), QSize(0, 0)}) {
+        w.resize(w.minimumSize() + grow);
+        QApplication::processEvents();
+        for (const QString &text : {QString(), QStringLiteral("x")}) {
+            w.txtSearch->setText(text);
+            w.Button5Click();
+            const QRect outcome = w.nris->geometry();
+            const QFontMetrics metrics(w.nris->font());
+            EXPECT_GE(outcome.width(), metrics.horizontalAdvance(w.nris->text())) << w.nris->text().toStdString();
+            EXPECT_LT(outcome.right(), w.cbin->geometry().left()) << w.nris->text().toStdString();
+            EXPECT_GT(outcome.left(), w.Label5->x() + QFontMetrics(w.Label5->font()).horizontalAdvance(w.Label5->text()));
+            EXPECT_EQ(outcome.top(), w.cbin->y() + 2);
+        }
+    }
+    // Where the text fits, it stands at its own place.
+    w.resize(designed);
+    QApplication::processEvents();
+    w.txtSearch->setText(QStringLiteral("x"));
+    w.Button5Click();
+    EXPECT_EQ(w.nris->pos(), QPoint(96, 344));
+}
+
+// Every label is as high as its font, so no letter's tail is cut.
+TEST_F(Window, LabelsAreAsHighAsTheirFont)
+{
+    start();
+    for (QLabel *label : {window->Label1, window->ncanz, window->Label4, window->Label5, window->nris, window->Label6,
+                          window->Label7, window->lstat})
+        EXPECT_GE(label->height(), QFontMetrics(label->font()).height()) << label->objectName().toStdString();
+}
+
+// A disc image mounted after the start shows in the drive list when it is
+// refreshed (on "Aggiorna", or when the list is opened); the drive chosen stays.
+TEST_F(Window, TheDriveListFollowsTheDrivesMountedSinceTheStart)
+{
+    start();
+    window->drivel->selectLetter(QLatin1Char('e'));
+    drives.setDrives({FakeDriveTable::folderDrive('C', arch.path(QStringLiteral("disk"))),
+                      FakeDriveTable::cdDrive('D', QString(), QStringLiteral("MUSICA")),
+                      FakeDriveTable::cdDrive('E', QString(), QString()),
+                      FakeDriveTable::cdDrive('F', arch.path(QStringLiteral("disk")), QStringLiteral("Immagine"))});
+    window->reloadClick();
+    ASSERT_EQ(window->drivel->count(), 3);
+    EXPECT_EQ(window->drivel->itemText(2), QStringLiteral("f: [immagine]"));
+    EXPECT_EQ(window->drivel->driveLetter(), QLatin1Char('e'));
+
+    // The chosen drive is gone: the first one is chosen, and the copy box follows.
+    window->txtcopyfrom->setText(QStringLiteral("e:\\Musica\\uno.mp3"));
+    drives.setDrives({FakeDriveTable::cdDrive('D', QString(), QStringLiteral("MUSICA"))});
+    window->drivel->showPopup();
+    window->drivel->hidePopup();
+    EXPECT_EQ(window->drivel->count(), 1);
+    EXPECT_EQ(window->drivel->driveLetter(), QLatin1Char('d'));
+    EXPECT_EQ(window->txtcopyfrom->text(), QStringLiteral("e:\\Musica\\uno.mp3")); // e: is no longer a CD drive
+}
+
+} // namespace
