@@ -4,10 +4,13 @@
 #include "platform/HugePages.h"
 #include "platform/TextCodec.h"
 #include "store/ArchivePaths.h"
+#include "store/FileError.h"
 #include "store/IniFile.h"
 #include "store/ListFile.h"
 
 #include <QFileInfo>
+
+#include <stdexcept>
 
 namespace {
 
@@ -28,9 +31,14 @@ void loadCollections(const ArchivePaths &paths, const ArchiveSettings &settings,
 {
     const QStringList &titles = settings.titles(kind);
     for (int n = 1; n <= int(titles.size()); ++n) {
-        const QByteArray bytes = listfile::readBytes(paths.collectionFile(kind, n));
+        const QString file = paths.collectionFile(kind, n);
+        const QByteArray bytes = listfile::readBytes(file);
         catalogue.beginCollection(kind, titles[n - 1], !settings.exclusions.contains(kind, n));
-        catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
+        try {
+            catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
+        } catch (const std::length_error &) {
+            throwCannotOpen(file); // more songs than a catalogue holds
+        }
     }
 }
 
@@ -123,7 +131,7 @@ QByteArray scanAutoFolder(const ArchivePaths &paths, const PathMapping &mapping,
         bytes += textcodec::encodedSizeBound(path) + 2;
     QByteArray list;
     list.reserve(qsizetype(bytes));
-    adviseHugePages(list.constData(), std::size_t(list.capacity()));
+    adviseHugePages(list.data(), std::size_t(list.capacity()));
     for (const QString &path : found) {
         list += textcodec::encode(path);
         list += "\r\n";

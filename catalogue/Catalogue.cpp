@@ -1,35 +1,15 @@
 #include "catalogue/Catalogue.h"
 
-#include "platform/HugePages.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-namespace {
-
-// Makes room for `more` elements, at least doubling. A million songs fill
-// about 100 MB: the new buffer is advised onto huge pages before the old
-// elements are copied into it, so that no page of it is touched before.
-template <typename Buffer>
-void makeRoom(Buffer &buffer, std::size_t more)
-{
-    const std::size_t needed = buffer.size() + more;
-    if (needed <= buffer.capacity())
-        return;
-    Buffer bigger;
-    bigger.reserve(std::max(needed, 2 * buffer.capacity()));
-    adviseHugePages(bigger.data(), bigger.capacity() * sizeof(buffer[0]));
-    bigger.assign(buffer.begin(), buffer.end());
-    buffer.swap(bigger);
-}
-
-} // namespace
 
 void Catalogue::clear()
 {
@@ -42,9 +22,19 @@ void Catalogue::clear()
 
 void Catalogue::reserve(std::size_t pathBytes)
 {
-    // Room beyond the paths already held, so that the auto-scan folder's songs
-    // and then the list files' can each ask for their own.
-    makeRoom(bytes_, pathBytes);
+    // Room beyond what is already held, so that the auto-scan folder's songs
+    // and then the list files' can each ask for their own. A path is seldom
+    // shorter than 32 bytes: more songs than that only grow the indexes.
+    bytes_.reserveMore(pathBytes);
+    ends_.reserveMore(pathBytes / 32);
+    collectionOf_.reserveMore(pathBytes / 32);
+}
+
+void Catalogue::checkRoom(std::size_t more) const
+{
+    // A line of Windows-1252 takes up to three bytes per byte in UTF-8.
+    if (more > kMaxBytes / 3 || bytes_.size() + 3 * more + 1 > kMaxBytes)
+        throw std::length_error("the catalogue holds at most 4 GB of paths");
 }
 
 void Catalogue::beginCollection(CollectionKind kind, const QString &title, bool inStats)
@@ -52,45 +42,55 @@ void Catalogue::beginCollection(CollectionKind kind, const QString &title, bool 
     collections_.push_back(Collection{kind, inStats, title});
 }
 
-void Catalogue::finishSong()
+void Catalogue::finishSong(char *end)
 {
-    makeRoom(ends_, 1);
-    makeRoom(collectionOf_, 1);
-    bytes_.push_back('\n');
-    ends_.push_back(bytes_.size() - 1);
-    collectionOf_.push_back(std::uint32_t(collections_.size() - 1));
+    *end++ = '\n';
+    bytes_.setSize(std::size_t(end - bytes_.data()));
+    ends_.push(std::uint32_t(bytes_.size() - 1));
+    collectionOf_.push(std::uint32_t(collections_.size() - 1));
     if (collections_.back().inStats)
         ++statCount_;
 }
 
 void Catalogue::appendSong(const char *line, std::size_t size)
 {
-    // A line of Windows-1252 takes up to three bytes per byte in UTF-8.
-    makeRoom(bytes_, 3 * size + 1);
-    textcodec::appendLineAsUtf8(bytes_, line, size);
-    finishSong();
+    checkRoom(size);
+    bytes_.reserveMore(3 * size + 1);
+    finishSong(textcodec::writeLineAsUtf8(bytes_.tail(), line, size));
 }
 
 void Catalogue::appendSong(const QString &path)
 {
     const QByteArray utf8 = path.toUtf8();
-    makeRoom(bytes_, std::size_t(utf8.size()) + 1);
-    bytes_.append(utf8.constData(), std::size_t(utf8.size()));
-    finishSong();
+    appendSong(utf8.constData(), std::size_t(utf8.size()));
 }
 
 void Catalogue::appendListFile(const char *bytes, std::size_t size)
 {
-    textcodec::forEachLineMarked(bytes, size, [this](const char *line, std::size_t length, bool ascii) {
-        if (!ascii) {
-            appendSong(line, length);
-            return;
+    checkRoom(size);
+    // The lines take no more room than the file, CR LF becoming '\n', unless
+    // Windows-1252 bytes grow them.
+    bytes_.reserveMore(size + 1);
+    char *out = bytes_.tail();
+    const std::size_t first = ends_.size();
+    textcodec::forEachLineMarked(bytes, size, [&](const char *line, std::size_t length, bool ascii) {
+        if (ascii) {
+            std::memcpy(out, line, length);
+            out += length;
+        } else {
+            bytes_.setSize(std::size_t(out - bytes_.data()));
+            bytes_.reserveMore(3 * length + 1);
+            out = textcodec::writeLineAsUtf8(bytes_.tail(), line, length);
         }
-        // Plain ASCII, most lines: UTF-8 as it stands.
-        makeRoom(bytes_, length + 1);
-        bytes_.append(line, length);
-        finishSong();
+        *out = '\n';
+        ends_.push(std::uint32_t(out - bytes_.data()));
+        ++out;
     });
+    bytes_.setSize(std::size_t(out - bytes_.data()));
+    // Every song of the file belongs to the collection begun last.
+    collectionOf_.fillTo(ends_.size(), std::uint32_t(collections_.size() - 1));
+    if (collections_.back().inStats)
+        statCount_ += ends_.size() - first;
 }
 
 std::string_view Catalogue::pathBytes(std::size_t index) const
@@ -156,7 +156,7 @@ public:
     {
     }
 
-    std::size_t find(const std::string &text, std::size_t from) const
+    std::size_t find(std::string_view text, std::size_t from) const
     {
         const std::size_t n = needle_.size();
         const std::size_t size = text.size();
@@ -214,11 +214,13 @@ std::vector<std::uint32_t> Catalogue::search(const QString &text, bool all) cons
     std::size_t song = 0;
     std::size_t from = 0;
     for (;;) {
-        const std::size_t at = finder.find(bytes_, from);
+        const std::size_t at = finder.find(std::string_view(bytes_.data(), bytes_.size()), from);
         if (at == std::string::npos)
             break;
-        while (ends_[song] < at)
-            ++song;
+        // The song whose '\n' is the first at or after the hit: the next
+        // one when hits are close, else found by halving.
+        if (ends_[song] < at)
+            song = std::size_t(std::lower_bound(ends_.begin() + song, ends_.end(), std::uint32_t(at)) - ends_.begin());
         if (all || inStats(song))
             found.push_back(std::uint32_t(song));
         from = ends_[song] + 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/RawBuffer.h"
 #include "store/CollectionKind.h"
 
 #include <QString>
@@ -26,7 +27,8 @@ struct SongEntry {
 class Catalogue {
 public:
     void clear();
-    // Room for about this many more bytes of paths (the list files' sizes).
+    // Room for about this many more bytes of paths (the list files' sizes),
+    // and for the songs they are likely to hold, reserved once.
     void reserve(std::size_t pathBytes);
 
     // Songs appended after this belong to a new collection.
@@ -37,6 +39,9 @@ public:
     void appendSong(const QString &path);
     // Every line of a list file's bytes, one song each, an empty line included.
     void appendListFile(const char *bytes, std::size_t size);
+
+    // The most path bytes a catalogue holds: its offsets are 32 bits wide.
+    static constexpr std::size_t kMaxBytes = 0xFFFFFFF0u;
 
     std::size_t allCount() const { return ends_.size(); }
     std::size_t statCount() const { return statCount_; }
@@ -64,12 +69,13 @@ private:
         QString title;
     };
 
-    std::size_t startOf(std::size_t index) const { return index == 0 ? 0 : ends_[index - 1] + 1; }
-    void finishSong();
+    std::size_t startOf(std::size_t index) const { return index == 0 ? 0 : std::size_t(ends_[index - 1]) + 1; }
+    void finishSong(char *end);
+    void checkRoom(std::size_t more) const;
 
-    std::string bytes_;
-    std::vector<std::uint64_t> ends_;        // offset of the '\n' after each path
-    std::vector<std::uint32_t> collectionOf_; // collection index of each song
+    RawBuffer<char> bytes_;
+    RawBuffer<std::uint32_t> ends_;         // offset of the '\n' after each path
+    RawBuffer<std::uint32_t> collectionOf_; // collection index of each song
     std::vector<Collection> collections_;
     std::size_t statCount_ = 0;
 };

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #endif
 
-void adviseHugePages(const void *data, std::size_t size)
+void adviseHugePages(void *data, std::size_t size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::size_t kHugePage = std::size_t(2) << 20;

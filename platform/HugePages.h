@@ -7,4 +7,4 @@
 // fault, and on a virtual machine the faults can cost more than the work; this
 // asks the system for huge pages for the buffer at `data`, where it offers them
 // on request. Call it before the buffer is filled.
-void adviseHugePages(const void *data, std::size_t size);
+void adviseHugePages(void *data, std::size_t size);

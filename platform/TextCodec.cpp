@@ -27,81 +27,49 @@ char16_t cp1252ToUnicode(unsigned char b)
     return b;
 }
 
-// Writes `c` as UTF-8 at `out` and returns the end of what it wrote.
-char *appendUtf8(char *out, char16_t c)
+// The UTF-8 form of every Windows-1252 byte beyond ASCII.
+struct Utf8Form {
+    char bytes[3];
+    unsigned char size;
+};
+
+constexpr Utf8Form utf8FormOf(char16_t c)
 {
-    if (c < 0x80) {
-        *out++ = char(c);
-    } else if (c < 0x800) {
-        *out++ = char(0xC0 | (c >> 6));
-        *out++ = char(0x80 | (c & 0x3F));
-    } else {
-        *out++ = char(0xE0 | (c >> 12));
-        *out++ = char(0x80 | ((c >> 6) & 0x3F));
-        *out++ = char(0x80 | (c & 0x3F));
-    }
-    return out;
+    if (c < 0x800)
+        return {{char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F)), 0}, 2};
+    return {{char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))}, 3};
 }
 
-} // namespace
+struct Cp1252Forms {
+    Utf8Form high[128];
+    constexpr Cp1252Forms()
+        : high()
+    {
+        for (int b = 0x80; b <= 0xFF; ++b)
+            high[b - 0x80] = utf8FormOf(b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
+    }
+};
 
-bool allAscii(const char *data, std::size_t size)
+constexpr Cp1252Forms kCp1252Forms;
+
+// The index of the first byte beyond ASCII at or after `from`, or `size`.
+std::size_t findHigh(const char *data, std::size_t from, std::size_t size)
 {
-    std::size_t i = 0;
+    std::size_t i = from;
     for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, data + i, 8);
         if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < size; ++i) {
-        if (static_cast<unsigned char>(data[i]) & 0x80)
-            return false;
-    }
-    return true;
-}
-
-std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size, bool &ascii)
-{
-    std::size_t i = from;
-    unsigned high = 0;
-#if defined(__SSE2__)
-    // List files are scanned whole at every load: look at 16 bytes at a time,
-    // for the line end and, on the way, for bytes beyond ASCII.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-                                         _mm_cmpeq_epi8(chunk, nul));
-        const unsigned mask = unsigned(_mm_movemask_epi8(hit));
-        const unsigned highBits = unsigned(_mm_movemask_epi8(chunk));
-        if (mask != 0) {
-            const unsigned at = unsigned(__builtin_ctz(mask));
-            high |= highBits & ((1u << at) - 1);
-            ascii = high == 0;
-            return i + at;
-        }
-        high |= highBits;
-    }
-#endif
-    for (; i < size; ++i) {
-        const char c = data[i];
-        if (c == '\r' || c == '\n' || c == '\0')
             break;
-        high |= static_cast<unsigned char>(c) & 0x80;
     }
-    ascii = high == 0;
+    while (i < size && !(static_cast<unsigned char>(data[i]) & 0x80))
+        ++i;
     return i;
 }
 
-bool isValidUtf8(const char *data, std::size_t size)
+// Whether the bytes from `i` on are valid UTF-8.
+bool validUtf8From(const unsigned char *p, std::size_t i, std::size_t size)
 {
-    if (allAscii(data, size))
-        return true;
-    const auto *p = reinterpret_cast<const unsigned char *>(data);
-    std::size_t i = 0;
     while (i < size) {
         const unsigned char c = p[i];
         if (c < 0x80) {
@@ -129,19 +97,83 @@ bool isValidUtf8(const char *data, std::size_t size)
     return true;
 }
 
-void appendLineAsUtf8(std::string &out, const char *data, std::size_t size)
+} // namespace
+
+namespace detail {
+
+void scan64(const char *p, std::uint64_t &breaks, std::uint64_t &high)
 {
-    if (isValidUtf8(data, size)) {
-        out.append(data, size);
-        return;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    breaks = 0;
+    high = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                                         _mm_cmpeq_epi8(chunk, nul));
+        breaks |= std::uint64_t(unsigned(_mm_movemask_epi8(hit))) << (16 * k);
+        high |= std::uint64_t(unsigned(_mm_movemask_epi8(chunk))) << (16 * k);
     }
-    // Room for the longest form (three bytes a byte), then cut to what was written.
-    const std::size_t start = out.size();
-    out.resize(start + 3 * size);
-    char *p = out.data() + start;
-    for (std::size_t i = 0; i < size; ++i)
-        p = appendUtf8(p, cp1252ToUnicode(static_cast<unsigned char>(data[i])));
-    out.resize(std::size_t(p - out.data()));
+#else
+    breaks = 0;
+    high = 0;
+    for (int k = 0; k < 64; ++k) {
+        const char c = p[k];
+        if (c == '\r' || c == '\n' || c == '\0')
+            breaks |= std::uint64_t(1) << k;
+        if (static_cast<unsigned char>(c) & 0x80)
+            high |= std::uint64_t(1) << k;
+    }
+#endif
+}
+
+} // namespace detail
+
+bool allAscii(const char *data, std::size_t size)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) & 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool isValidUtf8(const char *data, std::size_t size)
+{
+    const std::size_t first = findHigh(data, 0, size);
+    return first == size || validUtf8From(reinterpret_cast<const unsigned char *>(data), first, size);
+}
+
+char *writeLineAsUtf8(char *out, const char *data, std::size_t size)
+{
+    auto copy = [&out](const char *from, std::size_t count) {
+        std::memcpy(out, from, count);
+        out += count;
+    };
+    std::size_t i = findHigh(data, 0, size);
+    if (i == size || validUtf8From(reinterpret_cast<const unsigned char *>(data), i, size)) {
+        copy(data, size);
+        return out;
+    }
+    // Windows-1252: runs of ASCII as they stand, each byte beyond it as its UTF-8 form.
+    copy(data, i);
+    while (i < size) {
+        const Utf8Form &form = kCp1252Forms.high[static_cast<unsigned char>(data[i]) - 0x80];
+        copy(form.bytes, form.size);
+        const std::size_t next = findHigh(data, ++i, size);
+        copy(data + i, next - i);
+        i = next;
+    }
+    return out;
 }
 
 QString decodeLine(const char *data, std::size_t size)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Archive text files are bytes in the system code page. Here that is the
@@ -16,9 +17,10 @@ bool allAscii(const char *data, std::size_t size);
 
 bool isValidUtf8(const char *data, std::size_t size);
 
-// Appends one line to `out` as UTF-8: unchanged when it is valid UTF-8,
-// converted from Windows-1252 otherwise.
-void appendLineAsUtf8(std::string &out, const char *data, std::size_t size);
+// Writes one line at `out` as UTF-8: unchanged when it is valid UTF-8,
+// converted from Windows-1252 otherwise. `out` has room for three bytes a
+// byte; returns the end of what was written.
+char *writeLineAsUtf8(char *out, const char *data, std::size_t size);
 
 QString decodeLine(const char *data, std::size_t size);
 inline QString decodeLine(const QByteArray &bytes) { return decodeLine(bytes.constData(), std::size_t(bytes.size())); }
@@ -29,37 +31,73 @@ QByteArray encode(const QString &text);
 // reserve before encoding many texts.
 std::size_t encodedSizeBound(QStringView text);
 
-// The index of the first CR, LF or NUL byte at or after `from`, or `size`.
-// `ascii` tells whether every byte from `from` up to there is below 0x80.
-std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size, bool &ascii);
-inline std::size_t findLineBreak(const char *data, std::size_t from, std::size_t size)
+namespace detail {
+
+// Bits of the 64 bytes at `p`: `breaks` where a CR, LF or NUL stands,
+// `high` where a byte beyond ASCII stands.
+void scan64(const char *p, std::uint64_t &breaks, std::uint64_t &high);
+
+// Bits from `from` up (none when `from` is 64 or more).
+inline std::uint64_t bitsFrom(std::size_t from)
 {
-    bool ascii;
-    return findLineBreak(data, from, size, ascii);
+    return from >= 64 ? 0 : ~std::uint64_t(0) << from;
 }
+
+} // namespace detail
 
 // Calls fn(const char *data, std::size_t size, bool ascii) for every line of
 // `bytes`, `ascii` telling whether the line is plain ASCII (so valid UTF-8 as
 // it stands). A line ends at CR LF, at a lone LF or at a lone CR; a NUL byte
 // ends the text; a last line without its end still counts; an empty text has
-// no line.
+// no line. List files are scanned whole at every load: the bytes are looked
+// at 64 at a time, for line ends and bytes beyond ASCII together.
 template <typename Fn>
 void forEachLineMarked(const char *data, std::size_t size, Fn &&fn)
 {
-    std::size_t start = 0;
+    std::size_t start = 0; // where the current line begins
+    bool high = false;     // a byte beyond ASCII in the current line, before the block at hand
+    // Ends the line at `at` (a CR, LF or NUL); false when the text ends there.
+    auto endLine = [&](std::size_t at, bool ascii) {
+        if (data[at] == '\0') {
+            if (at > start)
+                fn(data + start, at - start, ascii);
+            return false;
+        }
+        fn(data + start, at - start, ascii);
+        start = at + 1;
+        if (data[at] == '\r' && start < size && data[start] == '\n')
+            ++start;
+        high = false;
+        return true;
+    };
     std::size_t i = 0;
-    bool ascii = true;
-    for (;;) {
-        i = findLineBreak(data, i, size, ascii);
-        if (i == size || data[i] == '\0')
-            break;
-        fn(data + start, i - start, ascii);
-        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        start = ++i;
+    for (; i + 64 <= size; i += 64) {
+        std::uint64_t breaks;
+        std::uint64_t highs;
+        detail::scan64(data + i, breaks, highs);
+        for (; breaks != 0; breaks &= breaks - 1) {
+            const std::size_t at = i + std::size_t(__builtin_ctzll(breaks));
+            if (at < start)
+                continue; // the LF of a CR LF
+            const std::uint64_t line = detail::bitsFrom(start > i ? start - i : 0) & ~detail::bitsFrom(at - i);
+            if (!endLine(at, !high && (highs & line) == 0))
+                return;
+        }
+        high = high || (highs & detail::bitsFrom(start > i ? start - i : 0)) != 0;
     }
-    if (i > start)
-        fn(data + start, i - start, ascii);
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (i < start)
+            continue;
+        if (c == '\r' || c == '\n' || c == '\0') {
+            if (!endLine(i, !high))
+                return;
+        } else if (static_cast<unsigned char>(c) & 0x80) {
+            high = true;
+        }
+    }
+    if (size > start)
+        fn(data + start, size - start, !high);
 }
 
 // Calls fn(const char *data, std::size_t size) for every line, by the same rule.
