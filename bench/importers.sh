@@ -83,7 +83,7 @@ archive="$data/plarchive"
 hyperfine --warmup 3 --min-runs 10 --style=none --export-csv "$out/playlist.csv" \
   --prepare "cp '$out/plarchive-config.ini' '$archive/config.ini'" \
   "'$bin/verlindo-cli' import playlist '$archive' '$data/playlist.m3u' Prova" \
-  "grep -v '^#EXTINF:' '$data/playlist.m3u' > '$out/grep.out'" > /dev/null
+  "LC_ALL=C grep -a -v '^#EXTINF:' '$data/playlist.m3u' > '$out/grep.out'" > /dev/null
 # The import writes the very lines grep keeps.
 cmp -s "$archive/data/plfile_1.dat" "$out/grep.out" || { echo "importers.sh: the list file differs from grep's output" >&2; exit 1; }
 import_ms=$(awk -F, 'NR == 2 { printf "%.3f", $4 * 1000 }' "$out/playlist.csv")
@@ -108,6 +108,6 @@ row "folder count, 200,000 files, recursive (CheckNFile: countFolder)" \
   "$(printf '%s\n' "${count_values[@]}" | median)" '`find` as above' \
   "$(printf '%s\n' "${count_refs[@]}" | median)" 1
 row "playlist import, 200,000-line .m3u, list file written (\`verlindo-cli import playlist\`, whole process)" \
-  "$import_ms" "\`grep -v '^#EXTINF:' FILE > OUT\`" "$grep_ms" 2
+  "$import_ms" "\`LC_ALL=C grep -a -v '^#EXTINF:' FILE > OUT\`" "$grep_ms" 2
 echo
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"

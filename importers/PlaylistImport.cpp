@@ -1,9 +1,13 @@
 #include "importers/PlaylistImport.h"
 
 #include "importers/NewCollection.h"
+#include "platform/HugePages.h"
 #include "platform/TextCodec.h"
 #include "store/FileError.h"
 #include "store/ListFile.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace importers {
 
@@ -91,6 +95,7 @@ QByteArray listFileBytes(const PlaylistLines &lines)
         size += line.size() + 2;
     QByteArray bytes;
     bytes.reserve(size);
+    adviseHugePages(bytes.constData(), std::size_t(bytes.capacity()));
     for (const QByteArrayView line : lines) {
         bytes.append(line);
         bytes.append("\r\n", 2);
@@ -103,7 +108,19 @@ void importPlaylist(const ArchivePaths &paths, const QString &hostFile, const QS
 {
     if (hostFile.isEmpty())
         throwCannotOpen(chosenPath); // a drive letter that stands for no folder
-    const QByteArray playlist = listfile::readBytes(hostFile);
+    // A playlist of some hundred thousand lines is read where the system
+    // keeps it (mapped), not copied into fresh memory first.
+    QFile file(hostFile);
+    QByteArray copy;
+    QByteArrayView playlist;
+    const qint64 size = QFileInfo(hostFile).isFile() ? file.size() : 0;
+    const uchar *mapped = size > 0 && file.open(QIODevice::ReadOnly) ? file.map(0, size) : nullptr;
+    if (mapped) {
+        playlist = QByteArrayView(mapped, qsizetype(size));
+    } else {
+        copy = listfile::readBytes(hostFile);
+        playlist = copy;
+    }
     const QByteArray list = listFileBytes(playlistLines(playlist, playlistRules(chosenPath)));
     storeCollection(paths, CollectionKind::Playlist, number, list, title, false);
 }

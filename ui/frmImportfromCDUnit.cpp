@@ -31,24 +31,24 @@ TfrmImportfromCD::~TfrmImportfromCD() = default;
 
 void TfrmImportfromCD::buildLayout()
 {
-    layout_ = std::make_unique<FormLayout>(this, QSize(409, 185));
+    layout_ = std::make_unique<FormLayout>(this, QSize(441, 185));
     FormLayout &l = *layout_;
-    GroupBox1 = l.group(l.client(), "GroupBox1", QStringLiteral("Importa da CD:"), {0, 0, 409, 185});
+    GroupBox1 = l.group(l.client(), "GroupBox1", QStringLiteral("Importa da CD:"), {0, 0, 441, 185});
     Label1 = l.label(GroupBox1, "Label1",
                      QStringLiteral("Inserisci il CD nel lettore (NON CD AUDIO) , seleziona il drive, clicca sul"),
-                     {16, 20});
+                     {12, 20});
     Label2 = l.label(GroupBox1, "Label2",
-                     QStringLiteral("pulsante \"Aggiorna\",  imposta il titolo e clicca su \"Importa\"."), {16, 34});
-    drive = l.place(new TDriveComboBox(services_.drives, GroupBox1), "drive", {16, 60, 145, 22});
-    Button1 = l.button(GroupBox1, "Button1", QStringLiteral("Aggiorna ..."), {168, 58, 75, 25});
-    Label3 = l.label(GroupBox1, "Label3", QStringLiteral("N. di canzoni:"), {256, 64});
-    lnum = l.label(GroupBox1, "lnum", QStringLiteral("0"), {328, 64}, FormLayout::TopLeft, 64);
-    Label4 = l.label(GroupBox1, "Label4", QStringLiteral("Imposta un titolo per questo CD:"), {16, 96});
-    txtCDtitle = l.edit(GroupBox1, "txtCDtitle", {16, 112, 377, 21}, FormLayout::TopLeft, 255);
-    cbstat = l.check(GroupBox1, "cbstat", QStringLiteral("Includi nelle statistiche"), {16, 150});
+                     QStringLiteral("pulsante \"Aggiorna\",  imposta il titolo e clicca su \"Importa\"."), {12, 34});
+    drive = l.place(new TDriveComboBox(services_.drives, GroupBox1), "drive", {12, 60, 150, 22});
+    Button1 = l.button(GroupBox1, "Button1", QStringLiteral("Aggiorna ..."), {170, 58, 75, 25});
+    Label3 = l.label(GroupBox1, "Label3", QStringLiteral("N. di canzoni:"), {262, 64});
+    lnum = l.label(GroupBox1, "lnum", QStringLiteral("0"), {348, 64}, FormLayout::TopLeft, 80);
+    Label4 = l.label(GroupBox1, "Label4", QStringLiteral("Imposta un titolo per questo CD:"), {12, 96});
+    txtCDtitle = l.edit(GroupBox1, "txtCDtitle", {12, 112, 417, 21}, FormLayout::TopLeft, 255);
+    cbstat = l.check(GroupBox1, "cbstat", QStringLiteral("Includi nelle statistiche"), {12, 150});
     cbstat->setChecked(true);
-    BitBtn2 = l.button(GroupBox1, "BitBtn2", QStringLiteral("&Annulla"), {236, 146, 75, 25});
-    BitBtn1 = l.button(GroupBox1, "BitBtn1", QStringLiteral("&Importa"), {318, 146, 75, 25});
+    BitBtn2 = l.button(GroupBox1, "BitBtn2", QStringLiteral("&Annulla"), {270, 146, 75, 25});
+    BitBtn1 = l.button(GroupBox1, "BitBtn1", QStringLiteral("&Importa"), {354, 146, 75, 25});
     l.bold(BitBtn1);
     BitBtn1->setDefault(true);
 }
