@@ -8,6 +8,11 @@
 //                                           FILE_COUNT files, and OUT_DIR/scan,
 //                                           an archive whose auto-scan folder is
 //                                           C:\tree (C: being OUT_DIR)
+//   make_archive disc OUT_DIR FILE_COUNT   OUT_DIR/disc, the content of a data
+//                                           CD: FILE_COUNT files in folders of 40
+//   make_archive playlist OUT_DIR LINES    OUT_DIR/playlist.m3u of LINES lines,
+//                                           and OUT_DIR/plarchive, an archive
+//                                           with no collection
 
 #include "store/FileError.h"
 #include "store/ListFile.h"
@@ -346,9 +351,70 @@ void writeTree(const QString &outDir, long long fileCount)
     std::printf("%s: %lld files in %lld folders\n", root.c_str(), counts.files, counts.folders);
 }
 
+// ---- The data CD of the CD scan benchmark ----
+
+// DIR/disc/Artist/Album/files, 40 files a folder: songs of the three first-run
+// formats, covers and notes, one name in ten with UTF-8 accents.
+void writeDisc(const QString &outDir, long long fileCount)
+{
+    const std::string root = QDir(outDir).absoluteFilePath(QStringLiteral("disc")).toStdString();
+    makeFolder(QString::fromStdString(root));
+    Random random(20011023);
+    constexpr int kPerFolder = 40;
+    TreeCounts counts{0, 1};
+    std::string artistFolder;
+    for (long long folder = 0; counts.files < fileCount; ++folder) {
+        if (folder % 10 == 0) {
+            artistFolder = root + '/' + artistName(random) + ' ' + std::to_string(folder / 10 + 1);
+            ::mkdir(artistFolder.c_str(), 0755);
+            ++counts.folders;
+        }
+        const int files = int(std::min<long long>(kPerFolder, fileCount - counts.files));
+        fillAlbum(random, artistFolder + '/' + albumTitle(random) + ' ' + std::to_string(folder + 1), files, counts);
+    }
+    std::printf("%s: %lld files in %lld folders\n", root.c_str(), counts.files, counts.folders);
+}
+
+// ---- The playlist of the playlist import benchmark ----
+
+// "#EXTM3U", then for each song an "#EXTINF:" line and its path, as Winamp
+// writes them; CR LF line ends.
+void writePlaylist(const QString &outDir, long long lines)
+{
+    makeFolder(outDir + QStringLiteral("/plarchive/data"));
+    Random random(19970423);
+    QByteArray bytes = "#EXTM3U\r\n";
+    long long written = 1;
+    while (written < lines) {
+        const std::string artist = artistName(random);
+        const std::string title = songTitle(random, random.oneIn(10));
+        if (written + 1 < lines) {
+            bytes += "#EXTINF:" + QByteArray::number(random.between(90, 420)) + ',';
+            bytes.append(artist.data(), qsizetype(artist.size()));
+            bytes += " - ";
+            bytes.append(title.data(), qsizetype(title.size()));
+            bytes += "\r\n";
+            ++written;
+        }
+        const std::string path = "C:\\Musica\\" + artist + "\\" + albumTitle(random) + "\\" + title
+            + std::string(songExtension(random));
+        bytes.append(path.data(), qsizetype(path.size()));
+        bytes += "\r\n";
+        ++written;
+    }
+    writeFileAtomically(outDir + QStringLiteral("/playlist.m3u"), bytes);
+    writeFileAtomically(outDir + QStringLiteral("/plarchive/config.ini"),
+                        iniText({"[ESTENSIONI]", "est1=*.mp3", "est2=*.wma", "est3=*.ogg", "", "[TITOLI-PLAYLIST]",
+                                 "", "[TITOLI-CD]", "", "[TITOLO-FILE]", "IsList=0"}));
+    std::printf("%s/playlist.m3u: %lld lines, %lld bytes\n", outDir.toLocal8Bit().constData(), written,
+                static_cast<long long>(bytes.size()));
+}
+
 int usage()
 {
-    std::fputs("Uso: make_archive songs CARTELLA NUMERO_CD | make_archive tree CARTELLA NUMERO_FILE\n", stderr);
+    std::fputs("Uso: make_archive songs CARTELLA NUMERO_CD | make_archive tree CARTELLA NUMERO_FILE\n"
+               "     make_archive disc CARTELLA NUMERO_FILE | make_archive playlist CARTELLA NUMERO_RIGHE\n",
+               stderr);
     return 2;
 }
 
@@ -368,6 +434,10 @@ int main(int argc, char **argv)
             writeSongArchive(outDir, int(count));
         else if (mode == "tree")
             writeTree(outDir, count);
+        else if (mode == "disc")
+            writeDisc(outDir, count);
+        else if (mode == "playlist")
+            writePlaylist(outDir, count);
         else
             return usage();
     } catch (const FileError &error) {

@@ -212,6 +212,10 @@ bool FolderListing::read(const std::string &hostPath, bool withFolders, dev_t &d
         const char *name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
+        // A list file holds one path a line: a name with a line break would
+        // become two bogus songs, so such a file (or folder) is left out.
+        if (std::strpbrk(name, "\r\n"))
+            continue;
         const Kind kind = kindOf(fd, entry, withFolders);
         if (kind == Kind::Other)
             continue;

@@ -17,7 +17,8 @@ class PathMapping;
 // are taken by name without regard to case. `execute` empties `files`, then
 // fills it with the archive path of every match: the directory with its
 // backslash, the subfolder path, the file name. No path twice in one run.
-// Files of every attribute are found; folders never.
+// Files of every attribute are found; folders never. A file or folder whose
+// name holds a line break is left out: no list file can hold its path.
 class FileFinder {
 public:
     explicit FileFinder(const PathMapping &paths);

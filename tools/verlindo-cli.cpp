@@ -18,6 +18,10 @@ struct Command {
 
 const Command kCommands[] = {
     {"search", "search [--all] CARTELLA_ARCHIVIO TESTO", cli::searchCommand},
+    {"import", "import playlist CARTELLA_ARCHIVIO FILE [TITOLO]\n"
+               "     verlindo-cli import cd CARTELLA_ARCHIVIO DRIVE TITOLO [--exclude]\n"
+               "     verlindo-cli import folder CARTELLA_ARCHIVIO CARTELLA TITOLO [--recurse] [--exclude] [--auto]",
+     cli::importCommand},
 };
 
 int usage(const Command *only = nullptr)

@@ -3,14 +3,19 @@
 #include "about/Version.h"
 #include "catalogue/SearchResultsModel.h"
 #include "catalogue/SongCopy.h"
+#include "importers/NewCollection.h"
+#include "importers/PlaylistImport.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/PathMapping.h"
 #include "platform/Shell.h"
 #include "store/ArchiveSetup.h"
 #include "store/IniFile.h"
 #include "ui/Commands.h"
 #include "ui/DriveComboBox.h"
 #include "ui/FormLayout.h"
+#include "ui/frmAutofolderUnit.h"
+#include "ui/frmImportfromCDUnit.h"
 #include "ui/frmSplashUnit.h"
 
 #include <QApplication>
@@ -131,7 +136,7 @@ void TfrmMain::buildLayout()
     placeSearchOutcome();
 
     // The windows of these commands are not part of the program yet.
-    for (QPushButton *b : {Button1, Button2, Button3, Button10, Button4, Button11, Button7, Button8})
+    for (QPushButton *b : {Button10, Button4, Button11, Button7, Button8})
         b->setEnabled(false);
 }
 
@@ -148,6 +153,9 @@ void TfrmMain::connectHandlers()
     };
     on(Button5, &QPushButton::clicked, &TfrmMain::Button5Click);
     on(reload, &QPushButton::clicked, &TfrmMain::reloadClick);
+    on(Button1, &QPushButton::clicked, &TfrmMain::Button1Click);
+    on(Button2, &QPushButton::clicked, &TfrmMain::Button2Click);
+    on(Button3, &QPushButton::clicked, &TfrmMain::Button3Click);
     on(Button9, &QPushButton::clicked, &TfrmMain::Button9Click);
     on(BitBtn3, &QPushButton::clicked, &TfrmMain::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
@@ -311,6 +319,57 @@ void TfrmMain::reloadClick()
     else
         results->clear();
     setStatus(QStringLiteral("Elenco canzoni aggiornato."));
+}
+
+// --- Imports ----------------------------------------------------------------
+
+void TfrmMain::Button1Click()
+{
+    ReadExtension();
+    TfrmImportfromCD form(services_, Extensions(), CdCount(), this);
+    if (!form.ShowModal())
+        return;
+    reloadClick();
+}
+
+// The playlist import has no window of its own: a file, a title, the import,
+// and the catalogue read again without running the search again.
+void TfrmMain::Button2Click()
+{
+    const std::optional<QString> file = services_.dialogs.openFile(
+        {{QStringLiteral("Playlist Winamp 2.xx (*.m3u)"), QStringLiteral("*.m3u")},
+         {QStringLiteral("Playlist Winamp 3.xx (*.b4s)"), QStringLiteral("*.b4s")}},
+        QStringLiteral("*.m3u"));
+    if (!file)
+        return;
+    const QString title = services_.dialogs.inputQuery(
+        QStringLiteral("Denomina playlist"), QStringLiteral("Inserisci un titolo per identificare questa playlist:"),
+        *file);
+    try {
+        importers::importPlaylist(services_.paths, services_.mapping.toHost(*file), *file, title,
+                                  PlaylistCount() + 1);
+    } catch (const importers::ImportRefused &refused) {
+        services_.dialogs.showError(refused.message());
+        return;
+    }
+    ReadOptions();
+    LoadAll();
+    Statistiche();
+}
+
+void TfrmMain::Button3Click()
+{
+    ReadOptions();
+    const config::AutoFolder &folder = settings().autoFolder;
+    TfrmAutofolder form(services_,
+                        {[this] {
+                             ReadExtension();
+                             return Extensions();
+                         },
+                         PlaylistCount(), folder.path, folder.title},
+                        this);
+    form.exec();
+    reloadClick();
 }
 
 void TfrmMain::Button5Click()

@@ -42,6 +42,9 @@ public:
 
     // Commands.
     void reloadClick();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
     void Button5Click();
     void Button9Click();
     void BitBtn3Click();

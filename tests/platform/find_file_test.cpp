@@ -148,6 +148,19 @@ TEST_F(FindFileTest, NamesBeyondAsciiSortAndDecode)
                             "C:\\Altri\\école.mp3"));
 }
 
+// A list file holds one path a line: a file whose name holds a line break,
+// or any file in a folder whose name holds one, is left out of every scan.
+TEST_F(FindFileTest, LeavesOutNamesWithLineBreaks)
+{
+    tree.writeFile(QStringLiteral("Righe/prima.mp3"));
+    tree.writeFile(QStringLiteral("Righe/due\nrighe.mp3"));
+    tree.writeFile(QStringLiteral("Righe/ritorno\r.mp3"));
+    tree.writeFile(QStringLiteral("Righe/cartella\nrotta/dentro.mp3"));
+    tree.writeFile(QStringLiteral("Righe/sotto/ultima.mp3"));
+    EXPECT_THAT(findFilesByPatterns(mapping, QStringLiteral("C:\\Righe"), {QStringLiteral("*.mp3")}, true),
+                ElementsAre("C:\\Righe\\prima.mp3", "C:\\Righe\\sotto\\ultima.mp3"));
+}
+
 TEST_F(FindFileTest, SkipsAFolderThatCannotBeRead)
 {
     if (::geteuid() == 0)

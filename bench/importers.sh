@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The importers' speed goals, each measured beside its reference in the same
+# run, on the same files, with a warm cache:
+#
+#   CD scan of a disc of 20,000 files in 500 folders, three patterns
+#       bench_importers Importers/CdScan   vs  find DISC -type f ( -iname ... )
+#   folder count (CheckNFile) of a 200,000-file tree, recursive
+#       bench_importers Importers/FolderCount  vs  the same find on the tree
+#   playlist import of a 200,000-line .m3u, list file written
+#       verlindo-cli import playlist (whole process)  vs  grep -v '^#EXTINF:' FILE > OUT
+#
+# The two scans and their `find` take turns over three rounds (the benchmark's
+# median of five repetitions, then hyperfine's median of ten runs of find);
+# each figure is the median of its three rounds. The playlist import and grep
+# run in one hyperfine call, which alternates nothing but times both the same
+# way. Prints a Markdown table.
+#
+#   bench/importers.sh
+#
+# VERLINDO_BENCH_DATA=DIR reuses (and keeps) the generated data in DIR.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build="$repo/build-bench"
+bin="$build/bin"
+rounds=3
+
+if [[ -n "${VERLINDO_BENCH_DATA:-}" ]]; then
+  data=$VERLINDO_BENCH_DATA
+  mkdir -p "$data"
+else
+  data=$(mktemp -d /tmp/verlindo-bench.XXXXXX)
+  trap 'rm -rf "$data"' EXIT
+fi
+out="$data/results-importers"
+mkdir -p "$out"
+
+for tool in hyperfine cmake ninja awk grep find; do
+  command -v "$tool" > /dev/null || { echo "importers.sh: $tool is missing" >&2; exit 1; }
+done
+
+echo "== Build (Release) in $build" >&2
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERLINDO_BUILD_TESTS=OFF \
+  -DVERLINDO_BUILD_BENCH=ON > "$out/cmake.log"
+ninja -C "$build" -j2 make_archive bench_importers verlindo-cli >&2
+
+echo "== Data in $data" >&2
+[[ -d "$data/disc" ]] || "$bin/make_archive" disc "$data" 20000 >&2
+[[ -d "$data/tree" ]] || "$bin/make_archive" tree "$data" 200000 >&2
+[[ -f "$data/playlist.m3u" ]] || "$bin/make_archive" playlist "$data" 200000 >&2
+cp "$data/plarchive/config.ini" "$out/plarchive-config.ini"
+
+echo "== Warming the cache" >&2
+find "$data/disc" "$data/tree" > /dev/null
+cat "$data/playlist.m3u" > /dev/null
+
+find_command() { # FOLDER
+  echo "find '$1' -type f \\( -iname '*.mp3' -o -iname '*.wma' -o -iname '*.ogg' \\) > '$out/find.out'"
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The median of a benchmark's repetitions, in milliseconds.
+bench_ms() { # FILTER
+  "$bin/bench_importers" --benchmark_filter="$1" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv "$data" 2> /dev/null | awk -F, '$1 ~ /_median"$/ { print $3 }'
+}
+# hyperfine's median of COMMAND, in milliseconds.
+reference_ms() { # NAME COMMAND
+  hyperfine --warmup 2 --runs 10 --style=none --export-csv "$out/ref-$1.csv" "$2" > /dev/null
+  awk -F, 'NR == 2 { printf "%.3f\n", $4 * 1000 }' "$out/ref-$1.csv"
+}
+
+scan_values=() ; scan_refs=() ; count_values=() ; count_refs=()
+for round in $(seq "$rounds"); do
+  echo "== Round $round of $rounds: CD scan and find, folder count and find" >&2
+  scan_values+=("$(bench_ms '^Importers/CdScan$')")
+  scan_refs+=("$(reference_ms find-disc "$(find_command "$data/disc")")")
+  count_values+=("$(bench_ms '^Importers/FolderCount$')")
+  count_refs+=("$(reference_ms find-tree "$(find_command "$data/tree")")")
+done
+
+echo "== Playlist import and grep" >&2
+archive="$data/plarchive"
+hyperfine --warmup 3 --min-runs 10 --style=none --export-csv "$out/playlist.csv" \
+  --prepare "cp '$out/plarchive-config.ini' '$archive/config.ini'" \
+  "'$bin/verlindo-cli' import playlist '$archive' '$data/playlist.m3u' Prova" \
+  "LC_ALL=C grep -a -v '^#EXTINF:' '$data/playlist.m3u' > '$out/grep.out'" > /dev/null
+# The import writes the very lines grep keeps.
+cmp -s "$archive/data/plfile_1.dat" "$out/grep.out" || { echo "importers.sh: the list file differs from grep's output" >&2; exit 1; }
+import_ms=$(awk -F, 'NR == 2 { printf "%.3f", $4 * 1000 }' "$out/playlist.csv")
+grep_ms=$(awk -F, 'NR == 3 { printf "%.3f", $4 * 1000 }' "$out/playlist.csv")
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+number() { awk -v x="$1" 'BEGIN { printf "%.3g", x }'; }
+row() { # MEASURE VALUE REFERENCE REF_VALUE GOAL
+  local r
+  r=$(ratio "$2" "$4")
+  printf '| %s | %s ms | %s | %s ms | %s | ≤ %s | %s |\n' "$1" "$(number "$2")" "$3" "$(number "$4")" "$r" "$5" \
+    "$(awk -v r="$r" -v g="$5" 'BEGIN { print (r <= g ? "yes" : "NO") }')"
+}
+
+echo
+echo "| measure | value | reference | reference value | ratio | goal | met |"
+echo "|---|---|---|---|---|---|---|"
+row "CD scan, 20,000 files in 500 folders, three patterns (scanDisc)" \
+  "$(printf '%s\n' "${scan_values[@]}" | median)" '`find -type f ( -iname ... )` into a file' \
+  "$(printf '%s\n' "${scan_refs[@]}" | median)" 1
+row "folder count, 200,000 files, recursive (CheckNFile: countFolder)" \
+  "$(printf '%s\n' "${count_values[@]}" | median)" '`find` as above' \
+  "$(printf '%s\n' "${count_refs[@]}" | median)" 1
+row "playlist import, 200,000-line .m3u, list file written (\`verlindo-cli import playlist\`, whole process)" \
+  "$import_ms" "\`LC_ALL=C grep -a -v '^#EXTINF:' FILE > OUT\`" "$grep_ms" 2
+echo
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"

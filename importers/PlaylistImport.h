@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <vector>
+
+class ArchivePaths;
+
+// The playlist import: a playlist file of a media player read by its line
+// rule into a new playlist collection. The rules are functions of the file's
+// bytes: lines end at CR LF, a lone LF or a lone CR, a NUL byte ends the text
+// (as in a list file), and the lines taken are the file's own bytes, unchanged.
+namespace importers {
+
+// Views into the playlist's bytes, one per line taken, in file order.
+using PlaylistLines = std::vector<QByteArrayView>;
+
+// ".m3u": the first line must hold "#EXTM3U" (case counts, anywhere in the
+// line), else ImportRefused "Formato del file *.m3u errato."; an empty file
+// is refused too. Every line is taken except those beginning "#EXTINF:".
+PlaylistLines m3uLines(QByteArrayView bytes);
+
+// ".b4s": from each line that begins with four blanks and
+// `<entry Playstring="file:`, the text after it up to the next double quote
+// (or the line's end). Every other line gives nothing.
+PlaylistLines b4sLines(QByteArrayView bytes);
+
+// Which rules a file's path selects: ".m3u" and ".b4s" anywhere in it, case
+// ignored (folder names included). Both marks: both rules, the .m3u one first.
+struct PlaylistRules {
+    bool m3u = false;
+    bool b4s = false;
+};
+PlaylistRules playlistRules(const QString &path);
+
+PlaylistLines playlistLines(QByteArrayView bytes, PlaylistRules rules);
+
+// The list file's bytes: each line and CR LF.
+QByteArray listFileBytes(const PlaylistLines &lines);
+
+// Imports the playlist at `hostFile` (its path as the user chose it is
+// `chosenPath`, which picks the rules) as playlist collection `number` titled
+// `title`: reads it, takes its lines, writes "data\plfile_" + N + ".dat",
+// then the title key. A file that cannot be read raises FileError, a refused
+// .m3u ImportRefused; either way nothing is written.
+void importPlaylist(const ArchivePaths &paths, const QString &hostFile, const QString &chosenPath,
+                    const QString &title, int number);
+
+} // namespace importers

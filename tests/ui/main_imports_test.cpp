@@ -1,0 +1,184 @@
+#include "importers/DiscImport.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/DriveComboBox.h"
+#include "ui/frmAutofolderUnit.h"
+#include "ui/frmImportfromCDUnit.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+const QByteArray kArchive = "[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.wma\r\n[TITOLI-PLAYLIST]\r\npl1=Estate\r\n"
+                            "[TITOLI-CD]\r\ncd1=Rock\r\n[TITOLO-FILE]\r\nIsList=0\r\n";
+
+// The three import commands of the main window, on fakes.
+class Imports : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        arch.writeConfig(kArchive);
+        arch.writeData(QStringLiteral("cdfile_1.dat"), "Musica\\uno.mp3\r\n");
+        arch.writeData(QStringLiteral("plfile_1.dat"), "C:\\Estate\\sole.mp3\r\n");
+        start();
+        dialogs.clear();
+    }
+
+    // Runs `step` on the modal dialog of type T as soon as it is shown.
+    template <typename T>
+    void whenShown(std::function<void(T &)> step)
+    {
+        QTimer::singleShot(0, window.get(), [step] {
+            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            step(*dialog);
+        });
+    }
+};
+
+TEST_F(Imports, ButtonsAreEnabled)
+{
+    EXPECT_TRUE(window->Button1->isEnabled());
+    EXPECT_TRUE(window->Button2->isEnabled());
+    EXPECT_TRUE(window->Button3->isEnabled());
+}
+
+// ---- Playlist ----
+
+TEST_F(Imports, PlaylistAsksForAFileAndATitleThenReloadsWithoutSearchingAgain)
+{
+    arch.writeFile(QStringLiteral("disk/Liste/brani.m3u"), "#EXTM3U\r\n#EXTINF:1,x\r\nC:\\Brani\\nuovo.mp3\r\n");
+    search(QStringLiteral("sole"));
+    ASSERT_EQ(rows().size(), 1);
+    dialogs.answerOpenFile(QStringLiteral("C:\\Liste\\brani.m3u"));
+    dialogs.answerInput(QStringLiteral("Brani nuovi"));
+    window->Button2->click();
+
+    const QList<FakeDialogs::Call> open = dialogs.callsOf(FakeDialogs::Kind::OpenFile);
+    ASSERT_EQ(open.size(), 1);
+    ASSERT_EQ(open[0].filters.size(), 2);
+    EXPECT_EQ(open[0].filters[0].caption, "Playlist Winamp 2.xx (*.m3u)");
+    EXPECT_EQ(open[0].filters[0].pattern, "*.m3u");
+    EXPECT_EQ(open[0].filters[1].caption, "Playlist Winamp 3.xx (*.b4s)");
+    EXPECT_EQ(open[0].filters[1].pattern, "*.b4s");
+    EXPECT_EQ(open[0].defaultText, "*.m3u");
+    const QList<FakeDialogs::Call> prompt = dialogs.callsOf(FakeDialogs::Kind::Input);
+    ASSERT_EQ(prompt.size(), 1);
+    EXPECT_EQ(prompt[0].caption, "Denomina playlist");
+    EXPECT_EQ(prompt[0].text, "Inserisci un titolo per identificare questa playlist:");
+    EXPECT_EQ(prompt[0].defaultText, "C:\\Liste\\brani.m3u");
+
+    EXPECT_EQ(arch.data(QStringLiteral("plfile_2.dat")), "#EXTM3U\r\nC:\\Brani\\nuovo.mp3\r\n");
+    EXPECT_THAT(arch.config().toStdString(), HasSubstr("pl2=Brani nuovi\r\n"));
+    EXPECT_EQ(window->PlaylistCount(), 2);
+    EXPECT_EQ(window->ncanz->text(), "4");
+    EXPECT_EQ(window->lstat->text(), "Aggiornamento statistiche ...");
+    EXPECT_EQ(rows().size(), 1); // the results on show stay as they were
+    EXPECT_THAT(dialogs.errors(), IsEmpty());
+}
+
+TEST_F(Imports, CancelledPromptTitlesThePlaylistWithItsPath)
+{
+    arch.writeFile(QStringLiteral("disk/lista.B4S"), "    <entry Playstring=\"file:C:\\a.mp3\">\r\n");
+    dialogs.answerOpenFile(QStringLiteral("C:\\lista.B4S"));
+    window->Button2->click();
+    EXPECT_THAT(arch.config().toStdString(), HasSubstr("pl2=C:\\lista.B4S\r\n"));
+    EXPECT_EQ(arch.data(QStringLiteral("plfile_2.dat")), "C:\\a.mp3\r\n");
+}
+
+TEST_F(Imports, CancelledFileDialogChangesNothing)
+{
+    const QByteArray before = arch.config();
+    window->Button2->click();
+    EXPECT_THAT(dialogs.callsOf(FakeDialogs::Kind::Input), IsEmpty());
+    EXPECT_EQ(arch.config(), before);
+}
+
+TEST_F(Imports, RefusedOrUnreadablePlaylistIsReportedWithNothingWrittenAndNoReload)
+{
+    const QByteArray before = arch.config();
+    arch.writeFile(QStringLiteral("disk/piana.m3u"), "C:\\a.mp3\r\n");
+    window->lstat->setText(QStringLiteral("prima"));
+    dialogs.answerOpenFile(QStringLiteral("C:\\piana.m3u"));
+    window->Button2->click();
+    dialogs.answerOpenFile(QStringLiteral("C:\\manca.m3u"));
+    window->Button2->click();
+    ASSERT_EQ(dialogs.errors().size(), 2);
+    EXPECT_EQ(dialogs.errors()[0], "Formato del file *.m3u errato.");
+    EXPECT_THAT(dialogs.errors()[1].toStdString(), HasSubstr("Cannot open file"));
+    EXPECT_EQ(arch.config(), before);
+    EXPECT_FALSE(arch.exists(QStringLiteral("data/plfile_2.dat")));
+    EXPECT_EQ(window->lstat->text(), "prima");
+}
+
+// ---- CD ----
+
+TEST_F(Imports, CdWithoutAnyDriveReportsAndDoesNotReload)
+{
+    drives.setDrives({FakeDriveTable::folderDrive('C', arch.path(QStringLiteral("disk")))});
+    window->lstat->setText(QStringLiteral("prima"));
+    window->Button1->click();
+    EXPECT_THAT(dialogs.errors(), ElementsAre(importers::noCdDriveMessage()));
+    EXPECT_EQ(window->lstat->text(), "prima");
+}
+
+TEST_F(Imports, CdReadsThePatternsImportsAndReloads)
+{
+    arch.writeFile(QStringLiteral("disc/Album/uno.mp3"), "");
+    arch.writeFile(QStringLiteral("disc/due.ogg"), "");
+    drives.setDrives({FakeDriveTable::cdDrive('D', arch.path(QStringLiteral("disc")), QStringLiteral("ALBUM"))});
+    // The patterns changed since the start: the command reads them again.
+    QByteArray config = kArchive;
+    arch.writeConfig(config.replace("est2=*.wma", "est2=*.ogg"));
+    whenShown<TfrmImportfromCD>([](TfrmImportfromCD &form) {
+        EXPECT_EQ(form.drive->driveLetter(), u'd');
+        form.Button1->click();
+        form.txtCDtitle->setText(QStringLiteral("Album"));
+        form.BitBtn1->click();
+    });
+    window->Button1->click();
+    EXPECT_EQ(arch.data(QStringLiteral("cdfile_2.dat")), "Album\\uno.mp3\r\ndue.ogg\r\n");
+    EXPECT_EQ(window->CdCount(), 2);
+    EXPECT_EQ(window->ncanz->text(), "4");
+    EXPECT_EQ(window->lstat->text(), "Elenco canzoni aggiornato.");
+}
+
+// ---- Folder ----
+
+TEST_F(Imports, FolderDialogGetsTheCurrentCountsAndTheWindowReloadsAfterIt)
+{
+    arch.writeFile(QStringLiteral("disk/Cartella/a.mp3"), "");
+    // A playlist added behind the window's back: the command reads the options first.
+    arch.writeConfig(QByteArray(kArchive).replace("pl1=Estate\r\n", "pl1=Estate\r\npl2=Altra\r\n"));
+    arch.writeData(QStringLiteral("plfile_2.dat"), "");
+    dialogs.answerSelectFolder(QStringLiteral("C:\\Cartella"));
+    whenShown<TfrmAutofolder>([](TfrmAutofolder &form) {
+        form.Button6->click();
+        form.txtitle->setText(QStringLiteral("Cartella"));
+        form.batt->click();
+    });
+    window->Button3->click();
+    EXPECT_EQ(arch.data(QStringLiteral("plfile_3.dat")), "C:\\Cartella\\a.mp3\r\n");
+    EXPECT_THAT(arch.config().toStdString(), HasSubstr("pl3=Cartella\r\n"));
+    EXPECT_EQ(window->PlaylistCount(), 3);
+    EXPECT_EQ(window->lstat->text(), "Elenco canzoni aggiornato.");
+}
+
+TEST_F(Imports, FolderDialogClosedStillReloads)
+{
+    whenShown<TfrmAutofolder>([](TfrmAutofolder &form) { form.BitBtn2->click(); });
+    window->lstat->setText(QStringLiteral("prima"));
+    window->Button3->click();
+    EXPECT_EQ(window->lstat->text(), "Elenco canzoni aggiornato.");
+}
+
+} // namespace

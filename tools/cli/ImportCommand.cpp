@@ -1,0 +1,132 @@
+// verlindo-cli import playlist ARCHIVE_DIR FILE [TITLE]
+// verlindo-cli import cd ARCHIVE_DIR DRIVE TITLE [--exclude]
+// verlindo-cli import folder ARCHIVE_DIR DIR TITLE [--recurse] [--exclude] [--auto]
+//
+// The imports of the main window's first three buttons, through the same
+// functions: each writes the files and keys its window writes and prints the
+// new collection's title key ("pl4", "cd12"); the auto-scan folder prints
+// "[cartella]" and the folder stored. What the window's error boxes would
+// say goes to standard error, exit status 1, with nothing written.
+
+#include "catalogue/ArchiveLoad.h"
+#include "importers/DiscImport.h"
+#include "importers/FolderImport.h"
+#include "importers/NewCollection.h"
+#include "importers/PlaylistImport.h"
+#include "platform/Drives.h"
+#include "platform/PathMapping.h"
+#include "store/ArchiveConfig.h"
+#include "tools/cli/Commands.h"
+
+#include <QFileInfo>
+
+namespace cli {
+
+namespace {
+
+void refuseIf(const QString &problem)
+{
+    if (!problem.isEmpty())
+        throw CommandFailed(problem);
+}
+
+// A host file or folder as the archive names it ("C:\Musica\lista.m3u").
+QString archiveForm(const QString &hostPath)
+{
+    const QString absolute = QFileInfo(hostPath).absoluteFilePath();
+    const QString archive = mapping().toArchive(absolute);
+    return archive.isEmpty() ? absolute : archive;
+}
+
+int importPlaylist(const QStringList &rest)
+{
+    const ArchivePaths paths = openArchive(rest[0]);
+    const QString host = QFileInfo(rest[1]).absoluteFilePath();
+    const QString chosen = archiveForm(host);
+    // No title: what the cancelled prompt gives, the file's full path.
+    const QString title = rest.size() > 2 ? rest[2] : chosen;
+    const int number = importers::nextCollectionNumber(paths, CollectionKind::Playlist);
+    try {
+        importers::importPlaylist(paths, host, chosen, title, number);
+    } catch (const importers::ImportRefused &refused) {
+        throw CommandFailed(refused.message());
+    }
+    print(config::numberedKey(CollectionKind::Playlist, number));
+    return 0;
+}
+
+// "d" or "d:", a CD-ROM drive as the drive selector lists it.
+QChar cdDriveLetter(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 2 || (text.size() == 2 && text[1] != u':') || !text[0].isLetter()
+        || text[0].unicode() >= 0x80)
+        throw UsageError();
+    bool anyCd = false;
+    for (const Drive &drive : drives().drives()) {
+        anyCd = anyCd || drive.cdRom;
+        if (drive.cdRom && drive.letter.toLower() == text[0].toLower())
+            return text[0].toLower();
+    }
+    if (!anyCd)
+        throw CommandFailed(importers::noCdDriveMessage());
+    throw CommandFailed(QStringLiteral("Il drive %1: non è un lettore CD né un'immagine di disco montata.")
+                            .arg(text[0].toLower()));
+}
+
+int importCd(const QStringList &rest, bool exclude)
+{
+    if (rest.size() != 3)
+        throw UsageError();
+    const ArchivePaths paths = openArchive(rest[0]);
+    const QChar letter = cdDriveLetter(rest[1]);
+    const QString &title = rest[2];
+    QStringList found = importers::scanDisc(mapping(), letter, readPatterns(paths));
+    refuseIf(importers::cdImportProblem(found.size(), title));
+    importers::cleanCd(found);
+    const int number = importers::nextCollectionNumber(paths, CollectionKind::Cd);
+    importers::importCd(paths, found, title, !exclude, number);
+    print(config::numberedKey(CollectionKind::Cd, number));
+    return 0;
+}
+
+int importFolder(const QStringList &rest, bool recurse, bool exclude, bool autoScan)
+{
+    // The auto-scan folder always counts in the statistics.
+    if (rest.size() != 3 || (autoScan && exclude))
+        throw UsageError();
+    const ArchivePaths paths = openArchive(rest[0]);
+    const QString folder = archiveForm(rest[1]);
+    const QString &title = rest[2];
+    refuseIf(importers::folderImportProblem(title));
+    if (autoScan) {
+        importers::writeAutoScan(paths, {true, folder, recurse, title});
+        printFields({kindWord(CollectionKind::Folder), folder});
+        return 0;
+    }
+    const QStringList found = importers::countFolder(mapping(), folder, readPatterns(paths), recurse);
+    const int number = importers::nextCollectionNumber(paths, CollectionKind::Playlist);
+    importers::importFolderOnce(paths, found, title, !exclude, number);
+    print(config::numberedKey(CollectionKind::Playlist, number));
+    return 0;
+}
+
+} // namespace
+
+int importCommand(Arguments args)
+{
+    const bool exclude = args.takeFlag(QStringLiteral("--exclude"));
+    const bool recurse = args.takeFlag(QStringLiteral("--recurse"));
+    const bool autoScan = args.takeFlag(QStringLiteral("--auto"));
+    const QStringList all = args.positional(3, 4);
+    const QString kind = all[0];
+    const QStringList rest = all.mid(1);
+    if (kind == QLatin1String("playlist") && !exclude && !recurse && !autoScan)
+        return importPlaylist(rest);
+    if (kind == QLatin1String("cd") && !recurse && !autoScan)
+        return importCd(rest, exclude);
+    if (kind == QLatin1String("folder"))
+        return importFolder(rest, recurse, exclude, autoScan);
+    throw UsageError();
+}
+
+} // namespace cli
