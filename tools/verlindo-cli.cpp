@@ -18,6 +18,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"search", "search [--all] CARTELLA_ARCHIVIO TESTO", cli::searchCommand},
+    {"check-update", "check-update [--server URL]", cli::checkUpdateCommand},
 };
 
 int usage(const Command *only = nullptr)
@@ -38,8 +39,8 @@ void printError(const QString &message)
 
 int main(int argc, char **argv)
 {
-    // No application object: a search is over in a few milliseconds, and
-    // none of the commands needs an event loop.
+    // No application object: a search is over in a few milliseconds; the
+    // update check makes the event loop it needs itself.
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
