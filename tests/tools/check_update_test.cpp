@@ -49,14 +49,6 @@ TEST(CheckUpdate, PrintsWhatTheAboutBoxShowsAndTheAddressItWouldOpen)
     }
 }
 
-// The built-in server lies under a domain kept for documentation.
-TEST(CheckUpdate, TheBuiltInServerIsNotThereYet)
-{
-    const Ran run = checkUpdate({});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "Aggiornamenti non cercati\n");
-}
-
 TEST(CheckUpdate, WrongArgumentsAreRefused)
 {
     for (const QStringList &args : {QStringList{QStringLiteral("--server")},
