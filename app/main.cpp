@@ -1,10 +1,12 @@
 #include "platform/PathMapping.h"
 #include "platform/QtDialogs.h"
+#include "platform/QtHttp.h"
 #include "platform/QtShell.h"
 #include "platform/SystemDriveTable.h"
 #include "platform/SystemFileSystem.h"
 #include "store/ArchivePaths.h"
 #include "ui/Commands.h"
+#include "ui/ProgramArt.h"
 #include "ui/frmMainUnit.h"
 
 #include <QApplication>
@@ -14,6 +16,9 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Verlindo"));
+    // The desktop matches the windows with the menu entry's icon and name.
+    QApplication::setDesktopFileName(QStringLiteral("verlindo"));
+    QApplication::setWindowIcon(programIcon());
     installItalianTranslations(app);
     loadDesignFont();
 
@@ -22,10 +27,11 @@ int main(int argc, char **argv)
     SystemFileSystem fileSystem(mapping);
     QtDialogs dialogs(mapping, nullptr);
     QtShell shell(mapping);
+    QtHttp http;
 
     // Every command of every window runs through runCommand (ui/Commands.h),
     // which shows a file error in the error box and stops the command there.
-    TfrmMain window(Services{dialogs, shell, fileSystem, drives, mapping, ArchivePaths::besideExecutable()});
+    TfrmMain window(Services{dialogs, shell, fileSystem, drives, mapping, ArchivePaths::besideExecutable(), &http});
     dialogs.setParent(&window);
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();

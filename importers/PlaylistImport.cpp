@@ -95,7 +95,7 @@ QByteArray listFileBytes(const PlaylistLines &lines)
         size += line.size() + 2;
     QByteArray bytes;
     bytes.reserve(size);
-    adviseHugePages(bytes.constData(), std::size_t(bytes.capacity()));
+    adviseHugePages(bytes.data(), std::size_t(bytes.capacity()));
     for (const QByteArrayView line : lines) {
         bytes.append(line);
         bytes.append("\r\n", 2);

@@ -22,6 +22,7 @@ const Command kCommands[] = {
                "     verlindo-cli import cd CARTELLA_ARCHIVIO DRIVE TITOLO [--exclude]\n"
                "     verlindo-cli import folder CARTELLA_ARCHIVIO CARTELLA TITOLO [--recurse] [--exclude] [--auto]",
      cli::importCommand},
+    {"check-update", "check-update [--server URL]", cli::checkUpdateCommand},
 };
 
 int usage(const Command *only = nullptr)
@@ -42,8 +43,8 @@ void printError(const QString &message)
 
 int main(int argc, char **argv)
 {
-    // No application object: a search is over in a few milliseconds, and
-    // none of the commands needs an event loop.
+    // No application object: a search is over in a few milliseconds; the
+    // update check makes the event loop it needs itself.
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

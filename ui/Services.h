@@ -5,6 +5,7 @@
 class IDialogs;
 class IDriveTable;
 class IFileSystem;
+class IHttp;
 class IShell;
 class PathMapping;
 
@@ -17,4 +18,6 @@ struct Services {
     const IDriveTable &drives;
     const PathMapping &mapping;
     ArchivePaths paths;
+    // The update check's HTTP client; none: the check reports it was not made.
+    IHttp *http = nullptr;
 };

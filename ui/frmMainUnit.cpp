@@ -14,6 +14,7 @@
 #include "ui/Commands.h"
 #include "ui/DriveComboBox.h"
 #include "ui/FormLayout.h"
+#include "ui/frmAboutUnit.h"
 #include "ui/frmAutofolderUnit.h"
 #include "ui/frmImportfromCDUnit.h"
 #include "ui/frmSplashUnit.h"
@@ -136,7 +137,7 @@ void TfrmMain::buildLayout()
     placeSearchOutcome();
 
     // The windows of these commands are not part of the program yet.
-    for (QPushButton *b : {Button10, Button4, Button11, Button7, Button8})
+    for (QPushButton *b : {Button10, Button4, Button11, Button7})
         b->setEnabled(false);
 }
 
@@ -157,6 +158,7 @@ void TfrmMain::connectHandlers()
     on(Button2, &QPushButton::clicked, &TfrmMain::Button2Click);
     on(Button3, &QPushButton::clicked, &TfrmMain::Button3Click);
     on(Button9, &QPushButton::clicked, &TfrmMain::Button9Click);
+    on(Button8, &QPushButton::clicked, &TfrmMain::Button8Click);
     on(BitBtn3, &QPushButton::clicked, &TfrmMain::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
     on(Button6, &QPushButton::clicked, &TfrmMain::Button6Click);
@@ -394,6 +396,12 @@ void TfrmMain::Button9Click()
     archive::deleteSettingsFiles(services_.paths);
     reloadClick();
     setStatus(QStringLiteral("Impostazioni resettate."));
+}
+
+void TfrmMain::Button8Click()
+{
+    TfrmAbout about(services_, this);
+    about.exec();
 }
 
 void TfrmMain::BitBtn3Click()

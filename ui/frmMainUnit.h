@@ -47,6 +47,7 @@ public:
     void Button3Click();
     void Button5Click();
     void Button9Click();
+    void Button8Click();
     void BitBtn3Click();
     void Panel1MouseMove();
 

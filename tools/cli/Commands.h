@@ -8,5 +8,6 @@ namespace cli {
 
 int searchCommand(Arguments args);
 int importCommand(Arguments args);
+int checkUpdateCommand(Arguments args);
 
 } // namespace cli
