@@ -11,6 +11,8 @@
 #include "ui/Commands.h"
 #include "ui/DriveComboBox.h"
 #include "ui/FormLayout.h"
+#include "ui/frmAvanzateUnit.h"
+#include "ui/frmSingolecanzoniUnit.h"
 #include "ui/frmSplashUnit.h"
 
 #include <QApplication>
@@ -129,7 +131,7 @@ void TfrmMain::buildLayout()
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     // The windows of these commands are not part of the program yet.
-    for (QPushButton *b : {Button1, Button2, Button3, Button10, Button4, Button11, Button7, Button8})
+    for (QPushButton *b : {Button1, Button2, Button3, Button4, Button11, Button8})
         b->setEnabled(false);
 }
 
@@ -147,6 +149,8 @@ void TfrmMain::connectHandlers()
     on(Button5, &QPushButton::clicked, &TfrmMain::Button5Click);
     on(reload, &QPushButton::clicked, &TfrmMain::reloadClick);
     on(Button9, &QPushButton::clicked, &TfrmMain::Button9Click);
+    on(Button10, &QPushButton::clicked, &TfrmMain::Button10Click);
+    on(Button7, &QPushButton::clicked, &TfrmMain::Button7Click);
     on(BitBtn3, &QPushButton::clicked, &TfrmMain::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
     on(Button6, &QPushButton::clicked, &TfrmMain::Button6Click);
@@ -333,6 +337,25 @@ void TfrmMain::Button9Click()
     archive::deleteSettingsFiles(services_.paths);
     reloadClick();
     setStatus(QStringLiteral("Impostazioni resettate."));
+}
+
+void TfrmMain::Button10Click()
+{
+    {
+        TfrmSingolecanzoni dialog(services_, Extensions(), this);
+        dialog.exec();
+    }
+    reloadClick();
+}
+
+void TfrmMain::Button7Click()
+{
+    {
+        TfrmAvanzate dialog(services_, Extensions(), this);
+        dialog.exec();
+    }
+    ReadExtension();
+    setStatus(QStringLiteral("Opzioni aggiornate."));
 }
 
 void TfrmMain::BitBtn3Click()

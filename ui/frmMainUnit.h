@@ -44,6 +44,8 @@ public:
     void reloadClick();
     void Button5Click();
     void Button9Click();
+    void Button10Click();
+    void Button7Click();
     void BitBtn3Click();
     void Panel1MouseMove();
 
