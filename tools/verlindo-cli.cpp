@@ -18,6 +18,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"search", "search [--all] CARTELLA_ARCHIVIO TESTO", cli::searchCommand},
+    {"add", "add CARTELLA_ARCHIVIO CANZONE TITOLO", cli::addCommand},
 };
 
 int usage(const Command *only = nullptr)

@@ -7,5 +7,6 @@
 namespace cli {
 
 int searchCommand(Arguments args);
+int addCommand(Arguments args);
 
 } // namespace cli
