@@ -17,14 +17,42 @@ namespace singlesongs {
 
 namespace {
 
-// The file's bytes, or nothing when there is no such file. A folder of that
-// name is no list file: the write that follows reports it.
-std::optional<QByteArray> readIfPresent(const QString &hostPath)
-{
-    if (!QFileInfo(hostPath).isFile())
-        return std::nullopt;
-    return listfile::readBytes(hostPath);
-}
+// A list file's bytes, mapped into memory rather than copied: an archive may
+// hold a hundred thousand single songs, and the addition only looks at them
+// and writes them out again. Nothing when there is no such file (a folder of
+// that name is no list file: the write that follows reports it).
+class ListBytes {
+public:
+    explicit ListBytes(const QString &hostPath)
+        : file_(hostPath)
+    {
+        if (!QFileInfo(hostPath).isFile())
+            return;
+        present_ = true;
+        if (!file_.open(QIODevice::ReadOnly))
+            throwCannotOpen(hostPath);
+        const qint64 size = file_.size();
+        if (size == 0)
+            return;
+        if (const uchar *mapped = file_.map(0, size)) {
+            bytes_ = QByteArrayView(mapped, qsizetype(size));
+            return;
+        }
+        copy_ = listfile::readBytes(hostPath); // a file system that cannot map files
+        bytes_ = copy_;
+    }
+    ListBytes(const ListBytes &) = delete;
+    ListBytes &operator=(const ListBytes &) = delete;
+
+    bool present() const { return present_; }
+    QByteArrayView bytes() const { return bytes_; }
+
+private:
+    QFile file_;
+    bool present_ = false;
+    QByteArray copy_;
+    QByteArrayView bytes_;
+};
 
 struct SongSearch {
     qsizetype lines = 0;
@@ -35,7 +63,7 @@ struct SongSearch {
 // Lines are compared as bytes: a line equals the song when it holds the
 // song's own bytes, or when it is a line of Windows-1252 bytes (one character
 // a byte) that reads as the song. No line is decoded otherwise.
-SongSearch findSong(const QByteArray &list, const QString &song)
+SongSearch findSong(QByteArrayView list, const QString &song)
 {
     const QByteArray encoded = textcodec::encode(song);
     const std::size_t encodedSize = std::size_t(encoded.size());
@@ -54,10 +82,10 @@ SongSearch findSong(const QByteArray &list, const QString &song)
     return search;
 }
 
-// The bytes of a list file made of the first `keep` lines of `old` (empty
-// lines added when it has fewer) and then `line`, each ending in CR LF. The
-// old lines keep their bytes; a file already in that form is copied as it is.
-QByteArray listWithLine(const QByteArray &old, qsizetype keep, const QByteArray &line)
+// The first `keep` lines of a list file (empty lines added when it has
+// fewer), each ending in CR LF, keeping their bytes: the file's own bytes when
+// they are already in that form, else rebuilt into `rebuilt`.
+QByteArrayView keptLines(QByteArrayView old, qsizetype keep, QByteArray &rebuilt)
 {
     const char *data = old.constData();
     const std::size_t size = std::size_t(old.size());
@@ -73,36 +101,49 @@ QByteArray listWithLine(const QByteArray &old, qsizetype keep, const QByteArray 
             keptEnd = expected;
     });
     written = written && expected == size;
+    if (written && count >= keep)
+        return QByteArrayView(data, qsizetype(keptEnd));
 
-    QByteArray out;
-    if (written && count >= keep) {
-        out.reserve(qsizetype(keptEnd) + line.size() + 2);
-        out.append(data, qsizetype(keptEnd));
-    } else {
-        out.reserve(old.size() + 2 * keep + line.size() + 2);
-        qsizetype n = 0;
-        textcodec::forEachLine(data, size, [&](const char *text, std::size_t length) {
-            if (n < keep) {
-                out.append(text, qsizetype(length));
-                out.append("\r\n", 2);
-                ++n;
-            }
-        });
-        for (; n < keep; ++n)
-            out.append("\r\n", 2);
-    }
-    out.append(line);
-    out.append("\r\n", 2);
-    return out;
+    rebuilt.reserve(old.size() + 2 * keep);
+    qsizetype n = 0;
+    textcodec::forEachLine(data, size, [&](const char *text, std::size_t length) {
+        if (n < keep) {
+            rebuilt.append(text, qsizetype(length));
+            rebuilt.append("\r\n", 2);
+            ++n;
+        }
+    });
+    for (; n < keep; ++n)
+        rebuilt.append("\r\n", 2);
+    return rebuilt;
 }
+
+// A list file with a line added after its first `keep` lines, written whole.
+class ListWithLine {
+public:
+    ListWithLine(QByteArrayView old, qsizetype keep, QByteArray line)
+        : kept_(keptLines(old, keep, rebuilt_))
+        , line_(std::move(line))
+    {
+    }
+    ListWithLine(const ListWithLine &) = delete;
+    ListWithLine &operator=(const ListWithLine &) = delete;
+
+    void write(const QString &hostPath) const { writeFileAtomically(hostPath, {kept_, line_, "\r\n"}); }
+
+private:
+    QByteArray rebuilt_;
+    QByteArrayView kept_;
+    QByteArray line_;
+};
 
 // Whole-file writes that can be taken back, last first.
 class UndoableWrites {
 public:
-    void write(const QString &hostPath, std::optional<QByteArray> old, const QByteArray &bytes)
+    void write(const QString &hostPath, const ListBytes &old, const ListWithLine &bytes)
     {
-        writeFileAtomically(hostPath, bytes);
-        made_.push_back({hostPath, std::move(old)});
+        bytes.write(hostPath);
+        made_.push_back({hostPath, &old});
     }
 
     // Puts back what each write replaced, last write first; stops at the
@@ -111,8 +152,8 @@ public:
     {
         for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
             try {
-                if (it->old)
-                    writeFileAtomically(it->path, *it->old);
+                if (it->old->present())
+                    writeFileAtomically(it->path, {it->old->bytes()});
                 else if (!QFile::remove(it->path))
                     return;
             } catch (...) {
@@ -124,7 +165,7 @@ public:
 private:
     struct Made {
         QString path;
-        std::optional<QByteArray> old;
+        const ListBytes *old;
     };
     std::vector<Made> made_;
 };
@@ -168,8 +209,8 @@ Addition addSong(const ArchivePaths &paths, const QStringList &patterns, const Q
     if (title.isEmpty())
         return {Refusal::Title};
     const QString listPath = paths.fileList();
-    const std::optional<QByteArray> list = readIfPresent(listPath);
-    const SongSearch search = list ? findSong(*list, song) : SongSearch();
+    const ListBytes list(listPath);
+    const SongSearch search = findSong(list.bytes(), song);
     if (search.found)
         return {Refusal::Duplicate};
     // A list file cannot hold a line break: the song would become two songs
@@ -178,16 +219,14 @@ Addition addSong(const ArchivePaths &paths, const QStringList &patterns, const Q
         return {Refusal::LineBreak};
 
     const QString titlesPath = paths.fileTitles();
-    const std::optional<QByteArray> titles = readIfPresent(titlesPath);
+    const ListBytes titles(titlesPath);
     // The titles first: a failure after them leaves at most a title too many,
     // never a song without its title.
     UndoableWrites writes;
     try {
         writes.write(titlesPath, titles,
-                     listWithLine(titles.value_or(QByteArray()), search.lines,
-                                  textcodec::encode(listfile::singleLine(title))));
-        writes.write(listPath, list,
-                     listWithLine(list.value_or(QByteArray()), search.lines, textcodec::encode(song)));
+                     ListWithLine(titles.bytes(), search.lines, textcodec::encode(listfile::singleLine(title))));
+        writes.write(listPath, list, ListWithLine(list.bytes(), search.lines, textcodec::encode(song)));
         DirectIni ini(paths.configFile());
         config::writeHasSingleSongs(ini, true);
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "importers/SingleSongs.h"
 #include "store/ArchiveSetup.h"
 #include "store/FileError.h"
+#include "tests/store/StoreTestUtil.h"
 #include "tests/support/TempArchive.h"
 
 #include <QDir>
@@ -208,6 +209,39 @@ TEST_F(SingleSongsTest, AFailedSongListWriteLeavesTheArchiveAsItWas)
     EXPECT_EQ(arch.data(QStringLiteral("filetitle.dat")), "Vecchio\r\n");
     EXPECT_EQ(arch.config(), archive::firstRunConfig());
 }
+
+struct FullDiskCase {
+    QByteArray list;
+    rlim_t limit;       // no file may grow beyond it
+    const char *failed; // the file whose write fails
+};
+
+class FullDiskTest : public SingleSongsTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+// A disk that fills up while the files are written: whichever write fails,
+// the writes made before it are taken back.
+TEST_P(FullDiskTest, TheArchiveStaysAsItWas)
+{
+    arch.writeData(QStringLiteral("filelist.dat"), GetParam().list);
+    arch.writeData(QStringLiteral("filetitle.dat"), "A\r\n");
+    const Snapshot before = snapshot();
+    try {
+        FileSizeLimit limit(GetParam().limit);
+        add(QStringLiteral("nuova.mp3"), QStringLiteral("Nuova"));
+        ADD_FAILURE() << "no error";
+    } catch (const FileError &e) {
+        EXPECT_TRUE(e.message().endsWith(QLatin1String(GetParam().failed))) << e.what();
+    }
+    EXPECT_TRUE(snapshot() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FullDiskTest,
+                         ::testing::Values(
+                             // the titles fit, the song list does not
+                             FullDiskCase{QByteArray("C:\\Musica\\una canzone dal nome lungo.mp3\r\n").repeated(8), 100,
+                                          "filelist.dat"},
+                             // both lists fit, config.ini (214 bytes) does not
+                             FullDiskCase{"a.mp3\r\n", 100, "config.ini"}));
 
 TEST_F(SingleSongsTest, ATitlesFileCreatedBeforeAFailureIsRemovedAgain)
 {
