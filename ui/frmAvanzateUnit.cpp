@@ -31,18 +31,18 @@ TfrmAvanzate::~TfrmAvanzate() = default;
 
 void TfrmAvanzate::buildLayout()
 {
-    layout_ = std::make_unique<FormLayout>(this, QSize(257, 213));
+    layout_ = std::make_unique<FormLayout>(this, QSize(267, 213));
     FormLayout &l = *layout_;
-    GroupBox1 = l.group(l.client(), "GroupBox1", QStringLiteral("Estensioni riconosciute:"), {0, 0, 257, 213});
+    GroupBox1 = l.group(l.client(), "GroupBox1", QStringLiteral("Estensioni riconosciute:"), {0, 0, 267, 213});
     Label1 = l.label(GroupBox1, "Label1", QStringLiteral("Lista:"), {16, 20});
     lista = l.place(new QListWidget(GroupBox1), "lista", {16, 36, 137, 129});
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
-    Button2 = l.button(GroupBox1, "Button2", QStringLiteral("Aggiungi ..."), {168, 36, 75, 25});
-    Button1 = l.button(GroupBox1, "Button1", QStringLiteral("Elimina ..."), {168, 68, 75, 25});
-    nest = l.label(GroupBox1, "nest", QString(), {168, 104}, FormLayout::TopLeft, 80);
-    BitBtn2 = l.button(GroupBox1, "BitBtn2", QStringLiteral("Annulla"), {88, 176, 75, 25});
+    Button2 = l.button(GroupBox1, "Button2", QStringLiteral("Aggiungi ..."), {164, 36, 87, 25});
+    Button1 = l.button(GroupBox1, "Button1", QStringLiteral("Elimina ..."), {164, 68, 87, 25});
+    nest = l.label(GroupBox1, "nest", QString(), {164, 104}, FormLayout::TopLeft, 87);
+    BitBtn2 = l.button(GroupBox1, "BitBtn2", QStringLiteral("Annulla"), {70, 176, 87, 25});
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    BitBtn1 = l.button(GroupBox1, "BitBtn1", QStringLiteral("Applica"), {168, 176, 75, 25});
+    BitBtn1 = l.button(GroupBox1, "BitBtn1", QStringLiteral("Applica"), {164, 176, 87, 25});
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     BitBtn1->setDefault(true);
 }

@@ -1,6 +1,6 @@
 #include "store/ArchiveSetup.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "tests/ui/ModalDialog.h"
+#include "tests/ui/DialogSupport.h"
 #include "ui/frmAvanzateUnit.h"
 
 #include <QFile>
@@ -20,7 +20,11 @@ const QString kFormatError =
 
 class PatternsDialog : public MainWindowTest {
 protected:
-    PatternsDialog() { arch.writeConfig(archive::firstRunConfig()); }
+    PatternsDialog()
+    {
+        loadTahoma();
+        arch.writeConfig(archive::firstRunConfig());
+    }
 
     TfrmAvanzate &open(const QStringList &patterns = kFirstRunPatterns)
     {
@@ -64,6 +68,8 @@ TEST_F(PatternsDialog, OpensWithTheMainWindowsPatternsAndTheirCount)
     EXPECT_LT(d.lista->geometry().bottom(), d.BitBtn1->y());
     for (QWidget *control : d.GroupBox1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(d.GroupBox1->rect().contains(control->geometry())) << control->objectName().toStdString();
+    for (QPushButton *button : {d.Button2, d.Button1, d.BitBtn2, d.BitBtn1})
+        EXPECT_TRUE(captionFits(button)) << button->objectName().toStdString();
 }
 
 TEST_F(PatternsDialog, AddsANewPatternAndCountsWithAFullStop)

@@ -1,6 +1,6 @@
 #include "store/ArchiveSetup.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "tests/ui/ModalDialog.h"
+#include "tests/ui/DialogSupport.h"
 #include "ui/frmSingolecanzoniUnit.h"
 
 #include <QGroupBox>
@@ -17,6 +17,7 @@ class SingleSongsDialog : public MainWindowTest {
 protected:
     SingleSongsDialog()
     {
+        loadTahoma();
         arch.writeConfig(archive::firstRunConfig());
         arch.makeFolder(QStringLiteral("data"));
     }
@@ -66,6 +67,8 @@ TEST_F(SingleSongsDialog, ShowsItsControlsWithinItsFixedSize)
         EXPECT_TRUE(d.GroupBox1->rect().contains(control->geometry())) << control->objectName().toStdString();
     for (QLabel *label : {d.Label1, d.Label2})
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+    for (QPushButton *button : {d.Button1, d.BitBtn2, d.BitBtn1})
+        EXPECT_TRUE(captionFits(button)) << button->objectName().toStdString();
 }
 
 TEST_F(SingleSongsDialog, TheOpenDialogOffersOneFilterPerPatternInOrder)
