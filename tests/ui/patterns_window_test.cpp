@@ -182,11 +182,14 @@ TEST_F(PatternsDialog, TheMainWindowReadsThePatternsAgainWithoutReloading)
     arch.writeData(QStringLiteral("filelist.dat"), "a.mp3\r\n");
     arch.writeData(QStringLiteral("filetitle.dat"), "A\r\n");
     dialogs.answerInput(QStringLiteral("*.flac"));
-    whenShown<TfrmAvanzate>([](TfrmAvanzate &d) {
+    QPoint centre;
+    whenShown<TfrmAvanzate>([&](TfrmAvanzate &d) {
+        centre = d.frameGeometry().center();
         d.Button2->click();
         d.BitBtn1->click();
     });
     window->Button7->click();
+    EXPECT_LE((centre - window->frameGeometry().center()).manhattanLength(), 2); // centred on the window
     EXPECT_THAT(window->Extensions(), ElementsAre("*.mp3", "*.wma", "*.ogg", "*.flac"));
     EXPECT_EQ(window->lstat->text(), QStringLiteral("Opzioni aggiornate."));
     EXPECT_EQ(window->catalogue().allCount(), 0u);

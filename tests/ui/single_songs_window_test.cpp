@@ -166,7 +166,9 @@ TEST_F(SingleSongsDialog, TheMainWindowAddsASongAndReloads)
     // Patterns changed on disk since the window read them are not seen.
     arch.writeConfig(archive::firstRunConfig().replace("est1=*.mp3", "est1=*.wav"));
     QStringList filters;
+    QPoint centre;
     whenShown<TfrmSingolecanzoni>([&](TfrmSingolecanzoni &d) {
+        centre = d.frameGeometry().center();
         for (const FileFilter &filter : d.opens)
             filters << filter.pattern;
         d.txtsong->setText(QStringLiteral("C:\\Varie\\brano.mp3"));
@@ -175,6 +177,7 @@ TEST_F(SingleSongsDialog, TheMainWindowAddsASongAndReloads)
     });
     window->Button10->click();
     EXPECT_EQ(filters, kFirstRunPatterns);
+    EXPECT_LE((centre - window->frameGeometry().center()).manhattanLength(), 2); // centred on the window
     EXPECT_TRUE(dialogs.errors().isEmpty());
     EXPECT_EQ(window->lstat->text(), QStringLiteral("Elenco canzoni aggiornato."));
     EXPECT_EQ(rows(), QStringList{QStringLiteral("File|Singola|C:\\Varie\\brano.mp3")});
