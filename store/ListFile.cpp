@@ -68,12 +68,23 @@ void append(const QString &hostPath, const QStringList &lines)
 
 void writeFileAtomically(const QString &hostPath, const QByteArray &bytes)
 {
+    writeFileAtomically(hostPath, {QByteArrayView(bytes)});
+}
+
+void writeFileAtomically(const QString &hostPath, std::initializer_list<QByteArrayView> pieces)
+{
     QSaveFile file(hostPath);
     if (!file.open(QIODevice::WriteOnly))
         throwCannotCreate(hostPath);
     // QSaveFile buffers the data and its commit does not notice a flush that
     // wrote only part of it (a full disk), so the flush is checked here.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    for (const QByteArrayView piece : pieces) {
+        if (!piece.isEmpty() && file.write(piece.data(), piece.size()) != piece.size()) {
+            file.cancelWriting();
+            throwCannotCreate(hostPath);
+        }
+    }
+    if (!file.flush()) {
         file.cancelWriting();
         throwCannotCreate(hostPath);
     }

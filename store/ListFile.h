@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
 
 // Song list files: one line per song, CR LF after every line (the last one
 // included), an empty list is a 0-byte file. Reading accepts CR LF, lone LF and
@@ -35,3 +38,6 @@ QString singleLine(QString text);
 // interrupted write never leaves a half-written file. Throws FileError
 // ("Cannot create file") on failure.
 void writeFileAtomically(const QString &hostPath, const QByteArray &bytes);
+// The same with the file's bytes given in pieces, one after the other, so a
+// file that grows by a line is written without copying what it held.
+void writeFileAtomically(const QString &hostPath, std::initializer_list<QByteArrayView> pieces);

@@ -23,6 +23,7 @@ const Command kCommands[] = {
                "     verlindo-cli import folder CARTELLA_ARCHIVIO CARTELLA TITOLO [--recurse] [--exclude] [--auto]",
      cli::importCommand},
     {"check-update", "check-update [--server URL]", cli::checkUpdateCommand},
+    {"add", "add CARTELLA_ARCHIVIO CANZONE TITOLO", cli::addCommand},
 };
 
 int usage(const Command *only = nullptr)

@@ -17,6 +17,8 @@
 #include "ui/frmAboutUnit.h"
 #include "ui/frmAutofolderUnit.h"
 #include "ui/frmImportfromCDUnit.h"
+#include "ui/frmAvanzateUnit.h"
+#include "ui/frmSingolecanzoniUnit.h"
 #include "ui/frmSplashUnit.h"
 
 #include <QApplication>
@@ -137,7 +139,7 @@ void TfrmMain::buildLayout()
     placeSearchOutcome();
 
     // The windows of these commands are not part of the program yet.
-    for (QPushButton *b : {Button10, Button4, Button11, Button7})
+    for (QPushButton *b : {Button4, Button11})
         b->setEnabled(false);
 }
 
@@ -159,6 +161,8 @@ void TfrmMain::connectHandlers()
     on(Button3, &QPushButton::clicked, &TfrmMain::Button3Click);
     on(Button9, &QPushButton::clicked, &TfrmMain::Button9Click);
     on(Button8, &QPushButton::clicked, &TfrmMain::Button8Click);
+    on(Button10, &QPushButton::clicked, &TfrmMain::Button10Click);
+    on(Button7, &QPushButton::clicked, &TfrmMain::Button7Click);
     on(BitBtn3, &QPushButton::clicked, &TfrmMain::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
     on(Button6, &QPushButton::clicked, &TfrmMain::Button6Click);
@@ -402,6 +406,25 @@ void TfrmMain::Button8Click()
 {
     TfrmAbout about(services_, this);
     about.exec();
+}
+
+void TfrmMain::Button10Click()
+{
+    {
+        TfrmSingolecanzoni dialog(services_, Extensions(), this);
+        dialog.exec();
+    }
+    reloadClick();
+}
+
+void TfrmMain::Button7Click()
+{
+    {
+        TfrmAvanzate dialog(services_, Extensions(), this);
+        dialog.exec();
+    }
+    ReadExtension();
+    setStatus(QStringLiteral("Opzioni aggiornate."));
 }
 
 void TfrmMain::BitBtn3Click()

@@ -48,6 +48,8 @@ public:
     void Button5Click();
     void Button9Click();
     void Button8Click();
+    void Button10Click();
+    void Button7Click();
     void BitBtn3Click();
     void Panel1MouseMove();
 

@@ -143,6 +143,15 @@ TEST(ListFile, WriteOverAFolderFailsAndLeavesIt)
     EXPECT_TRUE(QFileInfo(archive.path(kFile)).isDir());
 }
 
+TEST(ListFile, AFileWrittenInPiecesHoldsThemInOrder)
+{
+    TempArchive archive;
+    archive.makeFolder(QStringLiteral("data"));
+    const QByteArray old = "uno\r\ndue\r\n";
+    writeFileAtomically(archive.path(kFile), {QByteArrayView(old).first(5), {}, "tre", "\r\n"});
+    EXPECT_EQ(archive.file(kFile), QByteArray("uno\r\ntre\r\n"));
+}
+
 TEST(ListFile, FailedWriteLeavesTheOldFileIntact)
 {
     TempArchive archive;

@@ -9,5 +9,6 @@ namespace cli {
 int searchCommand(Arguments args);
 int importCommand(Arguments args);
 int checkUpdateCommand(Arguments args);
+int addCommand(Arguments args);
 
 } // namespace cli

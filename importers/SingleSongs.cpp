@@ -1,0 +1,239 @@
+#include "importers/SingleSongs.h"
+
+#include "platform/TextCodec.h"
+#include "store/ArchiveConfig.h"
+#include "store/ArchivePaths.h"
+#include "store/FileError.h"
+#include "store/IniFile.h"
+#include "store/ListFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <vector>
+
+namespace singlesongs {
+
+namespace {
+
+// A list file's bytes, mapped into memory rather than copied: an archive may
+// hold a hundred thousand single songs, and the addition only looks at them
+// and writes them out again. Nothing when there is no such file (a folder of
+// that name is no list file: the write that follows reports it).
+class ListBytes {
+public:
+    explicit ListBytes(const QString &hostPath)
+        : file_(hostPath)
+    {
+        if (!QFileInfo(hostPath).isFile())
+            return;
+        present_ = true;
+        if (!file_.open(QIODevice::ReadOnly))
+            throwCannotOpen(hostPath);
+        const qint64 size = file_.size();
+        if (size == 0)
+            return;
+        if (const uchar *mapped = file_.map(0, size)) {
+            bytes_ = QByteArrayView(mapped, qsizetype(size));
+            return;
+        }
+        copy_ = listfile::readBytes(hostPath); // a file system that cannot map files
+        bytes_ = copy_;
+    }
+    ListBytes(const ListBytes &) = delete;
+    ListBytes &operator=(const ListBytes &) = delete;
+
+    bool present() const { return present_; }
+    QByteArrayView bytes() const { return bytes_; }
+
+private:
+    QFile file_;
+    bool present_ = false;
+    QByteArray copy_;
+    QByteArrayView bytes_;
+};
+
+struct SongSearch {
+    qsizetype lines = 0;
+    bool found = false;
+};
+
+// Counts the lines of a song list and looks for `song` among them, exactly.
+// Lines are compared as bytes: a line equals the song when it holds the
+// song's own bytes, or when it is a line of Windows-1252 bytes (one character
+// a byte) that reads as the song. No line is decoded otherwise.
+SongSearch findSong(QByteArrayView list, const QString &song)
+{
+    const QByteArray encoded = textcodec::encode(song);
+    const std::size_t encodedSize = std::size_t(encoded.size());
+    const std::size_t characters = std::size_t(song.size());
+    SongSearch search;
+    textcodec::forEachLineMarked(list.constData(), std::size_t(list.size()),
+                                 [&](const char *line, std::size_t length, bool ascii) {
+        ++search.lines;
+        if (search.found)
+            return;
+        if (length == encodedSize && std::memcmp(line, encoded.constData(), length) == 0)
+            search.found = true;
+        else if (!ascii && length == characters && !textcodec::isValidUtf8(line, length))
+            search.found = textcodec::decodeLine(line, length) == song;
+    });
+    return search;
+}
+
+// The first `keep` lines of a list file (empty lines added when it has
+// fewer), each ending in CR LF, keeping their bytes: the file's own bytes when
+// they are already in that form, else rebuilt into `rebuilt`.
+QByteArrayView keptLines(QByteArrayView old, qsizetype keep, QByteArray &rebuilt)
+{
+    const char *data = old.constData();
+    const std::size_t size = std::size_t(old.size());
+    std::size_t expected = 0; // where the next line starts if every line so far ended in CR LF
+    bool written = true;
+    qsizetype count = 0;
+    std::size_t keptEnd = 0;
+    textcodec::forEachLine(data, size, [&](const char *text, std::size_t length) {
+        const std::size_t start = std::size_t(text - data);
+        written = written && start == expected;
+        expected = start + length + 2;
+        if (++count == keep)
+            keptEnd = expected;
+    });
+    written = written && expected == size;
+    if (written && count >= keep)
+        return QByteArrayView(data, qsizetype(keptEnd));
+
+    rebuilt.reserve(old.size() + 2 * keep);
+    qsizetype n = 0;
+    textcodec::forEachLine(data, size, [&](const char *text, std::size_t length) {
+        if (n < keep) {
+            rebuilt.append(text, qsizetype(length));
+            rebuilt.append("\r\n", 2);
+            ++n;
+        }
+    });
+    for (; n < keep; ++n)
+        rebuilt.append("\r\n", 2);
+    return rebuilt;
+}
+
+// A list file with a line added after its first `keep` lines, written whole.
+class ListWithLine {
+public:
+    ListWithLine(QByteArrayView old, qsizetype keep, QByteArray line)
+        : kept_(keptLines(old, keep, rebuilt_))
+        , line_(std::move(line))
+    {
+    }
+    ListWithLine(const ListWithLine &) = delete;
+    ListWithLine &operator=(const ListWithLine &) = delete;
+
+    void write(const QString &hostPath) const { writeFileAtomically(hostPath, {kept_, line_, "\r\n"}); }
+
+private:
+    QByteArray rebuilt_;
+    QByteArrayView kept_;
+    QByteArray line_;
+};
+
+// Whole-file writes that can be taken back, last first.
+class UndoableWrites {
+public:
+    void write(const QString &hostPath, const ListBytes &old, const ListWithLine &bytes)
+    {
+        bytes.write(hostPath);
+        made_.push_back({hostPath, &old});
+    }
+
+    // Puts back what each write replaced, last write first; stops at the
+    // first that cannot be put back, so the files written earlier stay ahead.
+    void undo() noexcept
+    {
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+            try {
+                if (it->old->present())
+                    writeFileAtomically(it->path, {it->old->bytes()});
+                else if (!QFile::remove(it->path))
+                    return;
+            } catch (...) {
+                return;
+            }
+        }
+    }
+
+private:
+    struct Made {
+        QString path;
+        const ListBytes *old;
+    };
+    std::vector<Made> made_;
+};
+
+bool holdsLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString refusalMessage(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::Extension:
+        return QStringLiteral("Scrivi un file con l' estensione appropriata, stabilita nel form avanzate.");
+    case Refusal::Title:
+        return QStringLiteral("Specifica un titolo per la canzone.");
+    case Refusal::Duplicate:
+        return QStringLiteral("Canzone già presente nell'archivio. Selezionane o scrivine un'altra.");
+    case Refusal::LineBreak:
+        return QStringLiteral("Il nome del file contiene un ritorno a capo. Scrivilo su una sola riga.");
+    }
+    return {};
+}
+
+bool hasRecognisedExtension(const QString &song, const QStringList &patterns)
+{
+    const QString ending = (QStringLiteral("*.") + song.right(3)).toLower();
+    for (const QString &pattern : patterns) {
+        if (pattern.toLower() == ending)
+            return true;
+    }
+    return false;
+}
+
+Addition addSong(const ArchivePaths &paths, const QStringList &patterns, const QString &song, const QString &title)
+{
+    if (!hasRecognisedExtension(song, patterns))
+        return {Refusal::Extension};
+    if (title.isEmpty())
+        return {Refusal::Title};
+    const QString listPath = paths.fileList();
+    const ListBytes list(listPath);
+    const SongSearch search = findSong(list.bytes(), song);
+    if (search.found)
+        return {Refusal::Duplicate};
+    // A list file cannot hold a line break: the song would become two songs
+    // and every later title would stand beside the wrong one.
+    if (holdsLineBreak(song))
+        return {Refusal::LineBreak};
+
+    const QString titlesPath = paths.fileTitles();
+    const ListBytes titles(titlesPath);
+    // The titles first: a failure after them leaves at most a title too many,
+    // never a song without its title.
+    UndoableWrites writes;
+    try {
+        writes.write(titlesPath, titles,
+                     ListWithLine(titles.bytes(), search.lines, textcodec::encode(listfile::singleLine(title))));
+        writes.write(listPath, list, ListWithLine(list.bytes(), search.lines, textcodec::encode(song)));
+        DirectIni ini(paths.configFile());
+        config::writeHasSingleSongs(ini, true);
+    } catch (...) {
+        writes.undo();
+        throw;
+    }
+    return {std::nullopt, int(search.lines + 1)};
+}
+
+} // namespace singlesongs

@@ -1,0 +1,25 @@
+// verlindo-cli add ARCHIVE_DIR SONG TITLE
+//
+// Adds one single song with its title, as "Aggiungi singole canzoni" does,
+// with the patterns config.ini holds now, and prints "filelist" TAB the new
+// song's line number. A refused song: the error box's text on standard
+// error, exit status 1, nothing written.
+
+#include "catalogue/ArchiveLoad.h"
+#include "importers/SingleSongs.h"
+#include "tools/cli/Commands.h"
+
+namespace cli {
+
+int addCommand(Arguments args)
+{
+    const QStringList rest = args.positional(3, 3);
+    const ArchivePaths paths = openArchive(rest[0]);
+    const singlesongs::Addition added = singlesongs::addSong(paths, readPatterns(paths), rest[1], rest[2]);
+    if (added.refusal)
+        throw CommandFailed(singlesongs::refusalMessage(*added.refusal));
+    printFields({QStringLiteral("filelist"), QString::number(added.line)});
+    return 0;
+}
+
+} // namespace cli
