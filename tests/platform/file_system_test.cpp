@@ -3,6 +3,7 @@
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
 #include "tests/platform/TempTree.h"
+#include "tests/support/Fifo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -148,6 +149,24 @@ TEST(SystemFileSystem, ACopyKeepsTheModificationTime)
     source.close();
     ASSERT_TRUE(disk.fs().copyFile(QStringLiteral("C:\\Brano.mp3"), QStringLiteral("C:\\Copia.mp3")));
     EXPECT_EQ(QFileInfo(disk.tree.path(QStringLiteral("Copia.mp3"))).lastModified(), past);
+}
+
+// A FIFO where a song should be would block the copy, and the window, for ever.
+TEST(SystemFileSystem, OnlyRegularFilesAreCopied)
+{
+    SystemDisk disk;
+    disk.addFolder("C:\\Musica");
+    disk.addFolder("C:\\Copie");
+    const QString fifo = disk.tree.path(QStringLiteral("Musica/Tubo.mp3"));
+    ASSERT_TRUE(makeFifo(fifo));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), disk.tree.path(QStringLiteral("Musica/Nulla.mp3"))));
+    {
+        FifoWatch watch(fifo);
+        EXPECT_FALSE(disk.fs().copyFile(QStringLiteral("C:\\Musica\\Tubo.mp3"), QStringLiteral("C:\\Copie\\Tubo.mp3")));
+        EXPECT_FALSE(watch.rescued()) << "the copy waited for a writer";
+    }
+    EXPECT_FALSE(disk.fs().copyFile(QStringLiteral("C:\\Musica\\Nulla.mp3"), QStringLiteral("C:\\Copie\\Nulla.mp3")));
+    EXPECT_TRUE(disk.tree.entries(QStringLiteral("Copie")).isEmpty());
 }
 
 TEST(FakeFileSystem, SwitchesMakeCreateDirAndCopyFail)
