@@ -2,7 +2,6 @@
 
 #include "platform/PathMapping.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -161,8 +160,7 @@ SystemFileSystem::SystemFileSystem(const PathMapping &paths)
 
 QByteArray SystemFileSystem::hostPath(const QString &archivePath) const
 {
-    const QString host = paths_.toHost(archivePath);
-    return host.isEmpty() ? QByteArray() : QFile::encodeName(host);
+    return paths_.toHostBytes(archivePath);
 }
 
 bool SystemFileSystem::fileExists(const QString &path) const

@@ -1,3 +1,4 @@
+#include "platform/FindFile.h"
 #include "platform/PathMapping.h"
 #include "platform/SystemFileSystem.h"
 #include "platform/fake/FakeDriveTable.h"
@@ -8,7 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 using ::testing::ElementsAre;
 
@@ -23,6 +26,7 @@ public:
     }
 
     IFileSystem &fs() { return fs_; }
+    const PathMapping &mapping() const { return mapping_; }
     void addFile(const char *path, const QByteArray &bytes) { tree.writeFile(hostName(path), bytes); }
     void addFolder(const char *path) { tree.makeFolder(hostName(path)); }
     QByteArray contents(const char *path) const { return tree.read(hostName(path)); }
@@ -167,6 +171,29 @@ TEST(SystemFileSystem, OnlyRegularFilesAreCopied)
     }
     EXPECT_FALSE(disk.fs().copyFile(QStringLiteral("C:\\Musica\\Nulla.mp3"), QStringLiteral("C:\\Copie\\Nulla.mp3")));
     EXPECT_TRUE(disk.tree.entries(QStringLiteral("Copie")).isEmpty());
+}
+
+// A song whose name on disk is Windows-1252, not UTF-8 (a folder brought over
+// from Windows): the finder shows it with its accent, and the copy finds it
+// by that name.
+TEST(SystemFileSystem, ANameThatIsNotUtf8IsFoundAndCopiedByItsShownName)
+{
+    SystemDisk disk;
+    disk.addFolder("C:\\Vecchi");
+    disk.addFolder("C:\\Copie");
+    const QByteArray onDisk = QFile::encodeName(disk.tree.path(QStringLiteral("Vecchi"))) + "/Caff\xe8.mp3";
+    const int fd = ::open(onDisk.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "song", 4), 4);
+    ::close(fd);
+
+    const QString shown = QString::fromUtf8("C:\\Vecchi\\Caff\xc3\xa8.mp3");
+    EXPECT_THAT(findFilesByPatterns(disk.mapping(), QStringLiteral("C:\\Vecchi"), {QStringLiteral("*.mp3")}, false),
+                ElementsAre(shown));
+    EXPECT_EQ(disk.mapping().toHostBytes(shown), onDisk);
+    EXPECT_TRUE(disk.fs().fileExists(shown));
+    EXPECT_TRUE(disk.fs().copyFile(shown, QString::fromUtf8("C:\\Copie\\Caff\xc3\xa8.mp3")));
+    EXPECT_EQ(disk.contents("C:\\Copie\\Caff\xc3\xa8.mp3"), "song");
 }
 
 TEST(FakeFileSystem, SwitchesMakeCreateDirAndCopyFail)
