@@ -7,10 +7,11 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cstring>
 #include <dirent.h>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,47 +64,56 @@ QString hostRootOf(const IDriveTable &drives, QChar letter)
     return {};
 }
 
-QString joinHost(const QString &folder, const QString &name)
+QByteArray joinHost(const QByteArray &folder, const QByteArray &name)
 {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-bool entryExists(const QString &hostPath)
+bool entryExists(const QByteArray &hostPath)
 {
     struct stat info;
-    return ::lstat(QFile::encodeName(hostPath).constData(), &info) == 0;
+    return ::lstat(hostPath.constData(), &info) == 0;
 }
 
-// The name of the entry of `folder` that equals `name` without regard to
-// case; the first by name when several do. Empty when none does.
-QString findEntryIgnoringCase(const QString &folder, const QString &name)
+// The entry of `folder` that the shown name stands for, as its bytes on disk.
+// Entry names are decoded by the rule of the lists (UTF-8, else
+// Windows-1252), so a Latin-1 name from an old disc is found by the accented
+// name it is shown with. A name equal to the shown one wins over one that
+// differs only in case; among several, the first by name. Empty when none
+// matches.
+QByteArray findEntry(const QByteArray &folder, const QString &name)
 {
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return {};
-    QStringList matches;
+    std::vector<std::pair<QString, QByteArray>> equal;
+    std::vector<std::pair<QString, QByteArray>> sameButCase;
     while (const dirent *entry = ::readdir(dir)) {
-        const QString entryName = textcodec::decodeLine(entry->d_name, std::strlen(entry->d_name));
-        if (entryName.compare(name, Qt::CaseInsensitive) == 0)
-            matches.append(entryName);
+        const QByteArray bytes(entry->d_name);
+        QString decoded = textcodec::decodeLine(bytes);
+        if (decoded == name)
+            equal.emplace_back(std::move(decoded), bytes);
+        else if (decoded.compare(name, Qt::CaseInsensitive) == 0)
+            sameButCase.emplace_back(std::move(decoded), bytes);
     }
     ::closedir(dir);
-    if (matches.isEmpty())
+    const auto &matches = equal.empty() ? sameButCase : equal;
+    if (matches.empty())
         return {};
-    return *std::min_element(matches.cbegin(), matches.cend());
+    return std::min_element(matches.cbegin(), matches.cend())->second;
 }
 
-// Walks the components from the root, taking for each one the existing entry
-// that differs only in case; from the first component that matches nothing,
-// the rest is kept as given (a file about to be created).
-QString resolveIgnoringCase(const QString &root, const QStringList &components)
+// Walks the components from the root, taking for each one whose UTF-8 form
+// does not exist the entry that it stands for; from the first component that
+// matches nothing, the rest is kept as given (a file about to be created).
+QByteArray resolveOnDisk(const QByteArray &root, const QStringList &components)
 {
-    QString current = root;
+    QByteArray current = root;
     bool resolving = true;
     for (const QString &component : components) {
-        QString next = joinHost(current, component);
+        QByteArray next = joinHost(current, QFile::encodeName(component));
         if (resolving && !entryExists(next)) {
-            const QString existing = findEntryIgnoringCase(current, component);
+            const QByteArray existing = findEntry(current, component);
             if (existing.isEmpty())
                 resolving = false;
             else
@@ -112,6 +122,17 @@ QString resolveIgnoringCase(const QString &root, const QStringList &components)
         current = next;
     }
     return current;
+}
+
+// A host path as text: each name decoded by the rule of the lists.
+QString decodeHostPath(const QByteArray &path)
+{
+    if (textcodec::isValidUtf8(path.constData(), std::size_t(path.size())))
+        return QString::fromUtf8(path);
+    QStringList names;
+    for (const QByteArray &name : path.split('/'))
+        names.append(textcodec::decodeLine(name));
+    return names.join(u'/');
 }
 
 bool rootHolds(const QString &root, const QString &path)
@@ -128,20 +149,25 @@ PathMapping::PathMapping(const IDriveTable &drives)
 {
 }
 
-QString PathMapping::toHost(const QString &archivePath) const
+QByteArray PathMapping::toHostBytes(const QString &archivePath) const
 {
     const std::optional<ArchivePath> parsed = parseArchivePath(archivePath);
     if (!parsed)
         return {};
-    const QString root = hostRootOf(drives_, parsed->letter);
+    const QByteArray root = QFile::encodeName(hostRootOf(drives_, parsed->letter));
     if (root.isEmpty())
         return {};
-    QString exact = root;
+    QByteArray exact = root;
     for (const QString &component : parsed->components)
-        exact = joinHost(exact, component);
+        exact = joinHost(exact, QFile::encodeName(component));
     if (parsed->components.isEmpty() || entryExists(exact))
         return exact;
-    return resolveIgnoringCase(root, parsed->components);
+    return resolveOnDisk(root, parsed->components);
+}
+
+QString PathMapping::toHost(const QString &archivePath) const
+{
+    return decodeHostPath(toHostBytes(archivePath));
 }
 
 QString PathMapping::toArchive(const QString &hostPath) const

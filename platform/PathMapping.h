@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class IDriveTable;
@@ -14,8 +15,15 @@ public:
     // slashes both separate; letters compare without case. Empty when the
     // path has no drive letter or its letter maps to nothing. When the exact
     // host path does not exist, a path whose components differ only in case
-    // resolves to the existing one, as on Windows.
+    // resolves to the existing one, as on Windows. A name on disk that is not
+    // UTF-8 (Latin-1 names on old discs) is given decoded as Windows-1252,
+    // as the lists and the finder show it, and is found by that name.
     QString toHost(const QString &archivePath) const;
+
+    // The same host path as the bytes the file system knows it by. Every
+    // file operation uses these: a name that is not UTF-8 has no text that
+    // encodes back to its bytes.
+    QByteArray toHostBytes(const QString &archivePath) const;
 
     // The longest host root that holds the path gives the letter:
     // "/home/u/Musica/a.mp3" -> "C:\Musica\a.mp3". Empty when no root holds it.

@@ -2,7 +2,6 @@
 
 #include "platform/PathMapping.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -114,13 +113,12 @@ bool copyWithoutReplacing(const QByteArray &source, const QByteArray &destinatio
 {
     if (entryExists(destination))
         return false;
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    const int in = openRegularFileForReading(source, info);
     if (in < 0)
         return false;
-    struct stat info;
     QByteArray temporaryPath;
-    const int out = ::fstat(in, &info) == 0 && S_ISREG(info.st_mode)
-        ? createTemporaryBeside(destination, temporaryPath) : -1;
+    const int out = createTemporaryBeside(destination, temporaryPath);
     if (out < 0) {
         ::close(in);
         return false;
@@ -139,6 +137,22 @@ bool copyWithoutReplacing(const QByteArray &source, const QByteArray &destinatio
 
 } // namespace
 
+int openRegularFileForReading(const QByteArray &hostPath, struct stat &info)
+{
+    if (!statPath(hostPath, info) || !S_ISREG(info.st_mode))
+        return -1;
+    const int fd = ::open(hostPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 SystemFileSystem::SystemFileSystem(const PathMapping &paths)
     : paths_(paths)
 {
@@ -146,8 +160,7 @@ SystemFileSystem::SystemFileSystem(const PathMapping &paths)
 
 QByteArray SystemFileSystem::hostPath(const QString &archivePath) const
 {
-    const QString host = paths_.toHost(archivePath);
-    return host.isEmpty() ? QByteArray() : QFile::encodeName(host);
+    return paths_.toHostBytes(archivePath);
 }
 
 bool SystemFileSystem::fileExists(const QString &path) const

@@ -5,18 +5,24 @@
 #include "platform/TextCodec.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 // Section names and keys match without regard to the case of A to Z only; a
 // locale-aware fold would make keys with other letters match differently.
 QString foldAscii(const QString &text)
 {
+    const auto isUpper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+    if (std::none_of(text.cbegin(), text.cend(), isUpper))
+        return text; // shared, no copy: most names are folded already
     QString folded = text;
     for (QChar &c : folded) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        if (isUpper(c))
             c = QChar(c.unicode() + ('a' - 'A'));
     }
     return folded;
@@ -112,22 +118,112 @@ struct IniLine {
     QString asText() const { return isEntry ? key + QLatin1Char('=') + value : text; }
 };
 
-struct IniSection {
+// The lines of one section. A long section's entries are indexed by folded
+// key at the first lookup, since the titles of thousands of collections are
+// read key by key; a short one, as most are, is searched line by line and
+// costs no index.
+class IniSection {
+public:
+    IniSection(QString name, qsizetype headerNext)
+        : name(std::move(name))
+        , headerNext(headerNext)
+    {
+    }
+
     QString name; // as spelled where it first appeared, or by the writer that created it
-    std::vector<IniLine> lines;
     qsizetype headerNext = -1; // first byte after the first header line
+
+    const std::vector<IniLine> &lines() const { return lines_; }
+    void append(IniLine line);
+    // The first entry of the key: the one that counts.
+    const IniLine *findEntry(const QString &key) const;
+    IniLine *findEntry(const QString &key);
+    // The entries that count, in file order.
+    std::vector<const IniLine *> firstEntries() const;
+    void removeEntries(const QString &key);
+
+private:
+    static constexpr std::size_t kShortSection = 16; // lines searched one by one
+    using EntryIndex = QHash<QString, std::size_t>; // folded key -> its first line
+    const EntryIndex &entryIndex() const;
+
+    std::vector<IniLine> lines_;
+    mutable std::optional<EntryIndex> entryIndex_;
 };
 
+void IniSection::append(IniLine line)
+{
+    if (entryIndex_ && line.isEntry) {
+        const QString folded = foldAscii(line.key);
+        if (!entryIndex_->contains(folded))
+            entryIndex_->insert(folded, lines_.size());
+    }
+    lines_.push_back(std::move(line));
+}
+
+const IniSection::EntryIndex &IniSection::entryIndex() const
+{
+    if (!entryIndex_) {
+        EntryIndex index;
+        for (std::size_t i = lines_.size(); i-- > 0;) {
+            // From the back, so that the first occurrence of a key stays.
+            if (lines_[i].isEntry)
+                index.insert(foldAscii(lines_[i].key), i);
+        }
+        entryIndex_ = std::move(index);
+    }
+    return *entryIndex_;
+}
+
+const IniLine *IniSection::findEntry(const QString &key) const
+{
+    if (lines_.size() <= kShortSection) {
+        for (const IniLine &line : lines_) {
+            if (line.isEntry && sameName(line.key, key))
+                return &line;
+        }
+        return nullptr;
+    }
+    const EntryIndex &index = entryIndex();
+    const auto found = index.constFind(foldAscii(key));
+    return found == index.cend() ? nullptr : &lines_[*found];
+}
+
+IniLine *IniSection::findEntry(const QString &key)
+{
+    return const_cast<IniLine *>(std::as_const(*this).findEntry(key));
+}
+
+std::vector<const IniLine *> IniSection::firstEntries() const
+{
+    std::vector<const IniLine *> result;
+    for (const IniLine &line : lines_) {
+        if (line.isEntry && findEntry(line.key) == &line)
+            result.push_back(&line);
+    }
+    return result;
+}
+
+void IniSection::removeEntries(const QString &key)
+{
+    std::erase_if(lines_, [&](const IniLine &line) { return line.isEntry && sameName(line.key, key); });
+    entryIndex_.reset();
+}
+
 // The configuration text as sections of lines. A section that appears twice is
-// one section holding the lines of both blocks in file order.
+// one section holding the lines of both blocks in file order. Sections are
+// found by folded name in constant time, a file of many thousands of them
+// included.
 class IniDocument {
 public:
     static IniDocument parse(const QByteArray &bytes);
 
+    const std::vector<IniSection> &sections() const { return sections_; }
     const IniSection *findSection(const QString &name) const;
     IniSection *findSection(const QString &name);
-    static const IniLine *findEntry(const IniSection &section, const QString &key);
-    static IniLine *findEntry(IniSection &section, const QString &key);
+    // The section of that name; a new one, spelled so, at the end when there is none.
+    IniSection &section(const QString &name);
+    void eraseSection(const QString &name);
 
     QString readString(const QString &section, const QString &key, const QString &def) const;
     bool keyExists(const QString &section, const QString &key) const;
@@ -135,14 +231,14 @@ public:
     QStringList keys(const QString &section) const;
     QStringList entries(const QString &section) const;
 
-    std::vector<IniSection> sections;
     qsizetype textEnd = 0; // where the text ends: the first NUL byte, or the size
 
 private:
     std::vector<const IniLine *> firstEntries(const QString &section) const;
-    int openSection(const QString &name, qsizetype headerNext);
-    int sectionIndex(const QString &name) const;
-    static int entryIndex(const IniSection &section, const QString &key);
+    std::size_t openSection(const QString &name, qsizetype headerNext);
+
+    std::vector<IniSection> sections_;
+    QHash<QString, std::size_t> sectionIndex_; // folded name -> place in sections_
 };
 
 IniDocument IniDocument::parse(const QByteArray &bytes)
@@ -152,7 +248,7 @@ IniDocument IniDocument::parse(const QByteArray &bytes)
     doc.textEnd = nul < 0 ? bytes.size() : nul;
 
     const char *base = bytes.constData();
-    int current = -1;
+    IniSection *current = nullptr;
     textcodec::forEachLine(base, std::size_t(bytes.size()), [&](const char *data, std::size_t size) {
         IniLine line;
         line.start = data - base;
@@ -165,10 +261,10 @@ IniDocument IniDocument::parse(const QByteArray &bytes)
         }
         const QString text = textcodec::decodeLine(data, size);
         if (isSectionHeader(text)) {
-            current = doc.openSection(text.mid(1, text.size() - 2), line.next);
+            current = &doc.sections_[doc.openSection(text.mid(1, text.size() - 2), line.next)];
             return;
         }
-        if (current < 0 || text.isEmpty() || text.startsWith(QLatin1Char(';')))
+        if (!current || text.isEmpty() || text.startsWith(QLatin1Char(';')))
             return;
         const qsizetype equals = text.indexOf(QLatin1Char('='));
         if (equals >= 0) {
@@ -178,94 +274,69 @@ IniDocument IniDocument::parse(const QByteArray &bytes)
         } else {
             line.text = text;
         }
-        doc.sections[std::size_t(current)].lines.push_back(std::move(line));
+        current->append(std::move(line));
     });
     return doc;
 }
 
-int IniDocument::sectionIndex(const QString &name) const
+std::size_t IniDocument::openSection(const QString &name, qsizetype headerNext)
 {
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (sameName(sections[i].name, name))
-            return int(i);
-    }
-    return -1;
-}
-
-int IniDocument::openSection(const QString &name, qsizetype headerNext)
-{
-    const int existing = sectionIndex(name);
-    if (existing >= 0)
-        return existing;
-    sections.push_back(IniSection{name, {}, headerNext});
-    return int(sections.size() - 1);
+    const QString folded = foldAscii(name);
+    const auto found = sectionIndex_.constFind(folded);
+    if (found != sectionIndex_.cend())
+        return *found;
+    sections_.emplace_back(name, headerNext);
+    sectionIndex_.insert(folded, sections_.size() - 1);
+    return sections_.size() - 1;
 }
 
 const IniSection *IniDocument::findSection(const QString &name) const
 {
-    const int i = sectionIndex(name);
-    return i < 0 ? nullptr : &sections[std::size_t(i)];
+    const auto found = sectionIndex_.constFind(foldAscii(name));
+    return found == sectionIndex_.cend() ? nullptr : &sections_[*found];
 }
 
 IniSection *IniDocument::findSection(const QString &name)
 {
-    const int i = sectionIndex(name);
-    return i < 0 ? nullptr : &sections[std::size_t(i)];
+    return const_cast<IniSection *>(std::as_const(*this).findSection(name));
 }
 
-int IniDocument::entryIndex(const IniSection &section, const QString &key)
+IniSection &IniDocument::section(const QString &name)
 {
-    for (std::size_t i = 0; i < section.lines.size(); ++i) {
-        const IniLine &line = section.lines[i];
-        if (line.isEntry && sameName(line.key, key))
-            return int(i);
+    return sections_[openSection(name, -1)];
+}
+
+void IniDocument::eraseSection(const QString &name)
+{
+    const auto found = sectionIndex_.constFind(foldAscii(name));
+    if (found == sectionIndex_.cend())
+        return;
+    const std::size_t erased = *found;
+    sectionIndex_.erase(found);
+    sections_.erase(sections_.begin() + qsizetype(erased));
+    for (std::size_t &place : sectionIndex_) {
+        if (place > erased)
+            --place;
     }
-    return -1;
-}
-
-const IniLine *IniDocument::findEntry(const IniSection &section, const QString &key)
-{
-    const int i = entryIndex(section, key);
-    return i < 0 ? nullptr : &section.lines[std::size_t(i)];
-}
-
-IniLine *IniDocument::findEntry(IniSection &section, const QString &key)
-{
-    const int i = entryIndex(section, key);
-    return i < 0 ? nullptr : &section.lines[std::size_t(i)];
 }
 
 QString IniDocument::readString(const QString &section, const QString &key, const QString &def) const
 {
     const IniSection *found = findSection(section);
-    const IniLine *entry = found ? findEntry(*found, key) : nullptr;
+    const IniLine *entry = found ? found->findEntry(key) : nullptr;
     return entry ? entry->value : def;
 }
 
 bool IniDocument::keyExists(const QString &section, const QString &key) const
 {
     const IniSection *found = findSection(section);
-    return found && findEntry(*found, key);
+    return found && found->findEntry(key);
 }
 
-// The entries of a section that count: the first one of every key.
 std::vector<const IniLine *> IniDocument::firstEntries(const QString &section) const
 {
-    std::vector<const IniLine *> result;
     const IniSection *found = findSection(section);
-    if (!found)
-        return result;
-    QSet<QString> seen;
-    for (const IniLine &line : found->lines) {
-        if (!line.isEntry)
-            continue;
-        const QString folded = foldAscii(line.key);
-        if (seen.contains(folded))
-            continue;
-        seen.insert(folded);
-        result.push_back(&line);
-    }
-    return result;
+    return found ? found->firstEntries() : std::vector<const IniLine *>();
 }
 
 QStringList IniDocument::keys(const QString &section) const
@@ -365,7 +436,7 @@ void insertLines(QByteArray &bytes, qsizetype at, const QStringList &lines)
 // after its header when it has none.
 qsizetype insertionPoint(const IniSection &section)
 {
-    for (auto it = section.lines.rbegin(); it != section.lines.rend(); ++it) {
+    for (auto it = section.lines().rbegin(); it != section.lines().rend(); ++it) {
         if (it->isEntry)
             return it->next;
     }
@@ -402,7 +473,7 @@ void DirectIni::storeString(const QString &section, const QString &key, const QS
     const IniDocument doc = IniDocument::parse(bytes);
     const QString entryText = key + QLatin1Char('=') + value;
     const IniSection *found = doc.findSection(section);
-    if (const IniLine *entry = found ? IniDocument::findEntry(*found, key) : nullptr) {
+    if (const IniLine *entry = found ? found->findEntry(key) : nullptr) {
         // The line keeps its key as the file spells it and its own line end.
         const QByteArray text = textcodec::encode(entry->key + QLatin1Char('=') + value);
         bytes.replace(entry->start, entry->end - entry->start, text);
@@ -421,11 +492,11 @@ void DirectIni::deleteKey(const QString &section, const QString &key)
     QByteArray bytes = readForUpdate(path_);
     const IniDocument doc = IniDocument::parse(bytes);
     const IniSection *found = doc.findSection(section);
-    if (!found || !IniDocument::findEntry(*found, key))
+    if (!found || !found->findEntry(key))
         return;
     // Every line of the key goes, so that the key no longer exists afterwards;
     // from the back so that the earlier positions stay valid.
-    for (auto it = found->lines.rbegin(); it != found->lines.rend(); ++it) {
+    for (auto it = found->lines().rbegin(); it != found->lines().rend(); ++it) {
         if (it->isEntry && sameName(it->key, key))
             bytes.remove(it->start, it->next - it->start);
     }
@@ -460,12 +531,8 @@ QStringList SnapshotIni::entries(const QString &section) const { return d_->doc.
 
 void SnapshotIni::storeString(const QString &section, const QString &key, const QString &value)
 {
-    IniSection *found = d_->doc.findSection(section);
-    if (!found) {
-        d_->doc.sections.push_back(IniSection{section, {}, -1});
-        found = &d_->doc.sections.back();
-    }
-    if (IniLine *existing = IniDocument::findEntry(*found, key)) {
+    IniSection &found = d_->doc.section(section);
+    if (IniLine *existing = found.findEntry(key)) {
         existing->key = key;
         existing->value = value;
         return;
@@ -474,28 +541,26 @@ void SnapshotIni::storeString(const QString &section, const QString &key, const 
     entry.isEntry = true;
     entry.key = key;
     entry.value = value;
-    found->lines.push_back(std::move(entry));
+    found.append(std::move(entry));
 }
 
 void SnapshotIni::deleteKey(const QString &section, const QString &key)
 {
-    IniSection *found = d_->doc.findSection(section);
-    if (!found)
-        return;
-    std::erase_if(found->lines, [&](const IniLine &line) { return line.isEntry && sameName(line.key, key); });
+    if (IniSection *found = d_->doc.findSection(section))
+        found->removeEntries(key);
 }
 
 void SnapshotIni::eraseSection(const QString &section)
 {
-    std::erase_if(d_->doc.sections, [&](const IniSection &s) { return sameName(s.name, section); });
+    d_->doc.eraseSection(section);
 }
 
 QByteArray SnapshotIni::serialize() const
 {
     QByteArray bytes;
-    for (const IniSection &section : d_->doc.sections) {
+    for (const IniSection &section : d_->doc.sections()) {
         bytes += textcodec::encode(QLatin1Char('[') + section.name + QLatin1Char(']')) + kCrLf;
-        for (const IniLine &line : section.lines)
+        for (const IniLine &line : section.lines())
             bytes += textcodec::encode(line.asText()) + kCrLf;
         bytes += kCrLf;
     }

@@ -1,26 +1,48 @@
 #include "store/ListFile.h"
 
 #include "store/FileError.h"
+#include "platform/SystemFileSystem.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace listfile {
 
 QByteArray readBytes(const QString &hostPath)
 {
-    // Opening a folder can succeed on some systems and then read nothing, so
-    // a folder is refused before it is opened.
-    if (QFileInfo(hostPath).isDir())
+    // Only a regular file is read: a folder, a FIFO (which would hang the
+    // load) or a device (/dev/zero would fill the memory) cannot be opened.
+    struct stat info;
+    const int fd = openRegularFileForReading(QFile::encodeName(hostPath), info);
+    if (fd < 0)
         throwCannotOpen(hostPath);
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throwCannotOpen(hostPath);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throwCannotOpen(hostPath);
+    QByteArray bytes;
+    // Room for the size known now and one byte more, so that a file that
+    // keeps its size is read without growing the buffer.
+    bytes.resize(qsizetype(info.st_size) + 1);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + used, std::size_t(bytes.size() - used));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            throwCannotOpen(hostPath);
+        }
+        used += got;
+    }
+    ::close(fd);
+    bytes.truncate(used);
     return bytes;
 }
 
@@ -73,6 +95,12 @@ void writeFileAtomically(const QString &hostPath, const QByteArray &bytes)
 
 void writeFileAtomically(const QString &hostPath, std::initializer_list<QByteArrayView> pieces)
 {
+    // The new file takes the place of the one the path names, a link
+    // followed: only a regular file is replaced, never a device (a link to
+    // /dev/zero would become a plain file in /dev) or a FIFO.
+    struct stat info;
+    if (::stat(QFile::encodeName(hostPath).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        throwCannotCreate(hostPath);
     QSaveFile file(hostPath);
     if (!file.open(QIODevice::WriteOnly))
         throwCannotCreate(hostPath);

@@ -13,7 +13,7 @@
 namespace listfile {
 
 // The whole file; throws FileError ("Cannot open file") when it is missing,
-// is a folder or cannot be read.
+// is not a regular file (a folder, a FIFO, a device) or cannot be read.
 QByteArray readBytes(const QString &hostPath);
 
 QStringList read(const QString &hostPath);
@@ -35,8 +35,9 @@ QString singleLine(QString text);
 } // namespace listfile
 
 // Writes `bytes` as the whole file through a temporary file and a rename, so an
-// interrupted write never leaves a half-written file. Throws FileError
-// ("Cannot create file") on failure.
+// interrupted write never leaves a half-written file. A link is followed;
+// anything but a regular file there (a folder, a FIFO, a device) is left
+// alone. Throws FileError ("Cannot create file") on failure.
 void writeFileAtomically(const QString &hostPath, const QByteArray &bytes);
 // The same with the file's bytes given in pieces, one after the other, so a
 // file that grows by a line is written without copying what it held.

@@ -1,13 +1,17 @@
+#include "platform/FindFile.h"
 #include "platform/PathMapping.h"
 #include "platform/SystemFileSystem.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
 #include "tests/platform/TempTree.h"
+#include "tests/support/Fifo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 using ::testing::ElementsAre;
 
@@ -22,6 +26,7 @@ public:
     }
 
     IFileSystem &fs() { return fs_; }
+    const PathMapping &mapping() const { return mapping_; }
     void addFile(const char *path, const QByteArray &bytes) { tree.writeFile(hostName(path), bytes); }
     void addFolder(const char *path) { tree.makeFolder(hostName(path)); }
     QByteArray contents(const char *path) const { return tree.read(hostName(path)); }
@@ -148,6 +153,47 @@ TEST(SystemFileSystem, ACopyKeepsTheModificationTime)
     source.close();
     ASSERT_TRUE(disk.fs().copyFile(QStringLiteral("C:\\Brano.mp3"), QStringLiteral("C:\\Copia.mp3")));
     EXPECT_EQ(QFileInfo(disk.tree.path(QStringLiteral("Copia.mp3"))).lastModified(), past);
+}
+
+// A FIFO where a song should be would block the copy, and the window, for ever.
+TEST(SystemFileSystem, OnlyRegularFilesAreCopied)
+{
+    SystemDisk disk;
+    disk.addFolder("C:\\Musica");
+    disk.addFolder("C:\\Copie");
+    const QString fifo = disk.tree.path(QStringLiteral("Musica/Tubo.mp3"));
+    ASSERT_TRUE(makeFifo(fifo));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), disk.tree.path(QStringLiteral("Musica/Nulla.mp3"))));
+    {
+        FifoWatch watch(fifo);
+        EXPECT_FALSE(disk.fs().copyFile(QStringLiteral("C:\\Musica\\Tubo.mp3"), QStringLiteral("C:\\Copie\\Tubo.mp3")));
+        EXPECT_FALSE(watch.rescued()) << "the copy waited for a writer";
+    }
+    EXPECT_FALSE(disk.fs().copyFile(QStringLiteral("C:\\Musica\\Nulla.mp3"), QStringLiteral("C:\\Copie\\Nulla.mp3")));
+    EXPECT_TRUE(disk.tree.entries(QStringLiteral("Copie")).isEmpty());
+}
+
+// A song whose name on disk is Windows-1252, not UTF-8 (a folder brought over
+// from Windows): the finder shows it with its accent, and the copy finds it
+// by that name.
+TEST(SystemFileSystem, ANameThatIsNotUtf8IsFoundAndCopiedByItsShownName)
+{
+    SystemDisk disk;
+    disk.addFolder("C:\\Vecchi");
+    disk.addFolder("C:\\Copie");
+    const QByteArray onDisk = QFile::encodeName(disk.tree.path(QStringLiteral("Vecchi"))) + "/Caff\xe8.mp3";
+    const int fd = ::open(onDisk.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "song", 4), 4);
+    ::close(fd);
+
+    const QString shown = QString::fromUtf8("C:\\Vecchi\\Caff\xc3\xa8.mp3");
+    EXPECT_THAT(findFilesByPatterns(disk.mapping(), QStringLiteral("C:\\Vecchi"), {QStringLiteral("*.mp3")}, false),
+                ElementsAre(shown));
+    EXPECT_EQ(disk.mapping().toHostBytes(shown), onDisk);
+    EXPECT_TRUE(disk.fs().fileExists(shown));
+    EXPECT_TRUE(disk.fs().copyFile(shown, QString::fromUtf8("C:\\Copie\\Caff\xc3\xa8.mp3")));
+    EXPECT_EQ(disk.contents("C:\\Copie\\Caff\xc3\xa8.mp3"), "song");
 }
 
 TEST(FakeFileSystem, SwitchesMakeCreateDirAndCopyFail)

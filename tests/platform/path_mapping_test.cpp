@@ -1,8 +1,13 @@
 #include "platform/PathMapping.h"
+#include "platform/TextCodec.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "tests/platform/TempTree.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +104,55 @@ TEST_F(PathMappingTest, NoRootHoldsAPathWhenOnlyEmptyRootsAreLeft)
     drives.setDrives({FakeDriveTable::folderDrive('C', home()), FakeDriveTable::cdDrive('D', QString(), QString())});
     EXPECT_EQ(mapping.toArchive(QStringLiteral("/srv/x.mp3")), QString());
     EXPECT_EQ(mapping.toHost(QStringLiteral("D:\\")), QString());
+}
+
+// Names written on Windows and brought over as they were: Windows-1252 bytes,
+// not UTF-8. They are shown decoded by the rule of the lists and must map back
+// to their own bytes.
+class Latin1NamesTest : public PathMappingTest {
+protected:
+    Latin1NamesTest()
+    {
+        const QByteArray home = QFile::encodeName(this->home());
+        ::mkdir(QByteArray(home + "/Vecchi").constData(), 0755);
+        ::mkdir(QByteArray(home + "/Vecchi/Perch\xe9").constData(), 0755);
+        makeFile(home + "/Vecchi/Perch\xe9/Caff\xe8.mp3");
+        makeFile(home + "/Vecchi/\x93" "citazione\x94.mp3"); // quotes of Windows-1252 beyond Latin-1
+        // The same name twice: as UTF-8 and as Windows-1252.
+        makeFile(home + "/Vecchi/d\xc3\xb9o.mp3");
+        makeFile(home + "/Vecchi/d\xf9o.mp3");
+    }
+
+    static void makeFile(const QByteArray &path)
+    {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << path.constData();
+        ::close(fd);
+    }
+};
+
+TEST_F(Latin1NamesTest, MapsTheShownNameBackToTheBytesOnDisk)
+{
+    const struct {
+        const char *archive; // UTF-8, as shown
+        QByteArray hostBelowHome;
+    } cases[] = {
+        {"C:\\Vecchi\\Perch\xc3\xa9\\Caff\xc3\xa8.mp3", "/Vecchi/Perch\xe9/Caff\xe8.mp3"},
+        {"C:\\VECCHI\\PERCH\xc3\x89\\CAFF\xc3\x88.MP3", "/Vecchi/Perch\xe9/Caff\xe8.mp3"}, // and case
+        {"C:\\Vecchi\\\xe2\x80\x9c" "citazione\xe2\x80\x9d.mp3", "/Vecchi/\x93" "citazione\x94.mp3"},
+        {"C:\\Vecchi\\Perch\xc3\xa9\\nuovo.mp3", "/Vecchi/Perch\xe9/nuovo.mp3"}, // a new file there
+        {"C:\\Vecchi\\Perch\xc3\xa9", "/Vecchi/Perch\xe9"},
+        {"C:\\Vecchi\\d\xc3\xb9o.mp3", "/Vecchi/d\xc3\xb9o.mp3"}, // the UTF-8 name wins
+        {"C:\\Vecchi\\D\xc3\x99O.mp3", "/Vecchi/d\xc3\xb9o.mp3"}, // both differ in case: the first by bytes
+        {"C:\\Vecchi\\caff\xc3\xa8.mp3", "/Vecchi/caff\xc3\xa8.mp3"}, // nothing there: as given
+    };
+    const QByteArray home = QFile::encodeName(this->home());
+    for (const auto &c : cases) {
+        const QString archive = QString::fromUtf8(c.archive);
+        EXPECT_EQ(mapping.toHostBytes(archive), home + c.hostBelowHome) << c.archive;
+        // The text form reads as the name is shown.
+        EXPECT_EQ(mapping.toHost(archive), this->home() + textcodec::decodeLine(c.hostBelowHome)) << c.archive;
+    }
 }
 
 TEST_F(PathMappingTest, RoundTripsAFoundPath)

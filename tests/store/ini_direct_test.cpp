@@ -2,6 +2,7 @@
 #include "store/FileError.h"
 #include "store/IniFile.h"
 #include "tests/store/StoreTestUtil.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/TempArchive.h"
 
 #include <QFileInfo>
@@ -204,6 +205,26 @@ TEST_F(DirectIniTest, FolderInPlaceOfTheFileReadsAsEmptyAndRefusesWrites)
         EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + archive_.paths().configFile());
     }
     EXPECT_TRUE(QFileInfo(archive_.paths().configFile()).isDir());
+}
+
+// A FIFO in place of config.ini reads as empty, as any file that cannot be
+// read, and a write refuses it; nothing waits for a writer.
+TEST_F(DirectIniTest, FifoInPlaceOfTheFileReadsAsEmptyAndRefusesWrites)
+{
+    const QString path = archive_.paths().configFile();
+    ASSERT_TRUE(makeFifo(path));
+    FifoWatch watch(path);
+    DirectIni fifo = ini();
+    EXPECT_EQ(fifo.readString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("def")), QStringLiteral("def"));
+    try {
+        fifo.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
+        ADD_FAILURE() << "no error";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + path);
+    }
+    EXPECT_THROW(fifo.deleteKey(QStringLiteral("A"), QStringLiteral("k")), FileError);
+    EXPECT_FALSE(watch.rescued()) << "a read waited for a writer";
+    EXPECT_FALSE(QFileInfo(path).isFile());
 }
 
 TEST_F(DirectIniTest, WriteWhereNoFileCanBeCreatedFails)

@@ -2,6 +2,7 @@
 #include "store/FileError.h"
 #include "store/IniFile.h"
 #include "tests/store/StoreTestUtil.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/TempArchive.h"
 
 #include <QFileInfo>
@@ -170,6 +171,20 @@ TEST_F(SnapshotIniTest, FolderInPlaceOfTheFileCannotBeOpened)
     } catch (const FileError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + configPath());
     }
+}
+
+// A FIFO in place of config.ini would hang the load for ever.
+TEST_F(SnapshotIniTest, FifoInPlaceOfTheFileCannotBeOpened)
+{
+    ASSERT_TRUE(makeFifo(configPath()));
+    FifoWatch watch(configPath());
+    try {
+        SnapshotIni ini(configPath());
+        ADD_FAILURE() << "no error";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + configPath());
+    }
+    EXPECT_FALSE(watch.rescued()) << "the read waited for a writer";
 }
 
 TEST_F(SnapshotIniTest, CommitOverAFolderFails)

@@ -1,11 +1,16 @@
 #include "store/FileError.h"
 #include "store/ListFile.h"
 #include "tests/store/StoreTestUtil.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/TempArchive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -63,6 +68,59 @@ TEST(ListFile, ReadingAFolderFails)
     TempArchive archive;
     archive.makeFolder(kFile);
     EXPECT_THROW(listfile::readBytes(archive.path(kFile)), FileError);
+}
+
+void expectCannotOpen(const QString &path)
+{
+    try {
+        listfile::readBytes(path);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + path);
+    }
+}
+
+// A FIFO in place of a list file would hang the load for ever.
+TEST(ListFile, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    TempArchive archive;
+    archive.makeFolder(QStringLiteral("data"));
+    const QString path = archive.path(kFile);
+    ASSERT_TRUE(makeFifo(path));
+    FifoWatch watch(path);
+    expectCannotOpen(path);
+    EXPECT_FALSE(watch.rescued()) << "the read waited for a writer";
+}
+
+// A device never ends (/dev/zero would fill the memory) or is no file of the
+// archive at all: a link to one is refused, like the device itself.
+TEST(ListFile, ADeviceIsRefused)
+{
+    TempArchive archive;
+    archive.makeFolder(QStringLiteral("data"));
+    const QString path = archive.path(kFile);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path));
+    expectCannotOpen(path);
+    expectCannotOpen(QStringLiteral("/dev/null"));
+}
+
+TEST(ListFile, ALinkToAListFileIsReadThrough)
+{
+    TempArchive archive;
+    archive.writeFile(QStringLiteral("elsewhere.dat"), "a\r\nb\r\n");
+    archive.makeFolder(QStringLiteral("data"));
+    ASSERT_TRUE(QFile::link(archive.path(QStringLiteral("elsewhere.dat")), archive.path(kFile)));
+    EXPECT_EQ(listfile::read(archive.path(kFile)), QStringList({"a", "b"}));
+}
+
+TEST(ListFile, ReadsALargeFileWhole)
+{
+    TempArchive archive;
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes += "Musica\\brano " + QByteArray::number(i) + ".mp3\r\n";
+    archive.writeFile(kFile, bytes);
+    EXPECT_EQ(listfile::readBytes(archive.path(kFile)), bytes);
 }
 
 TEST(ListFile, WritesCrLfAfterEveryLineInUtf8)
@@ -150,6 +208,38 @@ TEST(ListFile, AFileWrittenInPiecesHoldsThemInOrder)
     const QByteArray old = "uno\r\ndue\r\n";
     writeFileAtomically(archive.path(kFile), {QByteArrayView(old).first(5), {}, "tre", "\r\n"});
     EXPECT_EQ(archive.file(kFile), QByteArray("uno\r\ntre\r\n"));
+}
+
+// A write replaces the file its path names, a link followed; a device or a
+// FIFO there is no list file and stays as it is.
+TEST(ListFile, WriteReplacesNothingButARegularFile)
+{
+    TempArchive archive;
+    archive.makeFolder(QStringLiteral("data"));
+    const QString device = archive.path(QStringLiteral("null"));
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device node can be made here";
+    const QString fifo = archive.path(QStringLiteral("fifo"));
+    ASSERT_TRUE(makeFifo(fifo));
+    ASSERT_TRUE(QFile::link(device, archive.path(QStringLiteral("data/cdfile_1.dat"))));
+    ASSERT_TRUE(QFile::link(fifo, archive.path(QStringLiteral("data/cdfile_2.dat"))));
+    ASSERT_TRUE(makeFifo(archive.path(QStringLiteral("data/cdfile_3.dat"))));
+    for (const char *name : {"data/cdfile_1.dat", "data/cdfile_2.dat", "data/cdfile_3.dat"}) {
+        const QString path = archive.path(QString::fromLatin1(name));
+        try {
+            listfile::write(path, {"a"});
+            ADD_FAILURE() << name << ": no error";
+        } catch (const FileError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + path);
+        }
+    }
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(::lstat(QFile::encodeName(archive.path(QStringLiteral("data/cdfile_3.dat"))).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST(ListFile, FailedWriteLeavesTheOldFileIntact)
