@@ -318,7 +318,8 @@ QStringList findFilesByPatterns(const PathMapping &paths, const QString &directo
 {
     if (directory.isEmpty() || patterns.isEmpty())
         return {};
-    const QString hostRoot = paths.toHost(directory);
+    // The folder's bytes as they are on disk (a folder named in Windows-1252 included).
+    const QByteArray hostRoot = paths.toHostBytes(directory);
     if (hostRoot.isEmpty())
         return {};
 
@@ -329,7 +330,7 @@ QStringList findFilesByPatterns(const PathMapping &paths, const QString &directo
     std::vector<QStringList> buckets(compiled.size());
 
     std::deque<PendingFolder> queue;
-    queue.push_back({QFile::encodeName(hostRoot).toStdString(),
+    queue.push_back({hostRoot.toStdString(),
                      directory.endsWith(u'\\') ? directory : directory + u'\\'});
     // Folders already walked, so that a folder mounted inside itself is not
     // walked again and again.

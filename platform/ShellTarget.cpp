@@ -23,8 +23,10 @@ bool isWebAddress(const QString &target)
 QUrl fileUrl(const PathMapping &paths, const QString &path)
 {
     if (hasDriveLetter(path)) {
-        const QString host = paths.toHost(path);
-        return host.isEmpty() ? QUrl() : QUrl::fromLocalFile(host);
+        // The name's bytes as they are on disk, so that a file named in
+        // Windows-1252 is found by the program that opens it.
+        const QByteArray host = paths.toHostBytes(path);
+        return host.isEmpty() ? QUrl() : QUrl::fromEncoded("file://" + host.toPercentEncoding("/"));
     }
     if (path.startsWith(u'/'))
         return QUrl::fromLocalFile(path);

@@ -3,8 +3,13 @@
 #include "platform/fake/FakeDriveTable.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +36,26 @@ TEST(ShellTarget, TurnsEachKindOfTargetIntoAnAddress)
     };
     for (const auto &c : cases)
         EXPECT_EQ(shellTargetUrl(mapping, QString::fromUtf8(c.target)), c.url) << c.target;
+}
+
+} // namespace
+
+namespace {
+
+// A song whose name on disk is Windows-1252 is opened by its own bytes.
+TEST(ShellTarget, ANameThatIsNotUtf8IsOpenedByItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray name = QFile::encodeName(dir.path()) + "/perch\xE8.mp3";
+    const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    FakeDriveTable drives({FakeDriveTable::folderDrive('C', dir.path())});
+    const PathMapping mapping(drives);
+    const QUrl url = shellTargetUrl(mapping, QStringLiteral("C:\\perchè.mp3"));
+    EXPECT_TRUE(url.toEncoded().endsWith("/perch%E8.mp3")) << url.toEncoded().toStdString();
+    EXPECT_EQ(QByteArray::fromPercentEncoding(url.toEncoded().mid(7)), name);
 }
 
 } // namespace
