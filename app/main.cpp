@@ -1,39 +1,11 @@
-#include "platform/PathMapping.h"
-#include "platform/QtDialogs.h"
-#include "platform/QtHttp.h"
-#include "platform/QtShell.h"
-#include "platform/SystemDriveTable.h"
-#include "platform/SystemFileSystem.h"
 #include "store/ArchivePaths.h"
-#include "ui/Commands.h"
-#include "ui/ProgramArt.h"
-#include "ui/frmMainUnit.h"
+#include "ui/Program.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Verlindo"));
-    // The desktop matches the windows with the menu entry's icon and name.
-    QApplication::setDesktopFileName(QStringLiteral("verlindo"));
-    QApplication::setWindowIcon(programIcon());
-    installItalianTranslations(app);
-    loadDesignFont();
-
-    SystemDriveTable drives;
-    const PathMapping mapping(drives);
-    SystemFileSystem fileSystem(mapping);
-    QtDialogs dialogs(mapping, nullptr);
-    QtShell shell(mapping);
-    QtHttp http;
-
-    // Every command of every window runs through runCommand (ui/Commands.h),
-    // which shows a file error in the error box and stops the command there.
-    TfrmMain window(Services{dialogs, shell, fileSystem, drives, mapping, ArchivePaths::besideExecutable(), &http});
-    dialogs.setParent(&window);
-    window.move(window.screen()->availableGeometry().center() - window.rect().center());
-    window.show();
-    return app.exec();
+    // The archive lives beside the program.
+    return runProgram(app, ArchivePaths::besideExecutable());
 }

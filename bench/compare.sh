@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release), generates the synthetic archives, warms the
-# cache, runs every benchmark and, in the same run, times the reference tools
-# on the same files; prints one Markdown table of each measure, its reference,
-# the ratio and the goal (the goals hold at 1M songs).
+# cache and measures each figure side by side with its reference: whole
+# processes take turns in the same rounds (bench/sidebyside.sh); the figures
+# measured inside one process (memory, search) run beside their reference in
+# the same benchmark run. Prints one Markdown table: each measure, its median
+# and spread, its reference's, the ratio of the medians and the goal.
 #
 #   bench/compare.sh
 #
-# Needs hyperfine and GNU time (/usr/bin/time, Debian package "time").
+# Needs hyperfine's companions cmake and ninja, and GNU time (/usr/bin/time,
+# Debian package "time") for the peak memory.
 # VERLINDO_BENCH_DATA=DIR reuses (and keeps) the generated data in DIR;
 # otherwise it goes to a temporary folder under /tmp that is removed at the end.
+# VERLINDO_BENCH_ROUNDS=N sets the rounds of each side-by-side row (15).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build-bench"
 bin="$build/bin"
 rare=quetzal
+rounds=${VERLINDO_BENCH_ROUNDS:-15}
+# shellcheck source=bench/sidebyside.sh
+source "$repo/bench/sidebyside.sh"
 
 if [[ -n "${VERLINDO_BENCH_DATA:-}" ]]; then
   data=$VERLINDO_BENCH_DATA
@@ -26,7 +33,7 @@ fi
 out="$data/results"
 mkdir -p "$out"
 
-for tool in hyperfine cmake ninja awk; do
+for tool in cmake ninja awk grep find wc; do
   command -v "$tool" > /dev/null || { echo "compare.sh: $tool is missing" >&2; exit 1; }
 done
 have_time=1
@@ -35,7 +42,7 @@ have_time=1
 echo "== Build (Release) in $build" >&2
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERLINDO_BUILD_TESTS=OFF \
   -DVERLINDO_BUILD_BENCH=ON > "$out/cmake.log"
-ninja -C "$build" -j2 make_archive bench_catalogue bench_scan bench_view verlindo-cli >&2
+ninja -C "$build" -j2 make_archive bench_catalogue bench_view bench_load bench_launch verlindo-cli >&2
 
 echo "== Archives in $data" >&2
 declare -A cds=([10k]=20 [100k]=200 [1m]=2000)
@@ -44,12 +51,19 @@ for scale in "${scales[@]}"; do
   [[ -f "$data/songs-$scale/config.ini" ]] || "$bin/make_archive" songs "$data/songs-$scale" "${cds[$scale]}" >&2
 done
 [[ -f "$data/scan/config.ini" ]] || "$bin/make_archive" tree "$data" 200000 >&2
+# The auto-scan archive's C: is DATA_DIR: the command-line program maps C: to
+# the home folder, so it gets the tree by its absolute path (Z:\...) instead.
+tree_archive="$data/scan-cli"
+mkdir -p "$tree_archive/data"
+sed "s|^Autofolderpath=.*|Autofolderpath=Z:$(sed 's|/|\\\\|g' <<< "$data/tree")|" "$data/scan/config.ini" > "$tree_archive/config.ini"
 
 echo "== Warming the cache" >&2
 cat "$data"/songs-*/config.ini "$data"/songs-*/data/* > /dev/null
 find "$data/tree" > /dev/null
 
-# ---- The benchmarks: median of five repetitions, milliseconds ----
+export QT_QPA_PLATFORM=offscreen
+
+# ---- Inside one process: memory, the search beside memmem, the shown search ----
 
 run_bench() { # NAME BINARY FILTER [OPTIONS...]
   local name=$1 binary=$2 filter=$3
@@ -60,11 +74,9 @@ run_bench() { # NAME BINARY FILTER [OPTIONS...]
 repeat=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 # Memory first and in a process of its own, so that no earlier load has grown the heap.
 run_bench memory bench_catalogue '^Memory/'
-run_bench load bench_catalogue '^Load/' "${repeat[@]}"
-run_bench search bench_catalogue '^SearchRare/' "${repeat[@]}"
-run_bench memmem bench_catalogue '^MemmemRare/' "${repeat[@]}"
+# The search and memmem take turns: one benchmark run holds both, scale by scale.
+run_bench search bench_catalogue '^(SearchRare|MemmemRare)/' "${repeat[@]}"
 run_bench view bench_view '^SearchMp3Shown/' "${repeat[@]}"
-run_bench scan bench_scan '^AutoScan/' --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # A column of a benchmark's CSV row: FILE ROW COLUMN.
 bench_field() {
@@ -73,23 +85,31 @@ bench_field() {
     $1 == row { print $(index_of[column]); exit }' "$out/$1.csv"
 }
 bench_ms() { bench_field "$1" "$2" real_time; }
+# The spread of a benchmark's repetitions is given as its standard deviation.
+bench_spread() { awk -v s="$(bench_field "$1" "${2/_median/_stddev}" real_time)" 'BEGIN { printf "± %.3g", s }'; }
 
-# ---- The references, whole processes timed by hyperfine: median, milliseconds ----
+# ---- Whole processes, taking turns ----
 
-reference() { # NAME COMMAND
-  echo "== reference $1" >&2
-  hyperfine --warmup 3 --min-runs 10 --shell=bash --style=none --export-csv "$out/ref-$1.csv" "$2" > /dev/null
+pair() { # NAME ROUNDS COMMAND... : one line per command into $out/NAME.times
+  echo "== side by side: $1" >&2
+  local name=$1 n=$2
+  shift 2
+  alternate "$n" "$@" > "$out/$name.times"
 }
-reference_ms() { awk -F, 'NR == 2 { printf "%.3f", $4 * 1000 }' "$out/ref-$1.csv"; }
+field() { sed -n "${2}p" "$out/$1.times" | cut -d' ' -f"$3"; } # NAME LINE COLUMN: 1 median, 2 fastest, 3 slowest
+spread() { echo "$(number "$(field "$1" "$2" 2)")–$(number "$(field "$1" "$2" 3)")"; }
 
 for scale in "${scales[@]}"; do
   list="$data/songs-$scale/data"
-  reference "wc-$scale" "cd '$list' && wc -l cdfile_*.dat"
-  reference "grep-mp3-$scale" "cd '$list' && LC_ALL=C grep -F -i mp3 cdfile_*.dat > '$out/grep-mp3.out'"
-  reference "grep-rare-$scale" "cd '$list' && LC_ALL=C grep -F -i -c $rare cdfile_*.dat"
-  reference "cli-$scale" "'$bin/verlindo-cli' search --all '$data/songs-$scale' $rare"
+  pair "load-$scale" "$rounds" "'$bin/bench_load' '$data/songs-$scale'" "cd '$list' && wc -l cdfile_*.dat"
+  pair "cli-$scale" "$rounds" "'$bin/verlindo-cli' search --all '$data/songs-$scale' $rare" \
+    "cd '$list' && LC_ALL=C grep -F -i -c $rare cdfile_*.dat"
+  pair "mp3-$scale" "$rounds" "cd '$list' && LC_ALL=C grep -F -i mp3 cdfile_*.dat > '$out/grep-mp3.out'"
 done
-reference find "find '$data/tree' -type f \\( -iname '*.mp3' -o -iname '*.wma' -o -iname '*.ogg' \\) > '$out/find.out'"
+pair scan "$rounds" "'$bin/verlindo-cli' search '$tree_archive' $rare" \
+  "find '$data/tree' -type f \\( -iname '*.mp3' -o -iname '*.wma' -o -iname '*.ogg' \\) > '$out/find.out'"
+pair launch "$rounds" "'$bin/bench_launch' verlindo '$data/songs-1m'" "'$bin/bench_launch' bare" \
+  "cd '$data/songs-1m/data' && wc -l cdfile_*.dat"
 
 # Peak memory of the command-line search, in bytes (the largest of three runs).
 peak_bytes() {
@@ -103,55 +123,67 @@ peak_bytes() {
 
 # ---- The table ----
 
+number() { awk -v x="$1" 'BEGIN { printf "%.3g", x }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-verdict() { # RATIO GOAL SCALE: the goals hold at the full scale only
-  [[ -n $2 && $3 != 10k && $3 != 100k ]] || { echo "-"; return; }
+verdict() { # RATIO GOAL
+  [[ -n $2 ]] || { echo "-"; return; }
   awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "met" : "MISSED") }'
 }
-number() { awk -v x="$1" 'BEGIN { printf "%.3g", x }'; }
-row() { # MEASURE SCALE VALUE UNIT REFERENCE REF_VALUE GOAL
+row() { # MEASURE SCALE VALUE SPREAD UNIT REFERENCE REF_VALUE REF_SPREAD GOAL
   local r
-  r=$(ratio "$3" "$6")
-  printf '| %s | %s | %s %s | %s | %s %s | %s | %s | %s |\n' "$1" "$2" "$(number "$3")" "$4" "$5" "$(number "$6")" "$4" \
-    "$r" "${7:+≤ $7}" "$(verdict "$r" "${7:-}" "$2")"
+  r=$(ratio "$3" "$7")
+  printf '| %s | %s | %s %s (%s) | %s | %s %s (%s) | %s | %s | %s |\n' "$1" "$2" "$(number "$3")" "$5" "$4" "$6" \
+    "$(number "$7")" "$5" "$8" "$r" "${9:+≤ $9}" "$(verdict "$r" "${9:-}")"
 }
 mb() { awk -v b="$1" 'BEGIN { printf "%.4f", b / 1048576 }'; }
+goal_at() { # SCALE GOAL_10K GOAL_100K GOAL_1M
+  case $1 in 10k) echo "$2" ;; 100k) echo "$3" ;; 1m) echo "$4" ;; esac
+}
 
 echo
-echo "| measure | scale | value | reference | reference value | ratio | goal | at full scale |"
+echo "| measure | scale | value (spread) | reference | reference value (spread) | ratio | goal | |"
 echo "|---|---|---|---|---|---|---|---|"
 for scale in "${scales[@]}"; do
-  row "catalogue load (readOptions + LoadAll), warm cache" "$scale" "$(bench_ms load "Load/${scale}_median")" ms \
-    '`wc -l` over the list files' "$(reference_ms "wc-$scale")" 4
+  row "the archive's load (\`bench_load\`: loadArchive), whole process" "$scale" "$(field "load-$scale" 1 1)" \
+    "$(spread "load-$scale" 1)" ms '`wc -l` over the list files' "$(field "load-$scale" 2 1)" "$(spread "load-$scale" 2)" \
+    "$(goal_at "$scale" "" "" 1.5)"
 done
 for scale in "${scales[@]}"; do
   list_bytes=$(bench_field memory "Memory/$scale/iterations:1" list_bytes)
-  row "memory held: Catalogue::memoryUsed()" "$scale" "$(mb "$(bench_field memory "Memory/$scale/iterations:1" held_bytes)")" MB \
-    "the list files' bytes" "$(mb "$list_bytes")" 2
-  row "memory held: resident memory growth" "$scale" "$(mb "$(bench_field memory "Memory/$scale/iterations:1" rss_growth)")" MB \
-    "the list files' bytes" "$(mb "$list_bytes")" 2
+  row "memory held: Catalogue::memoryUsed()" "$scale" "$(mb "$(bench_field memory "Memory/$scale/iterations:1" held_bytes)")" \
+    "one load" MB "the list files' bytes" "$(mb "$list_bytes")" "-" "$(goal_at "$scale" "" "" 2)"
+  row "memory held: resident memory growth" "$scale" "$(mb "$(bench_field memory "Memory/$scale/iterations:1" rss_growth)")" \
+    "one load" MB "the list files' bytes" "$(mb "$list_bytes")" "-" "$(goal_at "$scale" "" "" 2)"
 done
 for scale in "${scales[@]}"; do
-  row "search for a rare text over all songs" "$scale" "$(bench_ms search "SearchRare/${scale}_median")" ms \
-    'one `memmem` pass over the catalogue'"'"'s bytes' "$(bench_ms memmem "MemmemRare/${scale}_median")" 3
+  row "search for a rare text over all songs, in process" "$scale" "$(bench_ms search "SearchRare/${scale}_median")" \
+    "$(bench_spread search "SearchRare/${scale}_median")" ms 'one `memmem` pass over the same bytes, in process' \
+    "$(bench_ms search "MemmemRare/${scale}_median")" "$(bench_spread search "MemmemRare/${scale}_median")" \
+    "$(goal_at "$scale" "" "" 3)"
 done
 for scale in "${scales[@]}"; do
-  row 'search for "mp3" and showing the rows in `lista`' "$scale" "$(bench_ms view "SearchMp3Shown/${scale}_median")" ms \
-    '`LC_ALL=C grep -F -i mp3` into a file' "$(reference_ms "grep-mp3-$scale")" 1
+  row 'search for "mp3" and showing the rows in `lista`, in process' "$scale" "$(bench_ms view "SearchMp3Shown/${scale}_median")" \
+    "$(bench_spread view "SearchMp3Shown/${scale}_median")" ms '`LC_ALL=C grep -F -i mp3` into a file, whole process' \
+    "$(field "mp3-$scale" 1 1)" "$(spread "mp3-$scale" 1)" "$(goal_at "$scale" "" "" 1)"
 done
-row "auto-scan of 200,000 files, three patterns (CaricaAutofolder)" "200k files" "$(bench_ms scan "AutoScan/load_median")" ms \
-  '`find -type f ( -iname ... )` into a file' "$(reference_ms find)" 1
-row "of which the walk (findFilesByPatterns)" "200k files" "$(bench_ms scan "AutoScan/findFilesByPatterns_median")" ms \
-  '`find` as above' "$(reference_ms find)"
 for scale in "${scales[@]}"; do
-  row "\`verlindo-cli search --all\` for a rare text, whole process" "$scale" "$(reference_ms "cli-$scale")" ms \
-    '`LC_ALL=C grep -F -i -c`' "$(reference_ms "grep-rare-$scale")" 5
+  row "\`verlindo-cli search --all\` for a rare text, whole process" "$scale" "$(field "cli-$scale" 1 1)" \
+    "$(spread "cli-$scale" 1)" ms '`LC_ALL=C grep -F -i -c`' "$(field "cli-$scale" 2 1)" "$(spread "cli-$scale" 2)" \
+    "$(goal_at "$scale" 3 "" 1.5)"
 done
+row "auto-scan of 200,000 files, three patterns: \`verlindo-cli search\` on an archive that scans them, whole process" \
+  "200k files" "$(field scan 1 1)" "$(spread scan 1)" ms '`find -type f ( -iname ... )` into a file' \
+  "$(field scan 2 1)" "$(spread scan 2)" 1
+launch_reference=$(awk -v b="$(field launch 2 1)" -v w="$(field launch 3 1)" 'BEGIN { printf "%.3f", b + 2 * w }')
+row "start-up to the main window painted with the song count (\`bench_launch verlindo\`)" 1m "$(field launch 1 1)" \
+  "$(spread launch 1)" ms "a bare Qt Widgets window painted ($(number "$(field launch 2 1)") ms) + 2 × \`wc -l\` ($(number "$(field launch 3 1)") ms)" \
+  "$launch_reference" "sum of medians" 1
 if (( have_time )); then
   for scale in "${scales[@]}"; do
-    row "\`verlindo-cli search --all\`, peak memory" "$scale" "$(mb "$(peak_bytes "$scale")")" MB \
-      "the list files' bytes" "$(mb "$(bench_field memory "Memory/$scale/iterations:1" list_bytes)")" 2.5
+    row "\`verlindo-cli search --all\`, peak memory" "$scale" "$(mb "$(peak_bytes "$scale")")" "largest of 3" MB \
+      "the list files' bytes" "$(mb "$(bench_field memory "Memory/$scale/iterations:1" list_bytes)")" "-" \
+      "$(goal_at "$scale" "" "" 2.5)"
   done
 fi
 echo
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores; $rounds rounds side by side; load average $(cut -d' ' -f1-3 /proc/loadavg)"

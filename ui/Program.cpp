@@ -1,0 +1,42 @@
+#include "ui/Program.h"
+
+#include "platform/PathMapping.h"
+#include "platform/QtDialogs.h"
+#include "platform/QtHttp.h"
+#include "platform/QtShell.h"
+#include "platform/SystemDriveTable.h"
+#include "platform/SystemFileSystem.h"
+#include "store/ArchivePaths.h"
+#include "ui/Commands.h"
+#include "ui/ProgramArt.h"
+#include "ui/frmMainUnit.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int runProgram(QApplication &app, const ArchivePaths &paths, const std::function<void(TfrmMain &)> &shown)
+{
+    QApplication::setApplicationName(QStringLiteral("Verlindo"));
+    // The desktop matches the windows with the menu entry's icon and name.
+    QApplication::setDesktopFileName(QStringLiteral("verlindo"));
+    QApplication::setWindowIcon(programIcon());
+    installItalianTranslations(app);
+    loadDesignFont();
+
+    SystemDriveTable drives;
+    const PathMapping mapping(drives);
+    SystemFileSystem fileSystem(mapping);
+    QtDialogs dialogs(mapping, nullptr);
+    QtShell shell(mapping);
+    QtHttp http;
+
+    // Every command of every window runs through runCommand (ui/Commands.h),
+    // which shows a file error in the error box and stops the command there.
+    TfrmMain window(Services{dialogs, shell, fileSystem, drives, mapping, paths, &http});
+    dialogs.setParent(&window);
+    window.move(window.screen()->availableGeometry().center() - window.rect().center());
+    window.show();
+    if (shown)
+        shown(window);
+    return app.exec();
+}
