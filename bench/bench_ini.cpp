@@ -91,11 +91,10 @@ void titlesByKey(benchmark::State &state)
     const int count = int(state.range(0));
     const QString path = manyTitles(count);
     const SnapshotIni ini(path);
-    const QString section = QStringLiteral("TITOLI-CD");
     for (auto _ : state) {
         int found = 0;
         for (int n = 1; n <= count; ++n)
-            found += !ini.readString(section, config::numberedKey(CollectionKind::Cd, n), {}).isEmpty();
+            found += config::titleExists(ini, CollectionKind::Cd, n);
         if (found != count)
             state.SkipWithError("titles missing");
     }
