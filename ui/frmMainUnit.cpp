@@ -12,6 +12,7 @@
 #include "ui/DriveComboBox.h"
 #include "ui/FormLayout.h"
 #include "ui/frmSplashUnit.h"
+#include "ui/frmStatisticheUnit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -129,7 +130,7 @@ void TfrmMain::buildLayout()
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     // The windows of these commands are not part of the program yet.
-    for (QPushButton *b : {Button1, Button2, Button3, Button10, Button4, Button11, Button7, Button8})
+    for (QPushButton *b : {Button1, Button2, Button3, Button10, Button4, Button7, Button8})
         b->setEnabled(false);
 }
 
@@ -147,6 +148,7 @@ void TfrmMain::connectHandlers()
     on(Button5, &QPushButton::clicked, &TfrmMain::Button5Click);
     on(reload, &QPushButton::clicked, &TfrmMain::reloadClick);
     on(Button9, &QPushButton::clicked, &TfrmMain::Button9Click);
+    on(Button11, &QPushButton::clicked, &TfrmMain::Button11Click);
     on(BitBtn3, &QPushButton::clicked, &TfrmMain::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
     on(Button6, &QPushButton::clicked, &TfrmMain::Button6Click);
@@ -333,6 +335,15 @@ void TfrmMain::Button9Click()
     archive::deleteSettingsFiles(services_.paths);
     reloadClick();
     setStatus(QStringLiteral("Impostazioni resettate."));
+}
+
+void TfrmMain::Button11Click()
+{
+    {
+        TfrmStatistiche form(services_, this);
+        form.exec();
+    }
+    reloadClick();
 }
 
 void TfrmMain::BitBtn3Click()

@@ -44,6 +44,7 @@ public:
     void reloadClick();
     void Button5Click();
     void Button9Click();
+    void Button11Click();
     void BitBtn3Click();
     void Panel1MouseMove();
 
