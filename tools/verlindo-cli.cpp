@@ -18,6 +18,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"search", "search [--all] CARTELLA_ARCHIVIO TESTO", cli::searchCommand},
+    {"stats", "stats CARTELLA_ARCHIVIO", cli::statsCommand},
 };
 
 int usage(const Command *only = nullptr)

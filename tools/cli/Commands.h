@@ -7,5 +7,6 @@
 namespace cli {
 
 int searchCommand(Arguments args);
+int statsCommand(Arguments args);
 
 } // namespace cli
