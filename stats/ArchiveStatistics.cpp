@@ -12,9 +12,71 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace stats {
 
 // ---- PathBlock ----
+
+namespace {
+
+// What one pass over a list file's bytes tells: how many LF bytes it holds,
+// and whether every line ends in LF or CR LF (no lone CR, no NUL), so that
+// its bytes can stand in the block as they are.
+struct LineEnds {
+    int newlines = 0;
+    bool plain = true;
+};
+
+LineEnds scanLineEnds(const char *data, std::size_t size)
+{
+    LineEnds ends;
+    std::size_t i = 0;
+    unsigned carry = 0; // a CR at the end of the previous 16 bytes wants an LF first
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+        const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
+        const unsigned nuls = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
+        const unsigned wantLf = ((crs << 1) | carry) & 0xFFFFu;
+        if (nuls != 0 || (wantLf & ~lfs) != 0)
+            ends.plain = false;
+        carry = crs >> 15;
+        ends.newlines += __builtin_popcount(lfs);
+    }
+#endif
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (carry && c != '\n')
+            ends.plain = false;
+        carry = c == '\r';
+        if (c == '\n')
+            ++ends.newlines;
+        else if (c == '\0')
+            ends.plain = false;
+    }
+    if (carry)
+        ends.plain = false;
+    return ends;
+}
+
+} // namespace
+
+int lineCount(const QByteArray &bytes)
+{
+    const LineEnds ends = scanLineEnds(bytes.constData(), std::size_t(bytes.size()));
+    if (ends.plain)
+        return ends.newlines + (bytes.isEmpty() || bytes.endsWith('\n') ? 0 : 1);
+    int lines = 0;
+    textcodec::forEachLine(bytes.constData(), std::size_t(bytes.size()), [&lines](const char *, std::size_t) { ++lines; });
+    return lines;
+}
 
 void PathBlock::clear()
 {
@@ -31,19 +93,43 @@ void PathBlock::reserve(std::size_t bytes)
 int PathBlock::appendListFile(const QByteArray &bytes)
 {
     counted_.clear();
+    const char *data = bytes.constData();
+    const std::size_t size = std::size_t(bytes.size());
+    const LineEnds ends = scanLineEnds(data, size);
+    if (ends.plain) {
+        // Lines ending in LF or CR LF, as the archive writes them: the bytes
+        // as they are, a last line without its end given one.
+        const bool unended = size > 0 && data[size - 1] != '\n';
+        makeRoomOnHugePages(bytes_, size + (unended ? 1 : 0));
+        bytes_.append(data, size);
+        if (unended)
+            bytes_.push_back('\n');
+        const int added = ends.newlines + (unended ? 1 : 0);
+        count_ += added;
+        return added;
+    }
     const int before = count_;
-    textcodec::forEachLineMarked(bytes.constData(), std::size_t(bytes.size()),
-                                 [this](const char *line, std::size_t size, bool ascii) {
-                                     // A line of Windows-1252 takes up to three bytes per byte in UTF-8.
-                                     makeRoomOnHugePages(bytes_, (ascii ? size : 3 * size) + 1);
-                                     if (ascii)
-                                         bytes_.append(line, size);
-                                     else
-                                         textcodec::appendLineAsUtf8(bytes_, line, size);
-                                     bytes_.push_back('\n');
-                                     ++count_;
-                                 });
+    textcodec::forEachLine(data, size, [this](const char *line, std::size_t length) {
+        makeRoomOnHugePages(bytes_, length + 1);
+        bytes_.append(line, length);
+        bytes_.push_back('\n');
+        ++count_;
+    });
     return count_ - before;
+}
+
+template <typename Fn>
+void PathBlock::forEachPath(Fn &&fn) const
+{
+    std::size_t start = 0;
+    for (int i = 0; i < count_; ++i) {
+        const std::size_t end = bytes_.find('\n', start);
+        std::size_t length = end - start;
+        if (length > 0 && bytes_[end - 1] == '\r')
+            --length;
+        fn(bytes_.data() + start, length);
+        start = end + 1;
+    }
 }
 
 int PathBlock::countContaining(const QString &text) const
@@ -58,16 +144,28 @@ int PathBlock::countContaining(const QString &text) const
     // A path never holds a line end, so a text with one is in none.
     if (!needle.contains('\n') && !needle.contains('\r')) {
         const FoldedFinder finder(std::string_view(needle.constData(), std::size_t(needle.size())));
-        const std::string_view block = bytes_;
-        std::size_t from = 0;
-        for (;;) {
-            const std::size_t at = finder.find(block, from);
-            if (at == std::string::npos)
-                break;
-            ++found;
-            // Each path counts once: go on after its line end.
-            const void *end = std::memchr(block.data() + at, '\n', block.size() - at);
-            from = std::size_t(static_cast<const char *>(end) - block.data()) + 1;
+        if (textcodec::allAscii(needle.constData(), std::size_t(needle.size()))) {
+            // ASCII bytes mean the same in UTF-8 and in Windows-1252, and no
+            // byte of a character beyond ASCII is one: the block as it is.
+            const std::string_view block = bytes_;
+            std::size_t from = 0;
+            for (;;) {
+                const std::size_t at = finder.find(block, from);
+                if (at == std::string::npos)
+                    break;
+                ++found;
+                // Each path counts once: go on after its line end.
+                const void *end = std::memchr(block.data() + at, '\n', block.size() - at);
+                from = std::size_t(static_cast<const char *>(end) - block.data()) + 1;
+            }
+        } else {
+            std::string line;
+            forEachPath([&](const char *data, std::size_t size) {
+                line.clear();
+                textcodec::appendLineAsUtf8(line, data, size);
+                if (finder.find(line, 0) != std::string::npos)
+                    ++found;
+            });
         }
     }
     counted_.insert(text, found);
@@ -77,12 +175,7 @@ int PathBlock::countContaining(const QString &text) const
 QStringList PathBlock::toStringList() const
 {
     QStringList paths;
-    std::size_t start = 0;
-    for (int i = 0; i < count_; ++i) {
-        const std::size_t end = bytes_.find('\n', start);
-        paths.append(QString::fromUtf8(bytes_.data() + start, qsizetype(end - start)));
-        start = end + 1;
-    }
+    forEachPath([&paths](const char *data, std::size_t size) { paths.append(textcodec::decodeLine(data, size)); });
     return paths;
 }
 
@@ -113,12 +206,6 @@ std::size_t ArchiveStatistics::memoryUsed() const
 
 // ---- The load ----
 
-int lineCount(const QByteArray &bytes)
-{
-    int lines = 0;
-    textcodec::forEachLine(bytes.constData(), std::size_t(bytes.size()), [&lines](const char *, std::size_t) { ++lines; });
-    return lines;
-}
 
 namespace {
 
@@ -126,7 +213,8 @@ namespace {
 std::size_t countedFilesSize(const ArchivePaths &paths, const config::Exclusions &exclusions,
                              const ArchiveStatistics &s)
 {
-    qint64 total = 0;
+    // A byte a file for a last line without its end.
+    qint64 total = s.cdCollections + s.playlistCollections + 1;
     for (const CollectionKind kind : {CollectionKind::Cd, CollectionKind::Playlist}) {
         const int count = kind == CollectionKind::Cd ? s.cdCollections : s.playlistCollections;
         for (int n = 1; n <= count; ++n) {

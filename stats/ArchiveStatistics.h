@@ -17,9 +17,10 @@ class PathMapping;
 
 namespace stats {
 
-// Song paths in load order, as UTF-8 in one block, each followed by '\n' (a
-// path never holds a line end): a million songs take little more than their
-// list files' bytes, and a count over them is one pass over the block.
+// Song paths in load order, in one block: the list files' lines as the files
+// hold them (UTF-8, or Windows-1252 where a line is not valid UTF-8), each
+// ending in LF or CR LF (a path never holds a line end). A million songs take
+// their list files' bytes, and a count over them is one pass over the block.
 class PathBlock {
 public:
     void clear();
@@ -41,6 +42,10 @@ public:
     std::size_t memoryUsed() const;
 
 private:
+    // fn(const char *data, std::size_t size) for each path, without its line end.
+    template <typename Fn>
+    void forEachPath(Fn &&fn) const;
+
     std::string bytes_;
     int count_ = 0;
     mutable QHash<QString, int> counted_;

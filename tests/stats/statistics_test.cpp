@@ -3,6 +3,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -107,6 +109,45 @@ TEST_F(StatsTest, EveryFigureOfAMixedArchive)
     EXPECT_EQ(s.countSongsWithExtension(QStringLiteral("*.ogg")), 2);
     EXPECT_EQ(s.countSongsWithExtension(QStringLiteral("*.wma")), 1);
     EXPECT_EQ(s.countSongsWithExtension(QString::fromUtf8("*ITT\xC3\xA0")), 1);
+}
+
+// Every way a list file may end its lines gives the lines the list-file
+// reader gives, and a count over them that ignores the line ends.
+TEST(PathBlock, LinesAsTheListFileReaderReadsThem)
+{
+    struct Case {
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a.mp3\r\nb.mp3\r\n", {"a.mp3", "b.mp3"}},
+        {"a.mp3\nb.mp3", {"a.mp3", "b.mp3"}},
+        {"a.mp3\r\n\r\nb.mp3\r", {"a.mp3", "", "b.mp3"}},
+        {"a.mp3\rb.mp3\r\n", {"a.mp3", "b.mp3"}},
+        {"\r\r\n", {"", ""}},
+        {QByteArray("a.mp3\r\n\0b.mp3\r\n", 15), {"a.mp3"}},
+        {"Citt\xE0.mp3\r\nperch\xC3\xA9.MP3\r\n", {QString::fromUtf8("Citt\xC3\xA0.mp3"), QString::fromUtf8("perch\xC3\xA9.MP3")}},
+        // Longer than one pass's 16 bytes, a CR LF across two of them.
+        {"0123456789abcd\r\n0123456789abcdef.mp3\r\nx", {"0123456789abcd", "0123456789abcdef.mp3", "x"}},
+        {"0123456789abcde\r\rx.mp3", {"0123456789abcde", "", "x.mp3"}},
+    };
+    for (const Case &c : cases) {
+        stats::PathBlock block;
+        EXPECT_EQ(block.appendListFile(c.bytes), c.lines.size()) << c.bytes.toStdString();
+        EXPECT_EQ(stats::lineCount(c.bytes), c.lines.size());
+        EXPECT_EQ(block.toStringList(), c.lines);
+        const int withMp3 = int(std::count_if(c.lines.cbegin(), c.lines.cend(), [](const QString &line) {
+            return line.contains(QStringLiteral(".mp3"), Qt::CaseInsensitive);
+        }));
+        EXPECT_EQ(block.countContaining(QStringLiteral(".MP3")), withMp3);
+        EXPECT_EQ(block.countContaining(QStringLiteral("\r")), 0);
+    }
+    stats::PathBlock block;
+    block.appendListFile("Citt\xE0.mp3\r\ncitt\xC3\xA0.ogg\r\nCITTA.wma\r\n");
+    EXPECT_EQ(block.countContaining(QString::fromUtf8("tt\xC3\xA0")), 2);
+    EXPECT_EQ(block.countContaining(QString::fromUtf8("TT\xC3\xA0.")), 2);
+    EXPECT_EQ(block.countContaining(QStringLiteral("citt")), 3);
 }
 
 TEST_F(StatsTest, OnlyTheUnbrokenRunOfTitleKeysIsRead)
@@ -246,7 +287,8 @@ TEST_F(StatsTest, TheCountedSongsTakeAboutTheirListFilesBytes)
     arch.writeData(QStringLiteral("cdfile_1.dat"), list);
     load();
     EXPECT_EQ(figures().countedSongs.count(), 20000);
-    EXPECT_LE(figures().countedSongs.memoryUsed(), std::size_t(list.size()));
+    // The room reserved for the list files, never doubled.
+    EXPECT_LE(figures().countedSongs.memoryUsed(), std::size_t(list.size()) + 64);
     EXPECT_EQ(figures().countSongsWithExtension(QStringLiteral("*.MP3")), 20000);
 }
 
