@@ -1,12 +1,8 @@
 #include "ui/PieChartView.h"
 
-#include <QChart>
-#include <QEvent>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QPainter>
-#include <QPieSeries>
-#include <QPieSlice>
+#include <QPainterPath>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -14,181 +10,292 @@
 
 namespace {
 
-constexpr double kPieSize = 0.6;          // of the smaller side of the plot area
-constexpr double kPieHeight = 0.42;       // the pie's centre, from the top of the plot area
-constexpr double kPulledOut = 0.25;       // of the radius, for the largest slice
-constexpr double kArmLength = 5;          // pixels of dotted line to a mark
-constexpr double kMarkGap = 2;            // pixels between the line's end and the text
+constexpr double kPieSize = 0.6;    // the diameter, of the smaller side of the plot area
+constexpr double kPieHeight = 0.42; // the pie's centre, from the top of the plot area
+constexpr double kPulledOut = 0.25; // of the radius, for the largest slice
+constexpr double kArmLength = 5;    // pixels of dotted line to a mark
+constexpr double kMarkGap = 2;      // pixels between the line's end and the text
+constexpr int kMargin = 4;
+constexpr double kLegendGap = 8;    // pixels between two columns of the legend
 
-// The point at `distance` from `center` in the direction of `degrees`,
-// measured clockwise from twelve o'clock as the pie measures its angles.
-QPointF along(QPointF center, double degrees, double distance)
+// The chart's palette: each slice takes the next colour, in drawing order,
+// so that neighbours differ.
+const QColor kPalette[] = {
+    QColor(0x4E79A7), QColor(0xF28E2B), QColor(0xE15759), QColor(0x76B7B2), QColor(0x59A14F),
+    QColor(0xEDC948), QColor(0xB07AA1), QColor(0xFF9DA7), QColor(0x9C755F), QColor(0xBAB0AC),
+};
+
+// The point at `distance` from `centre` in the direction of `degrees`,
+// measured clockwise from twelve o'clock.
+QPointF along(QPointF centre, double degrees, double distance)
 {
     const double radians = degrees * std::numbers::pi / 180.0;
-    return center + QPointF(std::sin(radians) * distance, -std::cos(radians) * distance);
+    return centre + QPointF(std::sin(radians) * distance, -std::cos(radians) * distance);
+}
+
+QFont boldFont(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+double legendBoxSide(const QFontMetricsF &metrics)
+{
+    return std::round(metrics.height() * 0.6);
 }
 
 } // namespace
 
 PieChartView::PieChartView(QWidget *parent)
-    : QChartView(parent)
-    , series_(new QPieSeries)
+    : QWidget(parent)
 {
-    auto *pie = new QChart;
-    pie->addSeries(series_);
-    pie->setAnimationOptions(QChart::NoAnimation);
-    pie->setBackgroundRoundness(0);
-    pie->setBackgroundPen(Qt::NoPen);
-    pie->setMargins(QMargins(4, 4, 4, 4));
-    // The legend lies over the plot area below the pie, taking none of the
-    // pie's room; its rows wrap, and it scrolls when they do not fit.
-    QLegend *legend = pie->legend();
-    legend->detachFromChart();
-    legend->setAlignment(Qt::AlignTop);
-    legend->setBackgroundVisible(false);
-    legend->setShowToolTips(true);
-    series_->setPieSize(kPieSize);
-    series_->setVerticalPosition(kPieHeight);
-    connect(pie, &QChart::plotAreaChanged, this, [this] { placeLegend(); });
-    setChart(pie);
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    useWidgetFont();
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-// The chart's texts in the window's font, the title in bold.
-void PieChartView::useWidgetFont()
+void PieChartView::clear()
 {
-    QFont titleFont = font();
-    titleFont.setBold(true);
-    chart()->setTitleFont(titleFont);
-    chart()->legend()->setFont(font());
-    placeLegend();
+    slices_.clear();
+    changed();
 }
 
-void PieChartView::changeEvent(QEvent *event)
+void PieChartView::setTitle(const QString &title)
 {
-    QChartView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        useWidgetFont();
+    title_ = title;
+    update();
 }
 
-void PieChartView::clear(const QString &title)
+void PieChartView::addSlice(double value, const QString &label)
 {
-    series_->clear();
-    chart()->setTitle(title);
-    viewport()->update();
+    // After the slices of the same value: ascending, in the order added.
+    const auto at = std::upper_bound(slices_.begin(), slices_.end(), value,
+                                     [](double v, const Slice &s) { return v < s.value; });
+    slices_.insert(at, Slice{label, value, QColor(), false});
+    changed();
 }
 
-void PieChartView::draw(const stats::ChartData &data)
+void PieChartView::draw(const stats::ChartData &chart)
 {
-    clear(data.title);
-    QList<stats::ChartSlice> ordered = data.slices;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const stats::ChartSlice &a, const stats::ChartSlice &b) { return a.value < b.value; });
-    QList<QPieSlice *> slices;
-    slices.reserve(ordered.size());
-    for (const stats::ChartSlice &s : ordered) {
-        // The slice's own label stays hidden: it is the legend's row, and
-        // the mark beside the slice is drawn here.
-        auto *slice = new QPieSlice(s.label, s.value);
-        slice->setExplodeDistanceFactor(kPulledOut);
-        slices.append(slice);
+    title_ = chart.title;
+    slices_.clear();
+    slices_.reserve(chart.slices.size());
+    for (const stats::ChartSlice &s : chart.slices)
+        slices_.append(Slice{s.label, s.value, QColor(), false});
+    std::stable_sort(slices_.begin(), slices_.end(), [](const Slice &a, const Slice &b) { return a.value < b.value; });
+    changed();
+}
+
+// Colours by place, the largest pulled out, the legend's width, the marks
+// to be placed again.
+void PieChartView::changed()
+{
+    const QFontMetricsF metrics(font());
+    legendWidth_ = 0;
+    for (qsizetype i = 0; i < slices_.size(); ++i) {
+        Slice &s = slices_[i];
+        s.colour = kPalette[i % std::size(kPalette)];
+        s.pulledOut = i == slices_.size() - 1;
+        legendWidth_ = std::max(legendWidth_, metrics.horizontalAdvance(s.label));
     }
-    if (!slices.isEmpty())
-        slices.last()->setExploded(true);
-    series_->append(slices);
-}
-
-// Below the pie and its marks, to the bottom of the chart.
-void PieChartView::placeLegend()
-{
-    const QRectF plot = chart()->plotArea();
-    const double radius = std::min(plot.width(), plot.height()) / 2 * series_->pieSize();
-    const double pieBottom = plot.top() + plot.height() * series_->verticalPosition() + radius * (1 + kPulledOut);
-    const double top = pieBottom + QFontMetricsF(font()).height() / 2;
-    const QRectF area = chart()->rect().adjusted(4, 0, -4, -4);
-    chart()->legend()->setGeometry(QRectF(area.left(), top, area.width(), std::max(0.0, area.bottom() - top)));
-    chart()->legend()->update();
-}
-
-QString PieChartView::title() const
-{
-    return chart()->title();
+    legendWidth_ += legendBoxSide(metrics) + 4 + kLegendGap;
+    legendFirstRow_ = 0;
+    marksValid_ = false;
+    update();
 }
 
 QStringList PieChartView::legendLabels() const
 {
     QStringList labels;
-    for (const QLegendMarker *marker : chart()->legend()->markers(series_))
-        labels.append(marker->label());
+    for (const Slice &s : slices_)
+        labels.append(s.label);
     return labels;
 }
 
 QStringList PieChartView::marksShown() const
 {
     QStringList texts;
-    for (const Mark &mark : layoutMarks())
+    for (const Mark &mark : marks(geometry()))
         texts.append(mark.text);
     return texts;
 }
 
-// One mark per slice, at the middle of its arc: a dotted line outward from
-// the edge, then the value. A mark that would cover one already placed is
-// left out (a thin slice among hundreds), so the marks stay readable.
-QList<PieChartView::Mark> PieChartView::layoutMarks() const
+double PieChartView::total() const
 {
-    QList<Mark> marks;
-    const QList<QPieSlice *> slices = series_->slices();
-    if (slices.isEmpty())
-        return marks;
-    const QRectF plot = chart()->mapRectToScene(chart()->plotArea());
-    const QPointF center(plot.left() + plot.width() * series_->horizontalPosition(),
-                         plot.top() + plot.height() * series_->verticalPosition());
-    const double radius = std::min(plot.width(), plot.height()) / 2 * series_->pieSize();
+    double sum = 0;
+    for (const Slice &s : slices_)
+        sum += s.value;
+    return sum;
+}
+
+std::pair<double, double> PieChartView::angles(qsizetype i, double before, double sum) const
+{
+    return {before / sum * 360.0, slices_[i].value / sum * 360.0};
+}
+
+PieChartView::Geometry PieChartView::geometry() const
+{
+    Geometry g;
+    const QRectF area = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
     const QFontMetricsF metrics(font());
-    // The largest slices first: they are the ones worth a mark.
-    for (auto slice = slices.crbegin(); slice != slices.crend(); ++slice) {
-        const double middle = (*slice)->startAngle() + (*slice)->angleSpan() / 2;
-        const QPointF sliceCenter =
-            (*slice)->isExploded() ? along(center, middle, radius * (*slice)->explodeDistanceFactor()) : center;
+    const double titleHeight = QFontMetricsF(boldFont(font())).height() + 4;
+    g.titleBox = QRectF(area.left(), area.top(), area.width(), titleHeight);
+    const QRectF plot(area.left(), area.top() + titleHeight, area.width(), std::max(0.0, area.height() - titleHeight));
+    g.radius = std::min(plot.width(), plot.height()) * kPieSize / 2;
+    g.centre = QPointF(plot.center().x(), plot.top() + plot.height() * kPieHeight);
+    // The legend lies below the pie, the pulled-out slice and the marks, to the bottom.
+    double top = g.centre.y() + g.radius + kArmLength + metrics.height() / 2;
+    const double sum = total();
+    if (sum > 0) {
+        const double middle = (sum - slices_.last().value / 2) / sum * 360.0;
+        top = std::max(top, along(g.centre, middle, g.radius * kPulledOut).y() + g.radius);
+    }
+    for (const Mark &mark : marks(g))
+        top = std::max(top, mark.box.bottom());
+    top += 2;
+    g.legendBox = QRectF(rect().left() + 2, top, rect().width() - 4, std::max(0.0, area.bottom() - top));
+    const double rowHeight = metrics.height() + 2;
+    // The last column needs no gap after it.
+    g.legendColumns = std::max(1, int((g.legendBox.width() + kLegendGap) / std::max(1.0, legendWidth_)));
+    g.legendRows = int(g.legendBox.height() / rowHeight);
+    return g;
+}
+
+// One mark per slice, at the middle of its arc: a dotted line outward from
+// the edge, then the value, beside the line's end or just above or below it.
+// The largest slices are placed first; a mark that would cover one already
+// placed is left out (a thin slice among hundreds), so the marks stay
+// readable. The legend row still gives the slice's figures.
+const QList<PieChartView::Mark> &PieChartView::marks(const Geometry &g) const
+{
+    if (marksValid_)
+        return marks_;
+    marks_.clear();
+    marksValid_ = true;
+    const double sum = total();
+    if (sum <= 0)
+        return marks_;
+    const QFontMetricsF metrics(font());
+    double after = sum;
+    for (qsizetype i = slices_.size() - 1; i >= 0; --i) {
+        after -= slices_[i].value;
+        const auto [start, span] = angles(i, after, sum);
+        const double middle = start + span / 2;
+        const QPointF centre = slices_[i].pulledOut ? along(g.centre, middle, g.radius * kPulledOut) : g.centre;
         Mark mark;
-        mark.arm = QLineF(along(sliceCenter, middle, radius), along(sliceCenter, middle, radius + kArmLength));
-        mark.text = stats::markText((*slice)->value());
+        mark.arm = QLineF(along(centre, middle, g.radius), along(centre, middle, g.radius + kArmLength));
+        mark.text = stats::markText(slices_[i].value);
         const QSizeF size(metrics.horizontalAdvance(mark.text), metrics.height());
         const bool right = std::sin(middle * std::numbers::pi / 180.0) >= 0;
         const QPointF end = mark.arm.p2();
         mark.alignment = (right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
         const double left = right ? end.x() + kMarkGap : end.x() - kMarkGap - size.width();
-        // Beside the line's end; else just above or below it.
         for (const double top : {end.y() - size.height() / 2, end.y() - size.height(), end.y()}) {
             mark.box = QRectF(QPointF(left, top), size);
-            const bool covers = std::any_of(marks.cbegin(), marks.cend(),
+            const bool covers = std::any_of(marks_.cbegin(), marks_.cend(),
                                             [&mark](const Mark &other) { return other.box.intersects(mark.box); });
             if (!covers) {
-                marks.append(mark);
+                marks_.append(mark);
                 break;
             }
         }
     }
-    return marks;
+    return marks_;
 }
 
-void PieChartView::drawForeground(QPainter *painter, const QRectF &rect)
+void PieChartView::resizeEvent(QResizeEvent *event)
 {
-    QChartView::drawForeground(painter, rect);
-    const QList<Mark> marks = layoutMarks();
-    if (marks.isEmpty())
-        return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setFont(font());
-    QPen dotted(palette().color(QPalette::WindowText), 1, Qt::DotLine);
-    for (const Mark &mark : marks) {
-        painter->setPen(dotted);
-        painter->drawLine(mark.arm);
-        painter->setPen(palette().color(QPalette::WindowText));
-        painter->drawText(mark.box, int(mark.alignment), mark.text);
+    QWidget::resizeEvent(event);
+    marksValid_ = false;
+}
+
+void PieChartView::wheelEvent(QWheelEvent *event)
+{
+    const Geometry g = geometry();
+    const int rows = int((slices_.size() + g.legendColumns - 1) / g.legendColumns);
+    const int last = std::max(0, rows - g.legendRows);
+    const int step = event->angleDelta().y() > 0 ? -1 : 1;
+    const int first = std::clamp(legendFirstRow_ + step, 0, last);
+    if (first != legendFirstRow_) {
+        legendFirstRow_ = first;
+        update();
     }
-    painter->restore();
+    event->accept();
+}
+
+void PieChartView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Geometry g = geometry();
+    painter.setPen(Qt::black);
+    painter.setFont(boldFont(font()));
+    painter.drawText(g.titleBox, Qt::AlignHCenter | Qt::AlignVCenter, title_);
+    painter.setFont(font());
+    paintPie(painter, g);
+    paintMarks(painter, g);
+    paintLegend(painter, g);
+}
+
+void PieChartView::paintPie(QPainter &painter, const Geometry &g) const
+{
+    const double sum = total();
+    if (sum <= 0)
+        return;
+    double before = 0;
+    for (qsizetype i = 0; i < slices_.size(); ++i) {
+        const auto [start, span] = angles(i, before, sum);
+        before += slices_[i].value;
+        if (span <= 0)
+            continue;
+        const QPointF centre =
+            slices_[i].pulledOut ? along(g.centre, start + span / 2, g.radius * kPulledOut) : g.centre;
+        const QRectF box(centre.x() - g.radius, centre.y() - g.radius, 2 * g.radius, 2 * g.radius);
+        QPainterPath path(centre);
+        // QPainter counts counter-clockwise from three o'clock.
+        path.arcTo(box, 90 - start, -span);
+        path.closeSubpath();
+        // A white edge parts the slices that are wide enough to show one.
+        const bool edged = span * std::numbers::pi / 180.0 * g.radius > 3;
+        painter.setPen(edged ? QPen(Qt::white, 1) : QPen(Qt::NoPen));
+        painter.setBrush(slices_[i].colour);
+        painter.drawPath(path);
+    }
+}
+
+void PieChartView::paintMarks(QPainter &painter, const Geometry &g) const
+{
+    const QPen dotted(Qt::black, 1, Qt::DotLine);
+    for (const Mark &mark : marks(g)) {
+        painter.setPen(dotted);
+        painter.drawLine(mark.arm);
+        painter.setPen(Qt::black);
+        painter.drawText(mark.box, int(mark.alignment), mark.text);
+    }
+}
+
+// Rows from left to right, then down; the rows scrolled past are not drawn.
+void PieChartView::paintLegend(QPainter &painter, const Geometry &g) const
+{
+    if (g.legendRows <= 0 || slices_.isEmpty())
+        return;
+    const QFontMetricsF metrics(font());
+    const double rowHeight = metrics.height() + 2;
+    const double side = legendBoxSide(metrics);
+    const double columnWidth = (g.legendBox.width() + kLegendGap) / g.legendColumns;
+    const qsizetype first = qsizetype(legendFirstRow_) * g.legendColumns;
+    const qsizetype end = std::min(slices_.size(), first + qsizetype(g.legendRows) * g.legendColumns);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (qsizetype i = first; i < end; ++i) {
+        const qsizetype place = i - first;
+        const double x = g.legendBox.left() + double(place % g.legendColumns) * columnWidth;
+        const double y = g.legendBox.top() + double(place / g.legendColumns) * rowHeight;
+        const QRectF box(x, y + (rowHeight - side) / 2, side, side);
+        painter.setPen(slices_[i].colour.darker(130));
+        painter.setBrush(slices_[i].colour);
+        painter.drawRect(box);
+        const QRectF text(box.right() + 4, y, columnWidth - kLegendGap - side - 4, rowHeight);
+        painter.setPen(Qt::black);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(slices_[i].label, Qt::ElideRight, text.width()));
+    }
 }

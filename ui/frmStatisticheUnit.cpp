@@ -114,7 +114,7 @@ void TfrmStatistiche::buildLayout()
 
     GroupBox5 = l.group(client, "GroupBox5", QStringLiteral("Grafico"), {352, 168, 404, 346}, L::AllEdges);
     chart = l.place(new PieChartView(GroupBox5), "chart", {8, 16, 388, 322}, L::AllEdges);
-    chart->clear(QStringLiteral("[seleziona opzione]"));
+    chart->setTitle(QStringLiteral("[seleziona opzione]"));
 
     Button2 = l.button(client, "Button2", QStringLiteral("&Chiudi"), {675, 521, 75, 25}, L::BottomRight);
 }

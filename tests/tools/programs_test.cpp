@@ -11,8 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QRadioButton>
 #include <QElapsedTimer>
 #include <QFile>
@@ -188,8 +186,8 @@ QByteArray windowStats(const TempArchive &arch)
         w.sbClick();
         lines << QStringLiteral("chart\t") + w.chart->title();
         QStringList slices;
-        for (const QPieSlice *slice : w.chart->series()->slices())
-            slices << QStringLiteral("slice\t") + slice->label() + QLatin1Char('\t') + QString::number(slice->value(), 'f', 6);
+        for (const PieChartView::Slice &slice : w.chart->slices())
+            slices << QStringLiteral("slice\t") + slice.label + QLatin1Char('\t') + QString::number(slice.value, 'f', 6);
         lines << slices;
     }
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';

@@ -13,8 +13,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -135,12 +133,14 @@ TEST_F(StatisticsWindowTest, OpensWithEveryFigureListAndTheFirstChart)
     EXPECT_EQ(w.chart->title(), QStringLiteral("Percentuale titoli per tipo di file."));
     // Ascending order in the legend; the largest slice pulled out.
     EXPECT_THAT(w.chart->legendLabels(), ElementsAre(".ogg [13.04% - 9]", ".wma [17.39% - 12]", ".mp3 [69.57% - 48]"));
-    const QList<QPieSlice *> slices = w.chart->series()->slices();
+    const QList<PieChartView::Slice> &slices = w.chart->slices();
     ASSERT_EQ(slices.size(), 3);
-    EXPECT_FALSE(slices[0]->isExploded() || slices[1]->isExploded());
-    EXPECT_TRUE(slices[2]->isExploded());
-    EXPECT_DOUBLE_EQ(slices[2]->explodeDistanceFactor(), 0.25);
-    EXPECT_DOUBLE_EQ(slices[2]->value(), 48 * 100.0 / 69);
+    EXPECT_FALSE(slices[0].pulledOut || slices[1].pulledOut);
+    EXPECT_TRUE(slices[2].pulledOut);
+    EXPECT_DOUBLE_EQ(slices[2].value, 48 * 100.0 / 69);
+    // Each in its own colour.
+    EXPECT_NE(slices[0].colour, slices[1].colour);
+    EXPECT_NE(slices[1].colour, slices[2].colour);
     EXPECT_THAT(w.chart->marksShown(), ElementsAre("69.565", "17.391", "13.043"));
     EXPECT_TRUE(dialogs.errors().isEmpty());
 }
@@ -359,7 +359,7 @@ TEST_F(StatisticsWindowTest, ChoosingAKindRedrawsOnlyOnVisualizza)
     EXPECT_THAT(w.chart->legendLabels(),
                 ElementsAre("Lista 1 [33.33% - 3]", "Lista 3 [33.33% - 3]", "Lista 4 [33.33% - 3]"));
     // Equal values: the last added is the largest, pulled out.
-    EXPECT_TRUE(w.chart->series()->slices().last()->isExploded());
+    EXPECT_TRUE(w.chart->slices().last().pulledOut);
 }
 
 TEST_F(StatisticsWindowTest, AMissingListFileShowsItsErrorAndTheWindowOpens)
@@ -397,7 +397,7 @@ TEST_F(StatisticsWindowTest, TwoThousandSlicesInOneChart)
     }
     arch.writeConfig(config + "[STATISTICHE]\r\nLoadpref=1\r\nTipo=4\r\n");
     TfrmStatistiche &w = open();
-    EXPECT_EQ(w.chart->series()->count(), 2000);
+    EXPECT_EQ(w.chart->slices().size(), 2000);
     const QStringList marks = w.chart->marksShown();
     EXPECT_FALSE(marks.isEmpty());
     EXPECT_LT(marks.size(), 2000);
