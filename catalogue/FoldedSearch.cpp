@@ -3,6 +3,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VERLINDO_FOLDED_AVX2 1
+#endif
 
 namespace {
 
@@ -26,6 +30,42 @@ bool equalsFolded(const char *text, const std::string &needle)
     return true;
 }
 
+#if defined(VERLINDO_FOLDED_AVX2)
+// The same filter as below, 32 positions at a time, on processors that have
+// AVX2. Returns the first match, or where the 16-byte filter is to go on.
+__attribute__((target("avx2"))) std::size_t findAvx2(const char *data, std::size_t from, std::size_t lastStart,
+                                                     const std::string &needle, bool &found)
+{
+    const std::size_t n = needle.size();
+    const char first = needle.front();
+    const char last = needle.back();
+    const __m256i firstOr = _mm256_set1_epi8(isAsciiLetter(first) ? 0x20 : 0);
+    const __m256i lastOr = _mm256_set1_epi8(isAsciiLetter(last) ? 0x20 : 0);
+    const __m256i firstWant = _mm256_set1_epi8(first);
+    const __m256i lastWant = _mm256_set1_epi8(last);
+    std::size_t i = from;
+    for (; i + 32 <= lastStart + 1; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i + n - 1));
+        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, firstOr), firstWant),
+                                             _mm256_cmpeq_epi8(_mm256_or_si256(b, lastOr), lastWant));
+        unsigned mask = unsigned(_mm256_movemask_epi8(hit));
+        while (mask != 0) {
+            const std::size_t at = i + std::size_t(__builtin_ctz(mask));
+            if (equalsFolded(data + at, needle)) {
+                found = true;
+                return at;
+            }
+            mask &= mask - 1;
+        }
+    }
+    found = false;
+    return i;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 } // namespace
 
 FoldedFinder::FoldedFinder(std::string_view needle)
@@ -47,6 +87,14 @@ std::size_t FoldedFinder::find(std::string_view text, std::size_t from) const
     const std::size_t lastStart = size - n;
     const char *data = text.data();
     std::size_t i = from;
+#if defined(VERLINDO_FOLDED_AVX2)
+    if (kHasAvx2) {
+        bool found = false;
+        i = findAvx2(data, i, lastStart, needle_, found);
+        if (found)
+            return i;
+    }
+#endif
 #if defined(__SSE2__)
     const char first = needle_.front();
     const char last = needle_.back();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stats/PathBlock.h"
 #include "store/ArchiveConfig.h"
 
 #include <QHash>
@@ -16,40 +17,6 @@ class ArchivePaths;
 class PathMapping;
 
 namespace stats {
-
-// Song paths in load order, in one block: the list files' lines as the files
-// hold them (UTF-8, or Windows-1252 where a line is not valid UTF-8), each
-// ending in LF or CR LF (a path never holds a line end). A million songs take
-// their list files' bytes, and a count over them is one pass over the block.
-class PathBlock {
-public:
-    void clear();
-    // Room for about this many more bytes of paths (the list files' sizes).
-    void reserve(std::size_t bytes);
-    // Every line of a list file's bytes, one path each (an empty line
-    // included); returns how many were added.
-    int appendListFile(const QByteArray &bytes);
-
-    int count() const { return count_; }
-    std::string_view bytes() const { return bytes_; }
-    // The number of paths that hold `text`, ignoring the case of the ASCII
-    // letters A to Z; every path holds the empty text. Each text is counted
-    // once per load and kept.
-    int countContaining(const QString &text) const;
-    // The paths one by one, for a few of them.
-    QStringList toStringList() const;
-
-    std::size_t memoryUsed() const;
-
-private:
-    // fn(const char *data, std::size_t size) for each path, without its line end.
-    template <typename Fn>
-    void forEachPath(Fn &&fn) const;
-
-    std::string bytes_;
-    int count_ = 0;
-    mutable QHash<QString, int> counted_;
-};
 
 struct IncludedCollection {
     QString title;
@@ -77,6 +44,10 @@ struct ArchiveStatistics {
     QStringList extensionPatterns; // "*.mp3", ...
     double averageSongsPerCd = 0;
     double averageSongsPerPlaylist = 0;
+    // The line counts of the excluded collections' list files as this load
+    // read them, by host path: the exclusion totals and the exclusions list
+    // take them from here instead of reading the files again.
+    QHash<QString, int> excludedFileLines;
 
     // The counted songs whose path holds the pattern without its first
     // character ("*.mp3" gives ".mp3") anywhere, ignoring the case of A to Z.
@@ -92,6 +63,7 @@ struct StatisticsInputs {
     QStringList playlistTitles;
     QStringList fileTitles;     // the lines of "data\filetitle.dat"
     std::optional<config::ChartPreference> chartPreference;
+    QStringList patterns; // only to know which counts the load can take along
 };
 
 // The texts of the general figures' labels.
@@ -107,8 +79,9 @@ struct GeneralTexts {
 // cannot be opened.
 StatisticsInputs readInputs(const ArchivePaths &paths, ArchiveStatistics &into);
 
-// Empties the song figures before the songs are read again.
-void clearSongFigures(ArchiveStatistics &into);
+// Empties the song figures before the songs are read again, and prepares
+// the counts of the patterns' extensions, taken while the songs are read.
+void clearSongFigures(ArchiveStatistics &into, const StatisticsInputs &inputs);
 
 // Scans the auto-scan folder with `into.extensionPatterns`, rewrites
 // "data\autfold.dat" and counts what it found.
@@ -126,9 +99,6 @@ void countExclusions(const ArchivePaths &paths, ArchiveStatistics &into);
 
 // The totals, the averages and the general labels' texts.
 GeneralTexts computeGeneralFigures(ArchiveStatistics &into);
-
-// The number of songs in a list file's bytes: every line, an empty one included.
-int lineCount(const QByteArray &bytes);
 
 // ---- Number forms ---------------------------------------------------------
 

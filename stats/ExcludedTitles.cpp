@@ -23,7 +23,8 @@ QList<CollectionKind> kindsShown(const QString &filter)
 
 } // namespace
 
-void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<ExcludedTitleRow> &into)
+void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<ExcludedTitleRow> &into,
+                        const QHash<QString, int> &knownLines)
 {
     const SnapshotIni ini(paths.configFile());
     for (const CollectionKind kind : kindsShown(filter)) {
@@ -32,7 +33,9 @@ void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<
             const std::optional<int> number = config::excludedNumber(kind, entry);
             const bool namesCollection = number && *number <= collections;
             const QString file = paths.collectionFile(kind, entry.numberText());
-            const int songs = namesCollection || QFileInfo(file).isFile() ? lineCount(listfile::readBytes(file)) : 0;
+            int songs = knownLines.value(file, -1);
+            if (songs < 0)
+                songs = namesCollection || QFileInfo(file).isFile() ? lineCount(listfile::readBytes(file)) : 0;
             into.append(ExcludedTitleRow{entry.numberText(), kind, entry.title, songs, entry.key});
         }
     }

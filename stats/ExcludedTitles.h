@@ -3,6 +3,7 @@
 #include "store/CollectionKind.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -27,7 +28,9 @@ inline const QString kAllKinds = QStringLiteral("[tutti]");
 // file cannot be opened throws FileError, leaving the rows before it; the
 // list file of an entry that names no collection of the archive may be
 // missing (0 songs), so that the entry can still be shown and removed.
-void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<ExcludedTitleRow> &into);
+// `knownLines` gives the line counts of list files already read (by host path).
+void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<ExcludedTitleRow> &into,
+                        const QHash<QString, int> &knownLines = {});
 
 // The rows of the exclusions list: "N.", "Tipo", "Titolo", "N. canzoni".
 class ExcludedTitlesModel : public QAbstractTableModel {

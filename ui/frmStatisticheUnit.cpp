@@ -209,7 +209,7 @@ void TfrmStatistiche::LoadSGen()
 
 void TfrmStatistiche::LoadAll()
 {
-    stats::clearSongFigures(statistics_);
+    stats::clearSongFigures(statistics_, inputs_);
     if (inputs_.autoFolder.scan)
         CaricaAutofolder();
     stats::addCollectionSongs(services_.paths, inputs_, statistics_);
@@ -264,7 +264,7 @@ void TfrmStatistiche::LoadElim(const QString &filter)
     }
     QList<stats::ExcludedTitleRow> rows;
     try {
-        stats::readExcludedTitles(services_.paths, filter, rows);
+        stats::readExcludedTitles(services_.paths, filter, rows, statistics_.excludedFileLines);
     } catch (...) {
         excluded_->setRows(rows);
         throw;

@@ -142,6 +142,13 @@ TEST(PathBlock, LinesAsTheListFileReaderReadsThem)
         }));
         EXPECT_EQ(block.countContaining(QStringLiteral(".MP3")), withMp3);
         EXPECT_EQ(block.countContaining(QStringLiteral("\r")), 0);
+        // Counted while the paths are added, in two parts: the same.
+        stats::PathBlock tallied;
+        tallied.countWhileAdding({QStringLiteral(".MP3"), QStringLiteral("\n")});
+        tallied.appendListFile(c.bytes);
+        tallied.appendListFile(c.bytes);
+        EXPECT_EQ(tallied.countContaining(QStringLiteral(".MP3")), 2 * withMp3);
+        EXPECT_EQ(tallied.countContaining(QStringLiteral("\n")), 0);
     }
     stats::PathBlock block;
     block.appendListFile("Citt\xE0.mp3\r\ncitt\xC3\xA0.ogg\r\nCITTA.wma\r\n");
@@ -248,10 +255,16 @@ TEST_F(StatsTest, AListFileThatCannotBeOpenedStopsTheLoadNamingIt)
         {"[TITOLI-CD]\r\ncd1=Uno\r\ncd2=Due\r\n", QStringLiteral("cdfile_2.dat")},
         {"[TITOLI-PLAYLIST]\r\npl1=Uno\r\n[ESCLUDI-PLAYLIST]\r\npl1=Uno\r\n", QStringLiteral("plfile_1.dat")},
         {"[TITOLO-FILE]\r\nIsList=1\r\n", QStringLiteral("filetitle.dat")},
+        // A folder where a list file should be.
+        {"[TITOLO-FILE]\r\nIsList=1\r\n", QStringLiteral("filelist.dat")},
     };
     for (const Case &c : cases) {
         arch.writeConfig(c.config);
         arch.writeData(QStringLiteral("cdfile_1.dat"), songs(3));
+        if (c.file == QStringLiteral("filelist.dat")) {
+            arch.writeData(QStringLiteral("filetitle.dat"), "");
+            arch.makeFolder(QStringLiteral("data/filelist.dat"));
+        }
         try {
             load();
             ADD_FAILURE() << c.file.toStdString();

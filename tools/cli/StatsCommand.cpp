@@ -30,7 +30,7 @@ int statsCommand(Arguments args)
     stats::StatisticsLoad load;
     stats::loadStatistics(paths, mapping(), load);
     QList<stats::ExcludedTitleRow> excluded;
-    stats::readExcludedTitles(paths, stats::kAllKinds, excluded);
+    stats::readExcludedTitles(paths, stats::kAllKinds, excluded, load.statistics.excludedFileLines);
 
     const stats::GeneralTexts &t = load.texts;
     const std::pair<const char *, QString> labels[] = {
