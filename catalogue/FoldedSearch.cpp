@@ -1,5 +1,8 @@
 #include "catalogue/FoldedSearch.h"
 
+#include <cstdint>
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -63,10 +66,85 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const char *data, std::size
     return i;
 }
 
+// Counts the lines from `i` on that hold the needle, 32 positions at a time,
+// the line ends found in the same pass; `counted` tells whether the line at
+// `i` has been counted already. Returns where the rest is to go on.
+__attribute__((target("avx2"))) std::size_t countLinesAvx2(const char *data, std::size_t i, std::size_t lastStart,
+                                                           const std::string &needle, bool &counted, int &found)
+{
+    const std::size_t n = needle.size();
+    const char first = needle.front();
+    const char last = needle.back();
+    const __m256i firstOr = _mm256_set1_epi8(isAsciiLetter(first) ? 0x20 : 0);
+    const __m256i lastOr = _mm256_set1_epi8(isAsciiLetter(last) ? 0x20 : 0);
+    const __m256i firstWant = _mm256_set1_epi8(first);
+    const __m256i lastWant = _mm256_set1_epi8(last);
+    const __m256i lineEnd = _mm256_set1_epi8('\n');
+    for (; i + 32 <= lastStart + 1; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i + n - 1));
+        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, firstOr), firstWant),
+                                             _mm256_cmpeq_epi8(_mm256_or_si256(b, lastOr), lastWant));
+        std::uint32_t candidates = std::uint32_t(_mm256_movemask_epi8(hit));
+        std::uint32_t lineEnds = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lineEnd)));
+        for (;;) {
+            if (counted) {
+                // Nothing more in this line: on after its end.
+                if (lineEnds == 0)
+                    break;
+                const std::uint32_t after = ~((2u << __builtin_ctz(lineEnds)) - 1);
+                candidates &= after;
+                lineEnds &= after;
+                counted = false;
+            }
+            if (candidates == 0)
+                break;
+            const unsigned at = unsigned(__builtin_ctz(candidates));
+            if (equalsFolded(data + i + at, needle)) {
+                ++found;
+                counted = true;
+                const std::uint32_t after = ~((2u << at) - 1);
+                candidates &= after;
+                lineEnds &= after;
+            } else {
+                candidates &= candidates - 1;
+            }
+        }
+    }
+    return i;
+}
+
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 } // namespace
+
+int FoldedFinder::countLines(std::string_view text, std::size_t from) const
+{
+    int found = 0;
+    bool counted = false;
+    std::size_t i = from;
+#if defined(VERLINDO_FOLDED_AVX2)
+    if (kHasAvx2 && needle_.size() <= text.size())
+        i = countLinesAvx2(text.data(), i, text.size() - needle_.size(), needle_, counted, found);
+#endif
+    // The rest, a match at a time.
+    for (;;) {
+        if (counted) {
+            const void *end = std::memchr(text.data() + i, '\n', text.size() - i);
+            if (!end)
+                return found;
+            i = std::size_t(static_cast<const char *>(end) - text.data()) + 1;
+            counted = false;
+        }
+        const std::size_t at = find(text, i);
+        if (at == std::string::npos)
+            return found;
+        ++found;
+        counted = true;
+        i = at;
+    }
+}
 
 FoldedFinder::FoldedFinder(std::string_view needle)
     : needle_(needle)

@@ -15,6 +15,9 @@ public:
     // The first place at or after `from` where the needle occurs in `text`,
     // or std::string::npos.
     std::size_t find(std::string_view text, std::size_t from) const;
+    // The number of lines, each ended by '\n', from `from` on that hold the
+    // needle, each line counted once. The needle holds no line end.
+    int countLines(std::string_view text, std::size_t from) const;
 
 private:
     std::string needle_; // folded

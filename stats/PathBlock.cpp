@@ -7,11 +7,15 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace stats {
@@ -26,11 +30,43 @@ struct LineEnds {
     bool plain = true;
 };
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VERLINDO_SCAN_AVX2 1
+// The same pass as below, 32 bytes at a time, on processors that have AVX2.
+// Returns where the rest is to go on.
+__attribute__((target("avx2,popcnt"))) std::size_t scanLineEndsAvx2(const char *data, std::size_t size,
+                                                                    LineEnds &ends, unsigned &carry)
+{
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i nul = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i));
+        const std::uint32_t lfs = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(chunk, lf)));
+        const std::uint32_t crs = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(chunk, cr)));
+        const std::uint32_t nuls = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(chunk, nul)));
+        const std::uint32_t wantLf = (crs << 1) | carry;
+        if (nuls != 0 || (wantLf & ~lfs) != 0)
+            ends.plain = false;
+        carry = crs >> 31;
+        ends.newlines += __builtin_popcount(lfs);
+    }
+    return i;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#endif
+
 LineEnds scanLineEnds(const char *data, std::size_t size)
 {
     LineEnds ends;
     std::size_t i = 0;
-    unsigned carry = 0; // a CR at the end of the previous 16 bytes wants an LF first
+    unsigned carry = 0; // a CR at the end of the previous bytes wants an LF first
+#if defined(VERLINDO_SCAN_AVX2)
+    if (kHasAvx2)
+        i = scanLineEndsAvx2(data, size, ends, carry);
+#endif
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
@@ -85,21 +121,6 @@ std::optional<QByteArray> plainNeedle(const QString &text)
     if (!textcodec::allAscii(needle.constData(), std::size_t(needle.size())))
         return std::nullopt;
     return needle;
-}
-
-// The paths in `block` from `from` on that hold the needle, each counted once.
-int countPaths(std::string_view block, std::size_t from, const FoldedFinder &finder)
-{
-    int found = 0;
-    for (;;) {
-        const std::size_t at = finder.find(block, from);
-        if (at == std::string::npos)
-            return found;
-        ++found;
-        // Each path counts once: go on after its line end.
-        const void *end = std::memchr(block.data() + at, '\n', block.size() - at);
-        from = std::size_t(static_cast<const char *>(end) - block.data()) + 1;
-    }
 }
 
 bool holdsLineEnd(const QByteArray &needle)
@@ -179,21 +200,23 @@ int PathBlock::appendListFileAt(const QString &hostPath)
     QFile file(hostPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throwCannotOpen(hostPath);
-    // Straight onto the block's end: no copy in between. A read shorter than
-    // asked for has met the end of the file.
+    // Straight onto the block's end: no copy in between. The archive's files
+    // are replaced whole, never written in place, so the size at opening is
+    // all of the file; a file that tells no size is read to its end.
     const std::size_t start = size_;
-    makeRoom(std::size_t(std::max<qint64>(file.size(), 0)) + 2);
+    const qint64 size = std::max<qint64>(file.size(), 0);
+    makeRoom(std::size_t(size) + 2);
     for (;;) {
         if (capacity_ - size_ < 2)
             makeRoom(64 * 1024);
-        const qint64 wanted = qint64(capacity_ - size_ - 1);
+        const qint64 wanted = size > 0 ? size : qint64(capacity_ - size_ - 1);
         const qint64 read = file.read(data_.get() + size_, wanted);
         if (read < 0) {
             size_ = start;
             throwCannotOpen(hostPath);
         }
         size_ += std::size_t(read);
-        if (read < wanted)
+        if (size > 0 || read < wanted)
             break;
     }
     return takeIn(start);
@@ -236,7 +259,7 @@ int PathBlock::takeIn(std::size_t start)
 void PathBlock::tally(std::size_t start)
 {
     for (Tally &t : tallies_)
-        t.count += countPaths(bytes(), start, t.finder);
+        t.count += t.finder.countLines(bytes(), start);
 }
 
 template <typename Fn>
@@ -271,7 +294,7 @@ int PathBlock::countContaining(const QString &text) const
     if (!holdsLineEnd(needle)) {
         const FoldedFinder finder(std::string_view(needle.constData(), std::size_t(needle.size())));
         if (plainNeedle(text)) {
-            found = countPaths(bytes(), 0, finder);
+            found = finder.countLines(bytes(), 0);
         } else {
             std::string line;
             forEachPath([&](const char *data, std::size_t size) {

@@ -131,6 +131,9 @@ TEST(PathBlock, LinesAsTheListFileReaderReadsThem)
         // Longer than one pass's 16 bytes, a CR LF across two of them.
         {"0123456789abcd\r\n0123456789abcdef.mp3\r\nx", {"0123456789abcd", "0123456789abcdef.mp3", "x"}},
         {"0123456789abcde\r\rx.mp3", {"0123456789abcde", "", "x.mp3"}},
+        // ... and across two of 32 bytes.
+        {"0123456789012345678901234567890\r\nb.mp3\r\n", {"0123456789012345678901234567890", "b.mp3"}},
+        {"0123456789012345678901234567890\rb.mp3\n", {"0123456789012345678901234567890", "b.mp3"}},
     };
     for (const Case &c : cases) {
         stats::PathBlock block;
