@@ -375,6 +375,19 @@ TEST_F(StatisticsWindowTest, AMissingListFileShowsItsErrorAndTheWindowOpens)
     EXPECT_EQ(w.chart->title(), QStringLiteral("[seleziona opzione]"));
 }
 
+TEST_F(StatisticsWindowTest, NoExclusionsShowNoRowsUnderEveryFilter)
+{
+    arch.writeConfig("[TITOLI-CD]\r\ncd1=Uno\r\n");
+    arch.writeData(QStringLiteral("cdfile_1.dat"), "a.mp3\r\n");
+    TfrmStatistiche &w = open();
+    for (const QString &filter : {QStringLiteral("CD"), QStringLiteral("Playlist"), QStringLiteral("[tutti]")}) {
+        w.cbt->setCurrentText(filter);
+        EXPECT_THAT(rows(), IsEmpty());
+        EXPECT_THAT(counters(), ElementsAre("0", "0"));
+    }
+    EXPECT_TRUE(w.cbest->count() == 0 && w.lblest->text() == QStringLiteral("[ 0 ]"));
+}
+
 TEST_F(StatisticsWindowTest, ANonEmptyArchiveWithNothingCountedDrawsTitlesOnly)
 {
     arch.writeConfig("[TITOLI-CD]\r\ncd1=Uno\r\n[ESCLUDI-CD]\r\ncd1=Uno\r\n");
