@@ -2,8 +2,13 @@
 // benchmarks run on. Everything comes from one fixed seed, so two runs write
 // the same bytes.
 //
-//   make_archive songs OUT_DIR CD_COUNT    an archive of CD_COUNT CD list files
-//                                           of 250 to 750 songs each
+//   make_archive songs OUT_DIR CD_COUNT [--stats]
+//                                          an archive of CD_COUNT CD list files
+//                                          of 250 to 750 songs each; with
+//                                          --stats one CD in ten is excluded
+//                                          (not one in fifty) and the preferred
+//                                          chart is kind 4 on the CDs, the
+//                                          statistics window's heaviest opening
 //   make_archive tree OUT_DIR FILE_COUNT   OUT_DIR/tree, a music folder of
 //                                           FILE_COUNT files, and OUT_DIR/scan,
 //                                           an archive whose auto-scan folder is
@@ -229,7 +234,14 @@ QByteArray iniText(const std::vector<std::string> &lines)
     return bytes;
 }
 
-void writeSongArchive(const QString &outDir, int cdCount)
+// Which CDs are left out of the statistics, and whether the statistics
+// window opens on its chart of the CDs.
+struct SongArchiveShape {
+    int excludeOneIn = 50;
+    bool preferCdChart = false;
+};
+
+void writeSongArchive(const QString &outDir, int cdCount, const SongArchiveShape &shape)
 {
     makeFolder(outDir + QStringLiteral("/data"));
     Random random(20240601);
@@ -241,7 +253,7 @@ void writeSongArchive(const QString &outDir, int cdCount)
         writeFileAtomically(outDir + QStringLiteral("/data/cdfile_%1.dat").arg(n), list);
         const std::string title = "Raccolta MP3 n. " + std::to_string(n) + " - " + std::string(random.pick(kGenres));
         titles.push_back("cd" + std::to_string(n) + "=" + title);
-        if (n % 50 == 7) // a few CDs left out of the statistics
+        if (n % shape.excludeOneIn == 7) // a few CDs left out of the statistics
             excluded.push_back("cd" + std::to_string(n) + "=" + title);
     }
 
@@ -252,6 +264,8 @@ void writeSongArchive(const QString &outDir, int cdCount)
     ini.insert(ini.end(), {"", "[TITOLO-FILE]", "IsList=0", "", "[ESCLUDI-CD]"});
     ini.insert(ini.end(), excluded.begin(), excluded.end());
     ini.insert(ini.end(), {"", "[ESCLUDI-PLAYLIST]"});
+    if (shape.preferCdChart)
+        ini.insert(ini.end(), {"", "[STATISTICHE]", "Loadpref=1", "Tipo=4", "Sel=CD"});
     writeFileAtomically(outDir + QStringLiteral("/config.ini"), iniText(ini));
     std::printf("%s: %d CD list files, %lld songs\n", outDir.toLocal8Bit().constData(), cdCount, songNumber);
 }
@@ -412,7 +426,7 @@ void writePlaylist(const QString &outDir, long long lines)
 
 int usage()
 {
-    std::fputs("Uso: make_archive songs CARTELLA NUMERO_CD | make_archive tree CARTELLA NUMERO_FILE\n"
+    std::fputs("Uso: make_archive songs CARTELLA NUMERO_CD [--stats] | make_archive tree CARTELLA NUMERO_FILE\n"
                "     make_archive disc CARTELLA NUMERO_FILE | make_archive playlist CARTELLA NUMERO_RIGHE\n",
                stderr);
     return 2;
@@ -422,7 +436,8 @@ int usage()
 
 int main(int argc, char **argv)
 {
-    if (argc != 4)
+    const bool stats = argc == 5 && std::string(argv[4]) == "--stats";
+    if (argc != 4 && !stats)
         return usage();
     const std::string mode = argv[1];
     const QString outDir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
@@ -431,8 +446,8 @@ int main(int argc, char **argv)
         return usage();
     try {
         if (mode == "songs")
-            writeSongArchive(outDir, int(count));
-        else if (mode == "tree")
+            writeSongArchive(outDir, int(count), stats ? SongArchiveShape{10, true} : SongArchiveShape{});
+        else if (mode == "tree" && !stats)
             writeTree(outDir, count);
         else if (mode == "disc")
             writeDisc(outDir, count);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 // Big text buffers (a million songs' paths, a scan's list file) are filled

@@ -163,6 +163,24 @@ void deleteExclusion(IniWriter &ini, CollectionKind kind, const QString &numberT
     ini.deleteKey(exclusionsSection(kind), keyPrefix(kind) + numberText);
 }
 
+void deleteExclusion(IniWriter &ini, CollectionKind kind, const ExclusionEntry &entry)
+{
+    ini.deleteKey(exclusionsSection(kind), entry.key);
+}
+
+std::optional<int> excludedNumber(CollectionKind kind, const ExclusionEntry &entry)
+{
+    const QString key = foldAscii(entry.key);
+    if (!key.startsWith(keyPrefix(kind)))
+        return std::nullopt;
+    bool ok = false;
+    const int number = key.mid(2).toInt(&ok);
+    // Only the key the exclusion test asks for: no sign, blank or leading zero.
+    if (!ok || number < 1 || numberedKey(kind, number) != key)
+        return std::nullopt;
+    return number;
+}
+
 // ---- The auto-scan folder ----
 
 AutoFolder readAutoFolder(const IniReader &ini)

@@ -81,6 +81,12 @@ void writeExclusion(IniWriter &ini, CollectionKind kind, int number, const QStri
 void deleteExclusion(IniWriter &ini, CollectionKind kind, int number);
 // The key "cd" or "pl" + `numberText`, as an exclusions list row names it.
 void deleteExclusion(IniWriter &ini, CollectionKind kind, const QString &numberText);
+// The entry's own key, as the file spells it (ASCII case ignored).
+void deleteExclusion(IniWriter &ini, CollectionKind kind, const ExclusionEntry &entry);
+// The collection an entry excludes: N when its key is "cd" + N ("pl" + N for
+// every other kind) with N from 1 up, as the exclusion test reads it; nothing
+// for any other key ("cd", "cd0", "cd01", "cdx").
+std::optional<int> excludedNumber(CollectionKind kind, const ExclusionEntry &entry);
 
 // ---- The auto-scan folder: [AUTO-FOLDER] ------------------------------------
 

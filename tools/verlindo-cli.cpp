@@ -24,6 +24,7 @@ const Command kCommands[] = {
      cli::importCommand},
     {"check-update", "check-update [--server URL]", cli::checkUpdateCommand},
     {"add", "add CARTELLA_ARCHIVIO CANZONE TITOLO", cli::addCommand},
+    {"stats", "stats CARTELLA_ARCHIVIO", cli::statsCommand},
 };
 
 int usage(const Command *only = nullptr)

@@ -20,6 +20,7 @@
 #include "ui/frmAvanzateUnit.h"
 #include "ui/frmSingolecanzoniUnit.h"
 #include "ui/frmSplashUnit.h"
+#include "ui/frmStatisticheUnit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -139,7 +140,7 @@ void TfrmMain::buildLayout()
     placeSearchOutcome();
 
     // The windows of these commands are not part of the program yet.
-    for (QPushButton *b : {Button4, Button11})
+    for (QPushButton *b : {Button4})
         b->setEnabled(false);
 }
 
@@ -163,6 +164,7 @@ void TfrmMain::connectHandlers()
     on(Button8, &QPushButton::clicked, &TfrmMain::Button8Click);
     on(Button10, &QPushButton::clicked, &TfrmMain::Button10Click);
     on(Button7, &QPushButton::clicked, &TfrmMain::Button7Click);
+    on(Button11, &QPushButton::clicked, &TfrmMain::Button11Click);
     on(BitBtn3, &QPushButton::clicked, &TfrmMain::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
     on(Button6, &QPushButton::clicked, &TfrmMain::Button6Click);
@@ -413,6 +415,15 @@ void TfrmMain::Button10Click()
     {
         TfrmSingolecanzoni dialog(services_, Extensions(), this);
         dialog.exec();
+    }
+    reloadClick();
+}
+
+void TfrmMain::Button11Click()
+{
+    {
+        TfrmStatistiche form(services_, this);
+        form.exec();
     }
     reloadClick();
 }

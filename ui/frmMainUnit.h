@@ -50,6 +50,7 @@ public:
     void Button8Click();
     void Button10Click();
     void Button7Click();
+    void Button11Click();
     void BitBtn3Click();
     void Panel1MouseMove();
 

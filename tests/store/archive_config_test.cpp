@@ -92,6 +92,42 @@ TEST_F(ArchiveConfigTest, RestoringByNumberTextDeletesTheKeyItNames)
     EXPECT_EQ(arch.config(), "[ESCLUDI-PLAYLIST]\r\npl3=Tre\r\n");
 }
 
+// Only a key that the exclusion test would ask for names a collection.
+TEST_F(ArchiveConfigTest, AnExclusionNamesTheCollectionItsKeyNumbers)
+{
+    struct Case {
+        CollectionKind kind;
+        QString key;
+        std::optional<int> number;
+    };
+    const Case cases[] = {
+        {CollectionKind::Cd, QStringLiteral("cd12"), 12},
+        {CollectionKind::Cd, QStringLiteral("CD3"), 3},
+        {CollectionKind::Playlist, QStringLiteral("Pl1"), 1},
+        {CollectionKind::Cd, QStringLiteral("pl1"), std::nullopt},
+        {CollectionKind::Playlist, QStringLiteral("cd1"), std::nullopt},
+        {CollectionKind::Cd, QStringLiteral("cd"), std::nullopt},
+        {CollectionKind::Cd, QStringLiteral("cd0"), std::nullopt},
+        {CollectionKind::Cd, QStringLiteral("cd01"), std::nullopt},
+        {CollectionKind::Cd, QStringLiteral("cd-1"), std::nullopt},
+        {CollectionKind::Cd, QStringLiteral("cd+1"), std::nullopt},
+        {CollectionKind::Cd, QStringLiteral("cd 1"), std::nullopt},
+        {CollectionKind::Cd, QStringLiteral("cdx"), std::nullopt},
+        {CollectionKind::Cd, QStringLiteral("cd99999999999"), std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(config::excludedNumber(c.kind, {c.key, QString()}), c.number) << c.key.toStdString();
+}
+
+TEST_F(ArchiveConfigTest, AnExclusionEntryIsDeletedByItsOwnKey)
+{
+    arch.writeConfig("[ESCLUDI-CD]\r\ncd=Senza numero\r\nXY5=Strana\r\ncd5=Cinque\r\n");
+    DirectIni ini(configPath());
+    config::deleteExclusion(ini, CollectionKind::Cd, config::ExclusionEntry{QStringLiteral("xy5"), QString()});
+    config::deleteExclusion(ini, CollectionKind::Cd, config::ExclusionEntry{QStringLiteral("cd"), QString()});
+    EXPECT_EQ(arch.config(), "[ESCLUDI-CD]\r\ncd5=Cinque\r\n");
+}
+
 TEST_F(ArchiveConfigTest, ThePreferredChartIsReadOnlyWhenItIsOn)
 {
     struct Case {

@@ -5,9 +5,13 @@
 #include "platform/fake/FakeShell.h"
 #include "store/ArchiveSetup.h"
 #include "tests/support/TempArchive.h"
+#include "ui/PieChartView.h"
 #include "ui/frmMainUnit.h"
+#include "ui/frmStatisticheUnit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +21,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +125,110 @@ TEST(Cli, AListFileThatCannotBeOpenedFails)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.startsWith("Cannot open file ")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("cdfile_1.dat"));
+}
+
+TEST(CliStats, PrintsTheStatisticsWindowsTextsInOrder)
+{
+    TempArchive arch;
+    writeArchive(arch);
+    arch.writeData(QStringLiteral("autfold.dat"), "vecchio\r\n");
+    const CliRun run = cli({QStringLiteral("stats"), arch.root()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "ncanz\t7\nncdcanz\t1 [2]\nnplay\t1\nnfile\t1\nlaut\t2\nmcd\t3.000\nmplay\t1.000\nlblest\t[ 2 ]\n"
+                       "excluded\t2\tCD\tJazz\t1\nletit\t1\nlesc\t1\n"
+                       "lest\t*.mp3\t4 canzoni per l' estensione *.mp3\nlest\t*.ogg\t1 canzoni per l' estensione *.ogg\n"
+                       "chart\tPercentuale titoli per tipo di file.\n"
+                       "slice\t.mp3 [57.14% - 4]\t57.142857\nslice\t.ogg [14.29% - 1]\t14.285714\n"
+                       "chart\tDistribuzione titoli tra CD, playlist, cartelle, file.\n"
+                       "slice\tCD [42.86% - 3]\t42.857143\nslice\tPlaylist [14.29% - 1]\t14.285714\n"
+                       "slice\tFiles [14.29% - 1]\t14.285714\nslice\tAuto-folder [28.57% - 2]\t28.571429\n"
+                       "chart\tRapporto canzoni presenti / escluse.\n"
+                       "slice\tPresenti [87.50% - 7]\t87.500000\nslice\tEscluse [12.50% - 1]\t12.500000\n"
+                       "chart\tDistribuzione titoli tra CD\nslice\tRock [100.00% - 3]\t100.000000\n"
+                       "chart\tDistribuzione titoli tra Playlist\nslice\tEstate [100.00% - 1]\t100.000000\n");
+    // The auto-scan folder is scanned again, as the window does.
+    EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")).count("\r\n"), 2);
+}
+
+// What the statistics window shows on the same archive, in the command's form.
+QByteArray windowStats(const TempArchive &arch)
+{
+    FakeDialogs dialogs;
+    FakeShell shell;
+    FakeFileSystem fs;
+    const SystemDriveTable drives;
+    const PathMapping mapping(drives);
+    TfrmStatistiche w(Services{dialogs, shell, fs, drives, mapping, arch.paths()});
+    QStringList lines;
+    const std::pair<const char *, QLabel *> labels[] = {
+        {"ncanz", w.ncanz}, {"ncdcanz", w.ncdcanz}, {"nplay", w.nplay}, {"nfile", w.nfile},
+        {"laut", w.laut},   {"mcd", w.mcd},         {"mplay", w.mplay}, {"lblest", w.lblest},
+    };
+    for (const auto &[name, label] : labels)
+        lines << QLatin1String(name) + QLatin1Char('\t') + label->text();
+    const auto *model = w.lista->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells{QStringLiteral("excluded")};
+        for (int c = 0; c < 4; ++c)
+            cells << model->index(r, c).data().toString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    lines << QStringLiteral("letit\t") + w.letit->text() << QStringLiteral("lesc\t") + w.lesc->text();
+    for (int i = 0; i < w.cbest->count(); ++i) {
+        w.cbest->setCurrentIndex(i);
+        lines << QStringLiteral("lest\t") + w.cbest->currentText() + QLatin1Char('\t') + w.lest->text();
+    }
+    // The chart shows its slices in ascending order: the command's in the order added.
+    const std::pair<QRadioButton *, int> charts[] = {{w.c1, 0}, {w.c2, 0}, {w.c3, 0}, {w.c4, 0}, {w.c4, 1}};
+    for (const auto &[kind, support] : charts) {
+        kind->setChecked(true);
+        w.cbtt->setCurrentIndex(support);
+        w.sbClick();
+        lines << QStringLiteral("chart\t") + w.chart->title();
+        QStringList slices;
+        for (const PieChartView::Slice &slice : w.chart->slices())
+            slices << QStringLiteral("slice\t") + slice.label + QLatin1Char('\t') + QString::number(slice.value, 'f', 6);
+        lines << slices;
+    }
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+QList<QByteArray> sortedChartLines(const QByteArray &out)
+{
+    // Slices sorted within each chart, so that the orders do not matter.
+    QList<QByteArray> lines = out.split('\n');
+    for (qsizetype i = 0; i < lines.size();) {
+        qsizetype end = i;
+        while (end < lines.size() && lines[end].startsWith("slice\t"))
+            ++end;
+        std::sort(lines.begin() + i, lines.begin() + end);
+        i = end > i ? end : i + 1;
+    }
+    return lines;
+}
+
+TEST(CliStats, AgreesWithTheStatisticsWindow)
+{
+    TempArchive arch;
+    writeArchive(arch);
+    arch.writeConfig(arch.config() + "[ESCLUDI-PLAYLIST]\r\npl1=Estate\r\npl9=Nessuna\r\n");
+    const CliRun run = cli({QStringLiteral("stats"), arch.root()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(sortedChartLines(run.out), sortedChartLines(windowStats(arch)));
+}
+
+TEST(CliStats, ExitStatusesAsTheSearch)
+{
+    TempArchive arch;
+    EXPECT_EQ(cli({QStringLiteral("stats"), arch.root()}).exitCode, 2);
+    EXPECT_FALSE(arch.exists(QStringLiteral("config.ini")));
+    arch.writeConfig("[TITOLI-CD]\r\ncd1=Uno\r\n[ESCLUDI-CD]\r\ncd1=Uno\r\n");
+    EXPECT_EQ(cli({QStringLiteral("stats")}).exitCode, 2);
+    EXPECT_EQ(cli({QStringLiteral("stats"), arch.root(), QStringLiteral("altro")}).exitCode, 2);
+    const CliRun run = cli({QStringLiteral("stats"), arch.root()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.err, "Cannot open file " + QFile::encodeName(arch.paths().cdFile(1)) + "\n");
 }
 
 // The program alone in an empty folder, started from another working folder,

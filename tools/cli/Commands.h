@@ -10,5 +10,6 @@ int searchCommand(Arguments args);
 int importCommand(Arguments args);
 int checkUpdateCommand(Arguments args);
 int addCommand(Arguments args);
+int statsCommand(Arguments args);
 
 } // namespace cli

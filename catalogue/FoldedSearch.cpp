@@ -1,0 +1,202 @@
+#include "catalogue/FoldedSearch.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VERLINDO_FOLDED_AVX2 1
+#endif
+
+namespace {
+
+char foldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+bool isAsciiLetter(char c)
+{
+    const char lower = foldAscii(c);
+    return lower >= 'a' && lower <= 'z';
+}
+
+bool equalsFolded(const char *text, const std::string &needle)
+{
+    for (std::size_t k = 0; k < needle.size(); ++k) {
+        if (foldAscii(text[k]) != needle[k])
+            return false;
+    }
+    return true;
+}
+
+#if defined(VERLINDO_FOLDED_AVX2)
+// The same filter as below, 32 positions at a time, on processors that have
+// AVX2. Returns the first match, or where the 16-byte filter is to go on.
+__attribute__((target("avx2"))) std::size_t findAvx2(const char *data, std::size_t from, std::size_t lastStart,
+                                                     const std::string &needle, bool &found)
+{
+    const std::size_t n = needle.size();
+    const char first = needle.front();
+    const char last = needle.back();
+    const __m256i firstOr = _mm256_set1_epi8(isAsciiLetter(first) ? 0x20 : 0);
+    const __m256i lastOr = _mm256_set1_epi8(isAsciiLetter(last) ? 0x20 : 0);
+    const __m256i firstWant = _mm256_set1_epi8(first);
+    const __m256i lastWant = _mm256_set1_epi8(last);
+    std::size_t i = from;
+    for (; i + 32 <= lastStart + 1; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i + n - 1));
+        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, firstOr), firstWant),
+                                             _mm256_cmpeq_epi8(_mm256_or_si256(b, lastOr), lastWant));
+        unsigned mask = unsigned(_mm256_movemask_epi8(hit));
+        while (mask != 0) {
+            const std::size_t at = i + std::size_t(__builtin_ctz(mask));
+            if (equalsFolded(data + at, needle)) {
+                found = true;
+                return at;
+            }
+            mask &= mask - 1;
+        }
+    }
+    found = false;
+    return i;
+}
+
+// Counts the lines from `i` on that hold the needle, 32 positions at a time,
+// the line ends found in the same pass; `counted` tells whether the line at
+// `i` has been counted already. Returns where the rest is to go on.
+__attribute__((target("avx2"))) std::size_t countLinesAvx2(const char *data, std::size_t i, std::size_t lastStart,
+                                                           const std::string &needle, bool &counted, int &found)
+{
+    const std::size_t n = needle.size();
+    const char first = needle.front();
+    const char last = needle.back();
+    const __m256i firstOr = _mm256_set1_epi8(isAsciiLetter(first) ? 0x20 : 0);
+    const __m256i lastOr = _mm256_set1_epi8(isAsciiLetter(last) ? 0x20 : 0);
+    const __m256i firstWant = _mm256_set1_epi8(first);
+    const __m256i lastWant = _mm256_set1_epi8(last);
+    const __m256i lineEnd = _mm256_set1_epi8('\n');
+    for (; i + 32 <= lastStart + 1; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i + n - 1));
+        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, firstOr), firstWant),
+                                             _mm256_cmpeq_epi8(_mm256_or_si256(b, lastOr), lastWant));
+        std::uint32_t candidates = std::uint32_t(_mm256_movemask_epi8(hit));
+        std::uint32_t lineEnds = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lineEnd)));
+        for (;;) {
+            if (counted) {
+                // Nothing more in this line: on after its end.
+                if (lineEnds == 0)
+                    break;
+                const std::uint32_t after = ~((2u << __builtin_ctz(lineEnds)) - 1);
+                candidates &= after;
+                lineEnds &= after;
+                counted = false;
+            }
+            if (candidates == 0)
+                break;
+            const unsigned at = unsigned(__builtin_ctz(candidates));
+            if (equalsFolded(data + i + at, needle)) {
+                ++found;
+                counted = true;
+                const std::uint32_t after = ~((2u << at) - 1);
+                candidates &= after;
+                lineEnds &= after;
+            } else {
+                candidates &= candidates - 1;
+            }
+        }
+    }
+    return i;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
+int FoldedFinder::countLines(std::string_view text, std::size_t from) const
+{
+    int found = 0;
+    bool counted = false;
+    std::size_t i = from;
+#if defined(VERLINDO_FOLDED_AVX2)
+    if (kHasAvx2 && needle_.size() <= text.size())
+        i = countLinesAvx2(text.data(), i, text.size() - needle_.size(), needle_, counted, found);
+#endif
+    // The rest, a match at a time.
+    for (;;) {
+        if (counted) {
+            const void *end = std::memchr(text.data() + i, '\n', text.size() - i);
+            if (!end)
+                return found;
+            i = std::size_t(static_cast<const char *>(end) - text.data()) + 1;
+            counted = false;
+        }
+        const std::size_t at = find(text, i);
+        if (at == std::string::npos)
+            return found;
+        ++found;
+        counted = true;
+        i = at;
+    }
+}
+
+FoldedFinder::FoldedFinder(std::string_view needle)
+    : needle_(needle)
+{
+    for (char &c : needle_)
+        c = foldAscii(c);
+}
+
+// The filter compares the needle's first and last bytes at 16 positions at a
+// time; a letter is compared with its 0x20 bit set, which matches exactly its
+// two cases.
+std::size_t FoldedFinder::find(std::string_view text, std::size_t from) const
+{
+    const std::size_t n = needle_.size();
+    const std::size_t size = text.size();
+    if (n > size)
+        return std::string::npos;
+    const std::size_t lastStart = size - n;
+    const char *data = text.data();
+    std::size_t i = from;
+#if defined(VERLINDO_FOLDED_AVX2)
+    if (kHasAvx2) {
+        bool found = false;
+        i = findAvx2(data, i, lastStart, needle_, found);
+        if (found)
+            return i;
+    }
+#endif
+#if defined(__SSE2__)
+    const char first = needle_.front();
+    const char last = needle_.back();
+    const __m128i firstOr = _mm_set1_epi8(isAsciiLetter(first) ? 0x20 : 0);
+    const __m128i lastOr = _mm_set1_epi8(isAsciiLetter(last) ? 0x20 : 0);
+    const __m128i firstWant = _mm_set1_epi8(first);
+    const __m128i lastWant = _mm_set1_epi8(last);
+    for (; i + 16 <= lastStart + 1; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + n - 1));
+        const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstOr), firstWant),
+                                          _mm_cmpeq_epi8(_mm_or_si128(b, lastOr), lastWant));
+        unsigned mask = unsigned(_mm_movemask_epi8(hit));
+        while (mask != 0) {
+            const std::size_t at = i + std::size_t(__builtin_ctz(mask));
+            if (equalsFolded(data + at, needle_))
+                return at;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i <= lastStart; ++i) {
+        if (equalsFolded(data + i, needle_))
+            return i;
+    }
+    return std::string::npos;
+}

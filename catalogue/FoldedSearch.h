@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Text search that ignores the case of the ASCII letters A to Z only (every
+// other byte compares as it is), as the song search and the per-extension
+// counts of the statistics do.
+class FoldedFinder {
+public:
+    // `needle` must not be empty.
+    explicit FoldedFinder(std::string_view needle);
+
+    // The first place at or after `from` where the needle occurs in `text`,
+    // or std::string::npos.
+    std::size_t find(std::string_view text, std::size_t from) const;
+    // The number of lines, each ended by '\n', from `from` on that hold the
+    // needle, each line counted once. The needle holds no line end.
+    int countLines(std::string_view text, std::size_t from) const;
+
+private:
+    std::string needle_; // folded
+};

@@ -1,0 +1,234 @@
+#include "stats/ArchiveStatistics.h"
+
+#include "catalogue/ArchiveLoad.h"
+#include "store/ArchivePaths.h"
+#include "store/IniFile.h"
+#include "store/ListFile.h"
+
+#include <QFileInfo>
+
+
+namespace stats {
+
+// ---- ArchiveStatistics ----
+
+int ArchiveStatistics::countSongsWithExtension(const QString &pattern) const
+{
+    return countedSongs.countContaining(pattern.mid(1));
+}
+
+std::size_t ArchiveStatistics::memoryUsed() const
+{
+    std::size_t bytes = sizeof(*this) + countedSongs.memoryUsed();
+    for (const QList<IncludedCollection> *list : {&includedCds, &includedPlaylists}) {
+        bytes += std::size_t(list->capacity()) * sizeof(IncludedCollection);
+        for (const IncludedCollection &c : *list)
+            bytes += std::size_t(c.title.capacity()) * sizeof(QChar);
+    }
+    for (const QString &pattern : extensionPatterns)
+        bytes += sizeof(QString) + std::size_t(pattern.capacity()) * sizeof(QChar);
+    return bytes;
+}
+
+// ---- The load ----
+
+
+namespace {
+
+// The bytes the counted songs of the collections and single songs will take.
+std::size_t countedFilesSize(const ArchivePaths &paths, const config::Exclusions &exclusions,
+                             const ArchiveStatistics &s)
+{
+    // A byte a file for a last line without its end.
+    qint64 total = s.cdCollections + s.playlistCollections + 1;
+    for (const CollectionKind kind : {CollectionKind::Cd, CollectionKind::Playlist}) {
+        const int count = kind == CollectionKind::Cd ? s.cdCollections : s.playlistCollections;
+        for (int n = 1; n <= count; ++n) {
+            if (!exclusions.contains(kind, n))
+                total += QFileInfo(paths.collectionFile(kind, n)).size();
+        }
+    }
+    if (s.hasSingleList)
+        total += QFileInfo(paths.fileList()).size();
+    return std::size_t(total);
+}
+
+// The collections of one kind: every line counts in the songs of its kind
+// and in the songs read; those of an included collection are counted songs.
+void addCollections(const ArchivePaths &paths, CollectionKind kind, const QStringList &titles,
+                    const config::Exclusions &exclusions, ArchiveStatistics &s)
+{
+    const bool isCd = kind == CollectionKind::Cd;
+    const int count = isCd ? s.cdCollections : s.playlistCollections;
+    int &kindSongs = isCd ? s.cdSongs : s.playlistSongs;
+    QList<IncludedCollection> &included = isCd ? s.includedCds : s.includedPlaylists;
+    for (int n = 1; n <= count; ++n) {
+        const QString file = paths.collectionFile(kind, n);
+        int lines;
+        if (exclusions.contains(kind, n)) {
+            lines = lineCount(listfile::readBytes(file));
+            s.excludedFileLines.insert(file, lines);
+        } else {
+            lines = s.countedSongs.appendListFileAt(file);
+            included.append(IncludedCollection{titles.value(n - 1), lines});
+        }
+        s.allSongCount += lines;
+        kindSongs += lines;
+    }
+}
+
+} // namespace
+
+StatisticsInputs readInputs(const ArchivePaths &paths, ArchiveStatistics &s)
+{
+    StatisticsInputs inputs;
+    s.cdCollections = 0;
+    s.playlistCollections = 0;
+    s.hasSingleList = 0;
+    const SnapshotIni ini(paths.configFile());
+    inputs.autoFolder = config::readAutoFolder(ini);
+    inputs.playlistTitles = config::readTitles(ini, CollectionKind::Playlist);
+    s.playlistCollections = int(inputs.playlistTitles.size());
+    inputs.cdTitles = config::readTitles(ini, CollectionKind::Cd);
+    s.cdCollections = int(inputs.cdTitles.size());
+    if (config::readHasSingleSongs(ini)) {
+        inputs.fileTitles = listfile::read(paths.fileTitles());
+        s.hasSingleList = 1;
+    }
+    inputs.chartPreference = config::readChartPreference(ini);
+    inputs.patterns = config::readPatterns(ini);
+    return inputs;
+}
+
+void clearSongFigures(ArchiveStatistics &s, const StatisticsInputs &inputs)
+{
+    s.countedSongs.clear();
+    QStringList extensions;
+    for (const QString &pattern : inputs.patterns)
+        extensions.append(pattern.mid(1));
+    s.countedSongs.countWhileAdding(extensions);
+    s.includedCds.clear();
+    s.includedPlaylists.clear();
+    s.excludedFileLines.clear();
+    s.allSongCount = 0;
+    s.singleSongs = 0;
+    s.cdSongs = 0;
+    s.playlistSongs = 0;
+}
+
+void addAutoFolderSongs(const ArchivePaths &paths, const PathMapping &mapping, const config::AutoFolder &folder,
+                        ArchiveStatistics &s)
+{
+    const QByteArray found = scanAutoFolder(paths, mapping, folder, s.extensionPatterns);
+    s.countedSongs.reserve(std::size_t(found.size()));
+    s.autoFolderSongs = s.countedSongs.appendListFile(found);
+    s.allSongCount += s.autoFolderSongs;
+}
+
+void addCollectionSongs(const ArchivePaths &paths, const StatisticsInputs &inputs, ArchiveStatistics &s)
+{
+    const config::Exclusions exclusions = config::Exclusions::read(DirectIni(paths.configFile()));
+    s.countedSongs.reserve(countedFilesSize(paths, exclusions, s));
+    addCollections(paths, CollectionKind::Cd, inputs.cdTitles, exclusions, s);
+    addCollections(paths, CollectionKind::Playlist, inputs.playlistTitles, exclusions, s);
+    if (s.hasSingleList) {
+        s.singleSongs = s.countedSongs.appendListFileAt(paths.fileList());
+        s.allSongCount += s.singleSongs;
+    }
+}
+
+void countExclusions(const ArchivePaths &paths, ArchiveStatistics &s)
+{
+    s.excludedSongs = 0;
+    s.excludedCds = 0;
+    s.excludedPlaylists = 0;
+    const DirectIni ini(paths.configFile());
+    for (const CollectionKind kind : {CollectionKind::Playlist, CollectionKind::Cd}) {
+        const bool isCd = kind == CollectionKind::Cd;
+        const int collections = isCd ? s.cdCollections : s.playlistCollections;
+        for (const config::ExclusionEntry &entry : config::readExclusionEntries(ini, kind)) {
+            // An entry that names no collection of the archive took no song
+            // off the counts: nothing to give back, no file to read.
+            const std::optional<int> number = config::excludedNumber(kind, entry);
+            if (!number || *number > collections)
+                continue;
+            const QString file = paths.collectionFile(kind, *number);
+            const int known = s.excludedFileLines.value(file, -1);
+            const int songs = known >= 0 ? known : lineCount(listfile::readBytes(file));
+            (isCd ? s.excludedCds : s.excludedPlaylists) += 1;
+            (isCd ? s.cdSongs : s.playlistSongs) -= songs;
+            s.excludedSongs += songs;
+        }
+    }
+}
+
+namespace {
+
+// "5", or "5 [7]" when some of the 7 are excluded.
+QString collectionsText(int included, int all, int excluded)
+{
+    QString text = QString::number(included);
+    if (excluded > 0)
+        text += QStringLiteral(" [") + QString::number(all) + QLatin1Char(']');
+    return text;
+}
+
+double average(int songs, int collections)
+{
+    return collections == 0 ? 0.0 : double(songs) / double(collections);
+}
+
+} // namespace
+
+GeneralTexts computeGeneralFigures(ArchiveStatistics &s)
+{
+    const int includedCds = s.cdCollections - s.excludedCds;
+    const int includedPlaylists = s.playlistCollections - s.excludedPlaylists;
+    s.countedSongTotal = s.allSongCount - s.excludedSongs;
+    s.averageSongsPerCd = average(s.cdSongs, includedCds);
+    s.averageSongsPerPlaylist = average(s.playlistSongs, includedPlaylists);
+
+    GeneralTexts texts;
+    texts.ncdcanz = collectionsText(includedCds, s.cdCollections, s.excludedCds);
+    texts.nplay = collectionsText(includedPlaylists, s.playlistCollections, s.excludedPlaylists);
+    texts.mcd = averageText(s.averageSongsPerCd);
+    texts.mplay = averageText(s.averageSongsPerPlaylist);
+    texts.nfile = QString::number(s.hasSingleList);
+    texts.laut = QString::number(s.autoFolderSongs);
+    texts.ncanz = QString::number(s.countedSongTotal);
+    return texts;
+}
+
+QString patternCountText(qsizetype patterns)
+{
+    return QStringLiteral("[ ") + QString::number(patterns) + QStringLiteral(" ]");
+}
+
+QString averageText(double average)
+{
+    return QString::number(average, 'f', 3);
+}
+
+QString extensionCountText(int songs, const QString &pattern)
+{
+    return QString::number(songs) + QStringLiteral(" canzoni per l' estensione *") + pattern.mid(1);
+}
+
+void loadStatistics(const ArchivePaths &paths, const PathMapping &mapping, StatisticsLoad &into)
+{
+    ArchiveStatistics &s = into.statistics;
+    into.inputs = readInputs(paths, s);
+    clearSongFigures(s, into.inputs);
+    if (into.inputs.autoFolder.scan) {
+        s.extensionPatterns = readPatterns(paths);
+        into.lblest = patternCountText(s.extensionPatterns.size());
+        addAutoFolderSongs(paths, mapping, into.inputs.autoFolder, s);
+    }
+    addCollectionSongs(paths, into.inputs, s);
+    countExclusions(paths, s);
+    s.extensionPatterns = readPatterns(paths);
+    into.lblest = patternCountText(s.extensionPatterns.size());
+    into.texts = computeGeneralFigures(s);
+}
+
+} // namespace stats

@@ -1,0 +1,89 @@
+#include "stats/ExcludedTitles.h"
+
+#include "stats/ArchiveStatistics.h"
+#include "store/ArchiveConfig.h"
+#include "store/ArchivePaths.h"
+#include "store/IniFile.h"
+#include "store/ListFile.h"
+
+#include <QFileInfo>
+
+namespace stats {
+
+namespace {
+
+QList<CollectionKind> kindsShown(const QString &filter)
+{
+    if (filter == kindWord(CollectionKind::Cd))
+        return {CollectionKind::Cd};
+    if (filter == kindWord(CollectionKind::Playlist))
+        return {CollectionKind::Playlist};
+    return {CollectionKind::Playlist, CollectionKind::Cd};
+}
+
+} // namespace
+
+void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<ExcludedTitleRow> &into,
+                        const QHash<QString, int> &knownLines)
+{
+    const SnapshotIni ini(paths.configFile());
+    for (const CollectionKind kind : kindsShown(filter)) {
+        const int collections = int(config::readTitles(ini, kind).size());
+        for (const config::ExclusionEntry &entry : config::readExclusionEntries(ini, kind)) {
+            const std::optional<int> number = config::excludedNumber(kind, entry);
+            const bool namesCollection = number && *number <= collections;
+            const QString file = paths.collectionFile(kind, entry.numberText());
+            int songs = knownLines.value(file, -1);
+            if (songs < 0)
+                songs = namesCollection || QFileInfo(file).isFile() ? lineCount(listfile::readBytes(file)) : 0;
+            into.append(ExcludedTitleRow{entry.numberText(), kind, entry.title, songs, entry.key});
+        }
+    }
+}
+
+// ---- ExcludedTitlesModel ----
+
+void ExcludedTitlesModel::setRows(QList<ExcludedTitleRow> rows)
+{
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+int ExcludedTitlesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int ExcludedTitlesModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 4;
+}
+
+QVariant ExcludedTitlesModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_.size())
+        return QVariant();
+    const ExcludedTitleRow &r = rows_[index.row()];
+    switch (index.column()) {
+    case 0:
+        return r.number;
+    case 1:
+        return kindWord(r.kind);
+    case 2:
+        return r.title;
+    case 3:
+        return QString::number(r.songs);
+    }
+    return QVariant();
+}
+
+QVariant ExcludedTitlesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    static const char *const kHeaders[] = {"N.", "Tipo", "Titolo", "N. canzoni"};
+    return section >= 0 && section < 4 ? QString::fromLatin1(kHeaders[section]) : QVariant();
+}
+
+} // namespace stats

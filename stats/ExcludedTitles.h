@@ -1,0 +1,53 @@
+#pragma once
+
+#include "store/CollectionKind.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class ArchivePaths;
+
+namespace stats {
+
+// One collection excluded from the statistics, as the exclusions list shows it.
+struct ExcludedTitleRow {
+    QString number;      // "N.": the key without its first two characters
+    CollectionKind kind; // "Tipo": CD or Playlist, by the section
+    QString title;       // "Titolo": everything after the first "="
+    int songs = 0;       // "N. canzoni": the lines of its list file
+    QString key;         // the key as the file spells it
+};
+
+// The filter that shows the excluded collections of both kinds.
+inline const QString kAllKinds = QStringLiteral("[tutti]");
+
+// Appends the rows that `filter` ("[tutti]", "CD" or "Playlist") shows:
+// the playlists' entries, then the CDs', each in file order. A row whose list
+// file cannot be opened throws FileError, leaving the rows before it; the
+// list file of an entry that names no collection of the archive may be
+// missing (0 songs), so that the entry can still be shown and removed.
+// `knownLines` gives the line counts of list files already read (by host path).
+void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<ExcludedTitleRow> &into,
+                        const QHash<QString, int> &knownLines = {});
+
+// The rows of the exclusions list: "N.", "Tipo", "Titolo", "N. canzoni".
+class ExcludedTitlesModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(QList<ExcludedTitleRow> rows);
+    const ExcludedTitleRow &row(int index) const { return rows_[index]; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<ExcludedTitleRow> rows_;
+};
+
+} // namespace stats

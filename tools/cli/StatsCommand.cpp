@@ -1,0 +1,63 @@
+// verlindo-cli stats ARCHIVE_DIR
+//
+// Loads the statistics as the statistics window does (the auto-scan folder
+// rescanned, "data\autfold.dat" rewritten when the scan is on; no preferred
+// chart applied) and prints what the window shows: the general labels, the
+// exclusions list under "[tutti]" with its counters, the text of `lest` for
+// each pattern, and the four charts (kind 4 for both supports).
+
+#include "stats/ArchiveStatistics.h"
+#include "stats/ChartData.h"
+#include "stats/ExcludedTitles.h"
+#include "tools/cli/Commands.h"
+
+namespace cli {
+
+namespace {
+
+void printChart(const stats::ChartData &chart)
+{
+    printFields({QStringLiteral("chart"), chart.title});
+    for (const stats::ChartSlice &slice : chart.slices)
+        printFields({QStringLiteral("slice"), slice.label, QString::number(slice.value, 'f', 6)});
+}
+
+} // namespace
+
+int statsCommand(Arguments args)
+{
+    const ArchivePaths paths = openArchive(args.positional(1, 1)[0]);
+    stats::StatisticsLoad load;
+    stats::loadStatistics(paths, mapping(), load);
+    QList<stats::ExcludedTitleRow> excluded;
+    stats::readExcludedTitles(paths, stats::kAllKinds, excluded, load.statistics.excludedFileLines);
+
+    const stats::GeneralTexts &t = load.texts;
+    const std::pair<const char *, QString> labels[] = {
+        {"ncanz", t.ncanz}, {"ncdcanz", t.ncdcanz}, {"nplay", t.nplay}, {"nfile", t.nfile},
+        {"laut", t.laut},   {"mcd", t.mcd},         {"mplay", t.mplay}, {"lblest", load.lblest},
+    };
+    for (const auto &[name, text] : labels)
+        printFields({QLatin1String(name), text});
+
+    int songs = 0;
+    for (const stats::ExcludedTitleRow &row : excluded) {
+        printFields({QStringLiteral("excluded"), row.number, kindWord(row.kind), row.title, QString::number(row.songs)});
+        songs += row.songs;
+    }
+    printFields({QStringLiteral("letit"), QString::number(excluded.size())});
+    printFields({QStringLiteral("lesc"), QString::number(songs)});
+
+    const stats::ArchiveStatistics &s = load.statistics;
+    for (const QString &pattern : s.extensionPatterns)
+        printFields({QStringLiteral("lest"), pattern,
+                     stats::extensionCountText(s.countSongsWithExtension(pattern), pattern)});
+
+    for (const int kind : {1, 2, 3})
+        printChart(stats::chartData(kind, s, CollectionKind::Cd));
+    printChart(stats::chartData(stats::kOneSupport, s, CollectionKind::Cd));
+    printChart(stats::chartData(stats::kOneSupport, s, CollectionKind::Playlist));
+    return 0;
+}
+
+} // namespace cli
