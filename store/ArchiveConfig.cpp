@@ -129,6 +129,15 @@ QList<ExclusionEntry> readExclusionEntries(const IniReader &ini, CollectionKind 
     return result;
 }
 
+std::optional<int> exclusionNumber(CollectionKind kind, const ExclusionEntry &entry)
+{
+    bool isNumber = false;
+    const int number = entry.numberText().toInt(&isNumber, 10);
+    if (!isNumber || number < 1 || foldAscii(entry.key) != numberedKey(kind, number))
+        return std::nullopt;
+    return number;
+}
+
 Exclusions Exclusions::read(const IniReader &ini)
 {
     Exclusions e;

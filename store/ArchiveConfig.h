@@ -63,6 +63,10 @@ struct ExclusionEntry {
 
 // The entries of one kind in file order, the first of each key.
 QList<ExclusionEntry> readExclusionEntries(const IniReader &ini, CollectionKind kind);
+// The collection an entry excludes: N for the key "cd" + N or "pl" + N (any
+// letter case, N from 1 written without leading zeros), the key the
+// exclusion test looks for. Nothing for any other key ("pl", "plx", "pl03").
+std::optional<int> exclusionNumber(CollectionKind kind, const ExclusionEntry &entry);
 
 // Every exclusion at once, for loads that ask about many collections.
 class Exclusions {

@@ -92,6 +92,27 @@ TEST_F(ArchiveConfigTest, RestoringByNumberTextDeletesTheKeyItNames)
     EXPECT_EQ(arch.config(), "[ESCLUDI-PLAYLIST]\r\npl3=Tre\r\n");
 }
 
+TEST_F(ArchiveConfigTest, AnExclusionKeyNamesTheCollectionTheExclusionTestLooksFor)
+{
+    struct Case {
+        const char *key;
+        CollectionKind kind;
+        std::optional<int> number;
+    };
+    const Case cases[] = {
+        {"pl3", CollectionKind::Playlist, 3}, {"PL12", CollectionKind::Playlist, 12},
+        {"cd1", CollectionKind::Cd, 1},       {"pl", CollectionKind::Playlist, {}},
+        {"plx", CollectionKind::Playlist, {}}, {"pl03", CollectionKind::Playlist, {}},
+        {"pl0", CollectionKind::Playlist, {}}, {"pl+3", CollectionKind::Playlist, {}},
+        {"xx3", CollectionKind::Playlist, {}}, {"cd2", CollectionKind::Playlist, {}},
+        {"pl99999999999", CollectionKind::Playlist, {}},
+    };
+    for (const Case &c : cases) {
+        const config::ExclusionEntry entry{QLatin1String(c.key), QStringLiteral("Titolo")};
+        EXPECT_EQ(config::exclusionNumber(c.kind, entry), c.number) << c.key;
+    }
+}
+
 TEST_F(ArchiveConfigTest, ThePreferredChartIsReadOnlyWhenItIsOn)
 {
     struct Case {
