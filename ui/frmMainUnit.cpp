@@ -11,6 +11,7 @@
 #include "ui/Commands.h"
 #include "ui/DriveComboBox.h"
 #include "ui/FormLayout.h"
+#include "ui/frmListaplaylistUnit.h"
 #include "ui/frmSplashUnit.h"
 
 #include <QApplication>
@@ -129,7 +130,7 @@ void TfrmMain::buildLayout()
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     // The windows of these commands are not part of the program yet.
-    for (QPushButton *b : {Button1, Button2, Button3, Button10, Button4, Button11, Button7, Button8})
+    for (QPushButton *b : {Button1, Button2, Button3, Button10, Button11, Button7, Button8})
         b->setEnabled(false);
 }
 
@@ -145,6 +146,7 @@ void TfrmMain::connectHandlers()
         connectCommand(sender, signal, this, dialogs, [this, handler] { (this->*handler)(); });
     };
     on(Button5, &QPushButton::clicked, &TfrmMain::Button5Click);
+    on(Button4, &QPushButton::clicked, &TfrmMain::Button4Click);
     on(reload, &QPushButton::clicked, &TfrmMain::reloadClick);
     on(Button9, &QPushButton::clicked, &TfrmMain::Button9Click);
     on(BitBtn3, &QPushButton::clicked, &TfrmMain::BitBtn3Click);
@@ -323,6 +325,19 @@ void TfrmMain::Button5Click()
     const std::size_t matches = found.size();
     results->setResults(archive_.catalogue, std::move(found));
     nris->setText(searchSummary(matches, catalogue().count(all)));
+}
+
+void TfrmMain::Button4Click()
+{
+    reloadClick();
+    {
+        TfrmListaplaylist window(services_, hostFiles_,
+                                 CollectionsContext{Extensions(), [this] { return AutoScan(); },
+                                                    [this](bool on) { setAutoScan(on); }},
+                                 this);
+        window.exec();
+    }
+    reloadClick();
 }
 
 void TfrmMain::Button9Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/ArchiveLoad.h"
+#include "platform/HostFiles.h"
 #include "ui/Services.h"
 
 #include <QWidget>
@@ -43,6 +44,7 @@ public:
     // Commands.
     void reloadClick();
     void Button5Click();
+    void Button4Click();
     void Button9Click();
     void BitBtn3Click();
     void Panel1MouseMove();
@@ -106,4 +108,5 @@ private:
     TfrmSplash *splash_ = nullptr;
     bool shown_ = false;
     LoadedArchive archive_;
+    SystemHostFiles hostFiles_; // the archive's files, renamed by the collections window
 };
