@@ -18,6 +18,10 @@ struct Command {
 
 const Command kCommands[] = {
     {"search", "search [--all] CARTELLA_ARCHIVIO TESTO", cli::searchCommand},
+    {"list", "list CARTELLA_ARCHIVIO", cli::listCommand},
+    {"delete", "delete CARTELLA_ARCHIVIO Playlist|CD|[cartella] NUMERO", cli::deleteCommand},
+    {"retitle", "retitle CARTELLA_ARCHIVIO Playlist|CD|[cartella] NUMERO TITOLO [--include|--exclude]",
+     cli::retitleCommand},
 };
 
 int usage(const Command *only = nullptr)

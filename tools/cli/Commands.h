@@ -7,5 +7,8 @@
 namespace cli {
 
 int searchCommand(Arguments args);
+int listCommand(Arguments args);
+int deleteCommand(Arguments args);
+int retitleCommand(Arguments args);
 
 } // namespace cli
