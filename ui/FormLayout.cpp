@@ -27,6 +27,22 @@ QFont designFont()
     return tahoma;
 }
 
+// A group box carries a style sheet, and a widget under a parent with a
+// style sheet takes the application's font when it is polished, not its
+// parent's: a control in a group, and the parts it is made of (a table's
+// header), take the group's font (the form's) explicitly, before the
+// control's size is measured.
+void keepGroupFont(QWidget *control)
+{
+    QWidget *parent = control->parentWidget();
+    if (!qobject_cast<QGroupBox *>(parent))
+        return;
+    const QFont font = parent->font();
+    control->setFont(font);
+    for (QWidget *part : control->findChildren<QWidget *>())
+        part->setFont(font);
+}
+
 } // namespace
 
 FormLayout::FormLayout(QWidget *form, QSize clientSize, int border, bool resizable, QSize minimumClient)
@@ -48,12 +64,14 @@ FormLayout::FormLayout(QWidget *form, QSize clientSize, int border, bool resizab
 
 void FormLayout::placeControl(QWidget *control, const char *name, const QRect &r, int edges)
 {
+    keepGroupFont(control);
     control->setObjectName(QLatin1String(name));
     anchors_->place(control, r, edges);
 }
 
 void FormLayout::placeFitted(QWidget *control, const char *name, QPoint at, int edges, int width)
 {
+    keepGroupFont(control);
     const QSize hint = control->sizeHint();
     const int height = std::max(hint.height(), control->fontMetrics().height() + 2);
     placeControl(control, name, QRect(at, QSize(width > 0 ? width : hint.width(), height)), edges);
