@@ -70,14 +70,18 @@ void TfrmListaplaylist::buildLayout()
     laut = value("laut", {452, 206});
     laut->setText(QStringLiteral("/"));
 
-    Label6 = l.label(GroupBox1, "Label6", QStringLiteral("N. totale: "), {452, 292}, L::BottomRight);
-    ltot = l.label(GroupBox1, "ltot", QStringLiteral("0"), {512, 292}, L::BottomRight, 72);
-    for (QLabel *total : {Label6, ltot}) {
-        QFont font = total->font();
+    // "N. totale: " and its value, bold and underlined, the value right after the caption.
+    auto total = [&](const char *name, const QString &caption, QPoint at, int width) {
+        QLabel *label = l.label(GroupBox1, name, caption, at, L::BottomRight, width);
+        QFont font = label->font();
         font.setUnderline(true);
-        total->setFont(font);
-        l.bold(total);
-    }
+        label->setFont(font);
+        l.bold(label);
+        return label;
+    };
+    Label6 = total("Label6", QStringLiteral("N. totale: "), {452, 292}, 0);
+    const int captionWidth = Label6->fontMetrics().horizontalAdvance(Label6->text());
+    ltot = total("ltot", QStringLiteral("0"), {452 + captionWidth, 292}, 584 - 452 - captionWidth);
 
     Button4 = l.button(client, "Button4", QStringLiteral("Statistiche avanzate archivio ..."), {0, 332, 185, 25},
                        L::BottomLeft);

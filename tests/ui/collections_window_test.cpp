@@ -106,8 +106,16 @@ TEST_F(CollectionsWindow, LayoutCaptionsAndStatesOfAnEmptyArchive)
     EXPECT_EQ(header->sectionResizeMode(2), QHeaderView::Stretch);
     EXPECT_EQ(w.model->rowCount(), 0);
 
-    // The table grows with the window; the totals and the buttons keep their edges.
+    // The controls inside the frame, a table's header too, keep the window's font once shown.
     w.show();
+    QApplication::processEvents();
+    for (QWidget *inside : {static_cast<QWidget *>(w.Label2), static_cast<QWidget *>(w.lista),
+                            static_cast<QWidget *>(w.lista->horizontalHeader()), static_cast<QWidget *>(w.Button5)}) {
+        EXPECT_EQ(inside->font().family(), w.font().family()) << inside->objectName().toStdString();
+        EXPECT_EQ(inside->font().pointSize(), w.font().pointSize()) << inside->objectName().toStdString();
+    }
+
+    // The table grows with the window; the totals and the buttons keep their edges.
     const QRect table = w.lista->geometry();
     const QRect close = w.Button3->geometry();
     const QRect stats = w.Button4->geometry();
