@@ -5,6 +5,7 @@
 #include "platform/TextCodec.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <limits>
@@ -116,6 +117,17 @@ struct IniSection {
     QString name; // as spelled where it first appeared, or by the writer that created it
     std::vector<IniLine> lines;
     qsizetype headerNext = -1; // first byte after the first header line
+    // Where the first entry of each key (folded) stands, for sections of
+    // thousands of keys (titles); made at the first lookup, kept by appends,
+    // dropped when lines are removed.
+    mutable QHash<QString, int> entryIndex;
+    mutable bool indexed = false;
+
+    void indexAppended(const QString &key) const
+    {
+        if (indexed)
+            entryIndex.insert(foldAscii(key), int(lines.size() - 1));
+    }
 };
 
 // The configuration text as sections of lines. A section that appears twice is
@@ -197,7 +209,7 @@ int IniDocument::openSection(const QString &name, qsizetype headerNext)
     const int existing = sectionIndex(name);
     if (existing >= 0)
         return existing;
-    sections.push_back(IniSection{name, {}, headerNext});
+    sections.push_back(IniSection{name, {}, headerNext, {}, false});
     return int(sections.size() - 1);
 }
 
@@ -215,6 +227,22 @@ IniSection *IniDocument::findSection(const QString &name)
 
 int IniDocument::entryIndex(const IniSection &section, const QString &key)
 {
+    constexpr std::size_t kIndexFrom = 32;
+    if (section.lines.size() >= kIndexFrom) {
+        if (!section.indexed) {
+            section.entryIndex.clear();
+            for (std::size_t i = 0; i < section.lines.size(); ++i) {
+                const IniLine &line = section.lines[i];
+                if (!line.isEntry)
+                    continue;
+                const QString folded = foldAscii(line.key);
+                if (!section.entryIndex.contains(folded))
+                    section.entryIndex.insert(folded, int(i));
+            }
+            section.indexed = true;
+        }
+        return section.entryIndex.value(foldAscii(key), -1);
+    }
     for (std::size_t i = 0; i < section.lines.size(); ++i) {
         const IniLine &line = section.lines[i];
         if (line.isEntry && sameName(line.key, key))
@@ -462,7 +490,7 @@ void SnapshotIni::storeString(const QString &section, const QString &key, const 
 {
     IniSection *found = d_->doc.findSection(section);
     if (!found) {
-        d_->doc.sections.push_back(IniSection{section, {}, -1});
+        d_->doc.sections.push_back(IniSection{section, {}, -1, {}, false});
         found = &d_->doc.sections.back();
     }
     if (IniLine *existing = IniDocument::findEntry(*found, key)) {
@@ -475,6 +503,7 @@ void SnapshotIni::storeString(const QString &section, const QString &key, const 
     entry.key = key;
     entry.value = value;
     found->lines.push_back(std::move(entry));
+    found->indexAppended(key);
 }
 
 void SnapshotIni::deleteKey(const QString &section, const QString &key)
@@ -482,7 +511,8 @@ void SnapshotIni::deleteKey(const QString &section, const QString &key)
     IniSection *found = d_->doc.findSection(section);
     if (!found)
         return;
-    std::erase_if(found->lines, [&](const IniLine &line) { return line.isEntry && sameName(line.key, key); });
+    if (std::erase_if(found->lines, [&](const IniLine &line) { return line.isEntry && sameName(line.key, key); }) > 0)
+        found->indexed = false;
 }
 
 void SnapshotIni::eraseSection(const QString &section)
