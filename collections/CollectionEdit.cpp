@@ -22,7 +22,8 @@ namespace {
 // The collection a remembered row names in the archive as it stands.
 struct Target {
     CollectionKind kind;
-    int number; // 0 for the folder
+    int number;         // 0 for the folder
+    QStringList titles; // of its kind, the unbroken run of title keys
 };
 
 // A playlist or CD names a collection while its number lies in the unbroken
@@ -34,14 +35,15 @@ std::optional<Target> namedCollection(const IniReader &ini, const RememberedRow 
         return std::nullopt;
     const std::optional<CollectionKind> kind = kindFromWord(row.kind);
     if (kind == CollectionKind::Folder)
-        return autoScan ? std::optional<Target>(Target{*kind, 0}) : std::nullopt;
+        return autoScan ? std::optional<Target>(Target{*kind, 0, {}}) : std::nullopt;
     if (kind != CollectionKind::Playlist && kind != CollectionKind::Cd)
         return std::nullopt;
     bool isNumber = false;
     const int number = row.number.toInt(&isNumber);
-    if (!isNumber || number < 1 || number > config::readTitles(ini, *kind).size())
+    QStringList titles = config::readTitles(ini, *kind);
+    if (!isNumber || number < 1 || number > titles.size())
         return std::nullopt;
-    return Target{*kind, number};
+    return Target{*kind, number, std::move(titles)};
 }
 
 // Renames of archive files that stand or fall together: a rename that fails
@@ -55,9 +57,21 @@ public:
 
     void rename(const QString &from, const QString &to)
     {
-        if (!files_.rename(from, to))
-            fail(QStringLiteral("Cannot rename file %1 to %2").arg(from, to));
+        if (!moveIfPresent(from, to))
+            fail(cannotRename(from, to));
+    }
+
+    // Renames; a file that is not there is skipped (false). A folder in its
+    // place moves like a file.
+    bool moveIfPresent(const QString &from, const QString &to)
+    {
+        if (!files_.rename(from, to)) {
+            if (!files_.exists(from))
+                return false;
+            fail(cannotRename(from, to));
+        }
         done_.append({from, to});
+        return true;
     }
 
     // Moves a file out of the way under a new name beside it; `finish`
@@ -68,7 +82,7 @@ public:
         do {
             aside = path + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 16)
                 + QStringLiteral(".deleted");
-        } while (files_.isFile(aside));
+        } while (files_.exists(aside));
         rename(path, aside);
         aside_.append(aside);
     }
@@ -85,6 +99,11 @@ public:
         }
         aside_.clear();
         return failed;
+    }
+
+    static QString cannotRename(const QString &from, const QString &to)
+    {
+        return QStringLiteral("Cannot rename file %1 to %2").arg(from, to);
     }
 
     [[noreturn]] void fail(QString message)
@@ -140,21 +159,25 @@ void renumberExclusions(SnapshotIni &ini, CollectionKind kind, int number)
 
 // Deletes playlist or CD `number`: its key and file go, and every one above
 // it, up to the last key of the run, moves down one with its file. A missing
-// list file (or a folder in its place) is skipped.
-void deleteNumbered(SnapshotIni &ini, const ArchivePaths &paths, IHostFiles &files, CollectionKind kind, int number)
+// list file is skipped; a folder in place of one moves like one, but the
+// deleted collection's own is deleted only when it is a file.
+void deleteNumbered(SnapshotIni &ini, const ArchivePaths &paths, IHostFiles &files, const Target &target)
 {
-    const QStringList titles = config::readTitles(ini, kind);
+    const CollectionKind kind = target.kind;
+    const int number = target.number;
+    const QStringList &titles = target.titles;
     const int highest = int(titles.size());
     FileMoves moves(files);
     config::deleteTitle(ini, kind, number);
-    if (files.isFile(paths.collectionFile(kind, number)))
-        moves.moveAside(paths.collectionFile(kind, number));
+    QString below = paths.collectionFile(kind, number);
+    if (files.isFile(below))
+        moves.moveAside(below);
     renumberExclusions(ini, kind, number);
     for (int k = number + 1; k <= highest; ++k) {
         config::writeTitle(ini, kind, k - 1, titles[k - 1]);
-        const QString file = paths.collectionFile(kind, k);
-        if (files.isFile(file))
-            moves.rename(file, paths.collectionFile(kind, k - 1));
+        QString file = paths.collectionFile(kind, k);
+        moves.moveIfPresent(file, below);
+        below = std::move(file);
     }
     if (config::titleExists(ini, kind, highest))
         config::deleteTitle(ini, kind, highest);
@@ -215,7 +238,7 @@ DeleteOutcome deleteCollection(const ArchivePaths &paths, IHostFiles &files, IDi
     if (target->kind == CollectionKind::Folder)
         deleteFolder(ini, paths, files);
     else
-        deleteNumbered(ini, paths, files, target->kind, target->number);
+        deleteNumbered(ini, paths, files, *target);
     dialogs.showMessage(texts.deleted);
     return target->kind == CollectionKind::Folder ? DeleteOutcome::FolderDeleted : DeleteOutcome::Deleted;
 }
@@ -238,7 +261,7 @@ RetitleOutcome retitleCollection(const ArchivePaths &paths, IDialogs &dialogs, c
         const int number = target->number;
         // The default is the title the collection bears now, so that Cancel
         // leaves it as it is even when the remembered row is out of date.
-        const QString current = config::readTitles(ini, kind)[number - 1];
+        const QString current = target->titles[number - 1];
         const QString title = dialogs.inputQuery(
             kTitleCaption, texts.titlePrompt + QString::number(number) + QStringLiteral(" :"), current);
         if (title.isEmpty())

@@ -1,6 +1,7 @@
 #include "collections/SingleSongList.h"
 
 #include "platform/Dialogs.h"
+#include "platform/TextCodec.h"
 #include "store/ArchivePaths.h"
 #include "store/FileError.h"
 #include "store/IniFile.h"
@@ -18,6 +19,70 @@ namespace {
 const QString kApplyReminder = QStringLiteral("Clicca su Applica per salvare le modifiche.");
 
 } // namespace
+
+// ---- The lines of a file ----
+
+void SingleSongList::Lines::read(const QString &hostPath)
+{
+    bytes_ = listfile::readBytes(hostPath);
+    spans_.clear();
+    const char *base = bytes_.constData();
+    textcodec::forEachLine(base, std::size_t(bytes_.size()), [&](const char *line, std::size_t size) {
+        spans_.push_back({line - base, qsizetype(size)});
+    });
+}
+
+QString SingleSongList::Lines::at(int row) const
+{
+    const Span &span = spans_[std::size_t(row)];
+    return textcodec::decodeLine(bytes_.constData() + span.offset, std::size_t(span.size));
+}
+
+void SingleSongList::Lines::set(int row, const QString &text)
+{
+    const QByteArray encoded = textcodec::encode(listfile::singleLine(text));
+    spans_[std::size_t(row)] = {bytes_.size(), encoded.size()};
+    bytes_ += encoded;
+}
+
+void SingleSongList::Lines::resize(int rows)
+{
+    spans_.resize(std::size_t(rows), Span{0, 0});
+}
+
+void SingleSongList::Lines::removeAt(int row)
+{
+    spans_.erase(spans_.begin() + row);
+}
+
+void SingleSongList::Lines::clear()
+{
+    bytes_.clear();
+    spans_.clear();
+}
+
+QByteArray SingleSongList::Lines::fileBytes() const
+{
+    qsizetype size = 0;
+    for (const Span &span : spans_)
+        size += span.size + 2;
+    QByteArray out;
+    out.reserve(size);
+    for (const Span &span : spans_) {
+        out.append(bytes_.constData() + span.offset, span.size);
+        out.append("\r\n", 2);
+    }
+    return out;
+}
+
+bool SingleSongList::listed(const QString &path) const
+{
+    for (int row = 0; row < count(); ++row) {
+        if (paths_.at(row) == path)
+            return true;
+    }
+    return false;
+}
 
 bool hasRecognisedExtension(const QString &path, const QStringList &patterns)
 {
@@ -44,9 +109,9 @@ QStringList SingleSongList::load(const ArchivePaths &paths)
     paths_.clear();
     titles_.clear();
     if (errors.isEmpty()) {
-        titles_ = listfile::read(paths.fileTitles());
-        paths_ = listfile::read(paths.fileList());
-        titles_.resize(paths_.size());
+        titles_.read(paths.fileTitles());
+        paths_.read(paths.fileList());
+        titles_.resize(paths_.count());
     }
     endResetModel();
     return errors;
@@ -57,8 +122,8 @@ bool SingleSongList::edit(int number, IDialogs &dialogs, const QStringList &patt
     if (number < 1 || number > count())
         return false;
     const int r = number - 1;
-    const QString oldPath = paths_[r];
-    const QString oldTitle = titles_[r];
+    const QString oldPath = paths_.at(r);
+    const QString oldTitle = titles_.at(r);
     const QString path = listfile::singleLine(
         dialogs.inputQuery(QStringLiteral("Inserisci il nuovo nome del file: "), QStringLiteral("Modifica nome file"),
                            oldPath));
@@ -66,7 +131,7 @@ bool SingleSongList::edit(int number, IDialogs &dialogs, const QStringList &patt
         dialogs.showError(QStringLiteral("Scrivi un file con l' estensione appropriata, stabilita nel form avanzate."));
         return false;
     }
-    if (path != oldPath && paths_.contains(path)) {
+    if (path != oldPath && listed(path)) {
         dialogs.showError(QStringLiteral("Canzone già presente nell'archivio. Selezionane o scrivine un'altra."));
         return false;
     }
@@ -75,8 +140,8 @@ bool SingleSongList::edit(int number, IDialogs &dialogs, const QStringList &patt
                            QStringLiteral("Modifica titolo"), oldTitle));
     if (path == oldPath && title == oldTitle)
         return false;
-    paths_[r] = path;
-    titles_[r] = title;
+    paths_.set(r, path);
+    titles_.set(r, title);
     emit dataChanged(index(r, 1), index(r, 2));
     dialogs.showMessage(kApplyReminder);
     return true;
@@ -130,9 +195,9 @@ void SingleSongList::apply(const ArchivePaths &paths) const
     std::optional<QByteArray> oldTitles;
     if (QFileInfo(titlesFile).isFile())
         oldTitles = listfile::readBytes(titlesFile);
-    listfile::write(titlesFile, titles_);
+    writeFileAtomically(titlesFile, titles_.fileBytes());
     try {
-        listfile::write(paths.fileList(), paths_);
+        writeFileAtomically(paths.fileList(), paths_.fileBytes());
     } catch (const FileError &) {
         // Both files as they were, or as close as the disk allows.
         try {
@@ -162,8 +227,8 @@ QVariant SingleSongList::data(const QModelIndex &index, int role) const
         return {};
     switch (index.column()) {
     case 0: return QString::number(index.row() + 1);
-    case 1: return paths_[index.row()];
-    case 2: return titles_[index.row()];
+    case 1: return paths_.at(index.row());
+    case 2: return titles_.at(index.row());
     default: return {};
     }
 }

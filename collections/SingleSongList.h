@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class ArchivePaths;
 class IDialogs;
 
@@ -30,9 +32,10 @@ public:
     // but cannot be read.
     QStringList load(const ArchivePaths &paths);
 
-    int count() const { return int(paths_.size()); }
-    const QStringList &paths() const { return paths_; }
-    const QStringList &titles() const { return titles_; }
+    int count() const { return paths_.count(); }
+    // The path and the title of row `row` (from 0).
+    QString path(int row) const { return paths_.at(row); }
+    QString title(int row) const { return titles_.at(row); }
 
     // The commands on the song numbered `number` (from 1); a number beyond the
     // list does nothing. Each asks through `dialogs`, changes the list and the
@@ -43,8 +46,8 @@ public:
     bool removeAll(IDialogs &dialogs);
 
     // Writes the titles file, then the song list file, each with one line per
-    // song. When the song list cannot be written, the titles file is put back
-    // as it was and the error raised.
+    // song; a line never changed keeps its bytes. When the song list cannot
+    // be written, the titles file is put back as it was and the error raised.
     void apply(const ArchivePaths &paths) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -53,10 +56,34 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    void clear();
+    // The lines of one file kept as its bytes and where each line stands in
+    // them, decoded only when shown or compared: 100,000 songs open at once.
+    // A changed line is added at the end of the bytes.
+    class Lines {
+    public:
+        void read(const QString &hostPath);
+        int count() const { return int(spans_.size()); }
+        QString at(int row) const;
+        void set(int row, const QString &text);
+        void resize(int rows); // empty lines added, or the last ones dropped
+        void removeAt(int row);
+        void clear();
+        QByteArray fileBytes() const; // every line with CR LF after it
 
-    QStringList paths_;
-    QStringList titles_;
+    private:
+        struct Span {
+            qsizetype offset;
+            qsizetype size;
+        };
+        QByteArray bytes_;
+        std::vector<Span> spans_;
+    };
+
+    void clear();
+    bool listed(const QString &path) const; // exactly, case counts
+
+    Lines paths_;
+    Lines titles_;
 };
 
 } // namespace collections

@@ -26,6 +26,12 @@ bool SystemHostFiles::isFile(const QString &hostPath) const
     return ::stat(QFile::encodeName(hostPath).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool SystemHostFiles::exists(const QString &hostPath) const
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(hostPath).constData(), &info) == 0;
+}
+
 bool SystemHostFiles::rename(const QString &from, const QString &to)
 {
     return renameWithoutReplacing(QFile::encodeName(from), QFile::encodeName(to));

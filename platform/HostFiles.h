@@ -11,6 +11,8 @@ public:
     virtual ~IHostFiles() = default;
     // True for a regular file; a folder is no file.
     virtual bool isFile(const QString &hostPath) const = 0;
+    // True when anything, a file or a folder, has that name.
+    virtual bool exists(const QString &hostPath) const = 0;
     // False when the file cannot be renamed or something is at `to` already.
     virtual bool rename(const QString &from, const QString &to) = 0;
     virtual bool remove(const QString &hostPath) = 0;
@@ -20,6 +22,7 @@ public:
 class SystemHostFiles : public IHostFiles {
 public:
     bool isFile(const QString &hostPath) const override;
+    bool exists(const QString &hostPath) const override;
     bool rename(const QString &from, const QString &to) override;
     bool remove(const QString &hostPath) override;
 };

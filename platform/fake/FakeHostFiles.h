@@ -18,6 +18,7 @@ public:
     QList<QPair<QString, QString>> renames;
 
     bool isFile(const QString &hostPath) const override { return system_.isFile(hostPath); }
+    bool exists(const QString &hostPath) const override { return system_.exists(hostPath); }
     bool rename(const QString &from, const QString &to) override;
     bool remove(const QString &hostPath) override;
 

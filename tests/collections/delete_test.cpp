@@ -223,12 +223,19 @@ TEST_F(Delete, ARenameThatFailsUndoesEveryRenameAndCommitsNothing)
     }
 }
 
-TEST_F(Delete, AFolderInPlaceOfAListFileStopsTheDeleteBeforeAnythingMoves)
+// A folder in place of a list file moves with its collection; in place of
+// the deleted one's own file it stays, and nothing may be moved onto it.
+TEST_F(Delete, AFolderInPlaceOfAListFile)
 {
     arch.writeConfig("[TITOLI-PLAYLIST]\r\npl1=Uno\r\npl2=Due\r\npl3=Tre\r\n");
     arch.writeData(QStringLiteral("plfile_1.dat"), songs("P1", 1));
     arch.makeFolder(QStringLiteral("data/plfile_2.dat"));
     arch.writeData(QStringLiteral("plfile_3.dat"), songs("P3", 3));
+    dialogs.answerQuestion(true);
+    erase(row(QStringLiteral("Playlist"), QStringLiteral("1")));
+    EXPECT_EQ(dataFolder(), (QMap<QString, QByteArray>{{"plfile_1.dat", "<folder>"}, {"plfile_2.dat", songs("P3", 3)}}));
+    EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\npl2=Tre\r\npl1=Due\r\n\r\n");
+
     const QByteArray config = arch.config();
     const auto data = dataFolder();
     dialogs.answerQuestion(true);
@@ -237,7 +244,7 @@ TEST_F(Delete, AFolderInPlaceOfAListFileStopsTheDeleteBeforeAnythingMoves)
         ADD_FAILURE() << "Tre's songs were moved onto a folder";
     } catch (const FileError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot rename file %1 to %2")
-                                   .arg(arch.paths().playlistFile(3), arch.paths().playlistFile(2)));
+                                   .arg(arch.paths().playlistFile(2), arch.paths().playlistFile(1)));
     }
     EXPECT_EQ(arch.config(), config);
     EXPECT_EQ(dataFolder(), data);

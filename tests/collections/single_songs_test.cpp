@@ -91,6 +91,21 @@ TEST_F(SingleSongs, AMissingFileIsNamedAndNothingIsLoaded)
     EXPECT_EQ(songs.load(arch.paths()), QStringList{kSongsMissing});
 }
 
+// Lines written on Windows (Windows-1252) show their accents, and those not
+// changed are written back byte for byte.
+TEST_F(SingleSongs, UnchangedLinesKeepTheirBytes)
+{
+    write("C:\\Citt\xE0.mp3\nC:\\B.mp3\r", "Perch\xE9\r\nBeta\r\n");
+    songs.load(arch.paths());
+    EXPECT_THAT(rows(), ElementsAre("1|C:\\Città.mp3|Perché", "2|C:\\B.mp3|Beta"));
+    dialogs.answerInput(QStringLiteral("C:\\Più.mp3"));
+    dialogs.answerInput(QStringLiteral("Più"));
+    songs.edit(2, dialogs, kPatterns);
+    songs.apply(arch.paths());
+    EXPECT_EQ(arch.data(QStringLiteral("filelist.dat")), "C:\\Citt\xE0.mp3\r\nC:\\Pi\xC3\xB9.mp3\r\n");
+    EXPECT_EQ(arch.data(QStringLiteral("filetitle.dat")), "Perch\xE9\r\nPi\xC3\xB9\r\n");
+}
+
 TEST_F(SingleSongs, ATitlesFileShorterOrLongerIsMadeToMatchTheSongs)
 {
     write("C:\\A.mp3\r\nC:\\B.mp3\r\n", "Alfa\r\n");
