@@ -122,8 +122,8 @@ void TfrmFileEdit::listaSelectItem(int row)
     if (row < 0 || row >= songs->count())
         return;
     RememberedNumber = row + 1;
-    RememberedPath = songs->paths()[row];
-    RememberedTitle = songs->titles()[row];
+    RememberedPath = songs->path(row);
+    RememberedTitle = songs->title(row);
     Button1->setEnabled(true);
     Button2->setEnabled(true);
 }
