@@ -14,11 +14,11 @@ struct ProgramCommand {
 // Finding the system's plain text editor for a file.
 namespace texteditor {
 
-// The arguments of a desktop entry's Exec value, quoted as the Desktop Entry
-// Specification quotes them, with `file` as one whole argument in place of
-// the first file field code (%f, %F, %u, %U), or appended when there is none.
-// The other field codes are dropped, "%%" is "%". Nothing for an empty value
-// or an unclosed quote.
+// The arguments of a desktop entry's Exec value, with the quoting rules of
+// freedesktop.org's desktop entry files, and `file` as one whole argument
+// in place of the first file field code (%f, %F, %u, %U), or appended when
+// there is none. The other field codes are dropped, "%%" is "%". Nothing for
+// an empty value or an unclosed quote.
 std::optional<QStringList> execArguments(const QString &exec, const QString &file);
 
 // The command of the application that the desktop entry file `entryPath`
