@@ -74,7 +74,7 @@ public:
         return true;
     }
 
-    // Moves a file out of the way under a new name beside it; `finish`
+    // Moves a file out of the way under a new name beside it; `commit`
     // deletes it once nothing can fail any more.
     void moveAside(const QString &path)
     {
@@ -87,8 +87,23 @@ public:
         aside_.append(aside);
     }
 
-    // Undoes every rename made, newest first; the texts of those that could
-    // not be undone.
+    // Commits the snapshot; when it cannot be written, every rename is undone.
+    void commit(SnapshotIni &ini)
+    {
+        try {
+            ini.commit();
+        } catch (const FileError &error) {
+            fail(error.message());
+        }
+        for (const QString &aside : std::as_const(aside_))
+            files_.remove(aside);
+        done_.clear();
+        aside_.clear();
+    }
+
+private:
+    // Undoes every rename made, newest first; the names of the files that
+    // could not be moved back.
     QStringList undo()
     {
         QStringList failed;
@@ -114,21 +129,6 @@ public:
         throw FileError(message);
     }
 
-    // Commits the snapshot; when it cannot be written, every rename is undone.
-    void commit(SnapshotIni &ini)
-    {
-        try {
-            ini.commit();
-        } catch (const FileError &error) {
-            fail(error.message());
-        }
-        for (const QString &aside : std::as_const(aside_))
-            files_.remove(aside);
-        done_.clear();
-        aside_.clear();
-    }
-
-private:
     IHostFiles &files_;
     QList<QPair<QString, QString>> done_;
     QStringList aside_;
