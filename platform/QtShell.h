@@ -9,6 +9,7 @@ class QtShell : public IShell {
 public:
     explicit QtShell(const PathMapping &paths);
     void shellOpen(const QString &target) override;
+    bool openInTextEditor(const QString &hostPath) override;
 
 private:
     const PathMapping &paths_;

@@ -10,4 +10,8 @@ class IShell {
 public:
     virtual ~IShell() = default;
     virtual void shellOpen(const QString &target) = 0;
+    // Opens a file of the archive (a host path) in the system's plain text
+    // editor, started as a program with the path as one argument. False when
+    // no editor is found.
+    virtual bool openInTextEditor(const QString &hostPath) = 0;
 };

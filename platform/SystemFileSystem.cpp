@@ -1,5 +1,6 @@
 #include "platform/SystemFileSystem.h"
 
+#include "platform/HostFiles.h"
 #include "platform/PathMapping.h"
 
 #include <QRandomGenerator>
@@ -21,19 +22,6 @@ bool entryExists(const QByteArray &path)
 {
     struct stat info;
     return ::lstat(path.constData(), &info) == 0;
-}
-
-// Renames without replacing anything at `to`. Where the file system cannot
-// refuse atomically, the destination is tested just before.
-bool renameWithoutReplacing(const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (entryExists(to))
-        return false;
-    return ::rename(from.constData(), to.constData()) == 0;
 }
 
 bool writeAll(int fd, const char *data, ssize_t size)

@@ -149,7 +149,7 @@ void countExclusions(const ArchivePaths &paths, ArchiveStatistics &s)
         for (const config::ExclusionEntry &entry : config::readExclusionEntries(ini, kind)) {
             // An entry that names no collection of the archive took no song
             // off the counts: nothing to give back, no file to read.
-            const std::optional<int> number = config::excludedNumber(kind, entry);
+            const std::optional<int> number = config::exclusionNumber(kind, entry);
             if (!number || *number > collections)
                 continue;
             const QString file = paths.collectionFile(kind, *number);

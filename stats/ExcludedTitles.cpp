@@ -30,7 +30,7 @@ void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<
     for (const CollectionKind kind : kindsShown(filter)) {
         const int collections = int(config::readTitles(ini, kind).size());
         for (const config::ExclusionEntry &entry : config::readExclusionEntries(ini, kind)) {
-            const std::optional<int> number = config::excludedNumber(kind, entry);
+            const std::optional<int> number = config::exclusionNumber(kind, entry);
             const bool namesCollection = number && *number <= collections;
             const QString file = paths.collectionFile(kind, entry.numberText());
             int songs = knownLines.value(file, -1);

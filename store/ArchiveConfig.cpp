@@ -35,17 +35,39 @@ QString keyPrefix(CollectionKind kind)
     return kind == CollectionKind::Cd ? QStringLiteral("cd") : QStringLiteral("pl");
 }
 
+// Whether `key` is `lowerPrefix` + `number` (letters of the prefix in any case).
+bool isNumberedKey(QStringView key, const QString &lowerPrefix, int number)
+{
+    const QString digits = QString::number(number);
+    if (key.size() != lowerPrefix.size() + digits.size() || !key.endsWith(digits))
+        return false;
+    return foldAscii(key.left(lowerPrefix.size()).toString()) == lowerPrefix;
+}
+
 // The values of "prefix" + N for N = 1, 2, ... while the key exists. The
 // section is listed once: an archive may hold thousands of collections.
 QStringList readNumbered(const IniReader &ini, const QString &section, const QString &prefix)
 {
+    const QStringList entries = ini.entries(section);
+    const QString lowerPrefix = foldAscii(prefix);
+    // Written by the program, the keys stand in order from 1 and nothing
+    // else is there: then each entry is the next number.
+    QStringList found;
+    for (const QString &entry : entries) {
+        const qsizetype equals = entry.indexOf(QLatin1Char('='));
+        if (!isNumberedKey(QStringView(entry).left(equals), lowerPrefix, int(found.size()) + 1))
+            break;
+        found.append(entry.mid(equals + 1));
+    }
+    if (found.size() == entries.size())
+        return found;
+    found.clear();
+
     QHash<QString, QString> values;
-    for (const QString &entry : ini.entries(section)) {
+    for (const QString &entry : entries) {
         const qsizetype equals = entry.indexOf(QLatin1Char('='));
         values.insert(foldAscii(entry.left(equals)), entry.mid(equals + 1));
     }
-    QStringList found;
-    const QString lowerPrefix = foldAscii(prefix);
     for (int n = 1;; ++n) {
         const auto value = values.constFind(lowerPrefix + QString::number(n));
         if (value == values.constEnd())
@@ -129,6 +151,15 @@ QList<ExclusionEntry> readExclusionEntries(const IniReader &ini, CollectionKind 
     return result;
 }
 
+std::optional<int> exclusionNumber(CollectionKind kind, const ExclusionEntry &entry)
+{
+    bool isNumber = false;
+    const int number = entry.numberText().toInt(&isNumber, 10);
+    if (!isNumber || number < 1 || foldAscii(entry.key) != numberedKey(kind, number))
+        return std::nullopt;
+    return number;
+}
+
 Exclusions Exclusions::read(const IniReader &ini)
 {
     Exclusions e;
@@ -166,19 +197,6 @@ void deleteExclusion(IniWriter &ini, CollectionKind kind, const QString &numberT
 void deleteExclusion(IniWriter &ini, CollectionKind kind, const ExclusionEntry &entry)
 {
     ini.deleteKey(exclusionsSection(kind), entry.key);
-}
-
-std::optional<int> excludedNumber(CollectionKind kind, const ExclusionEntry &entry)
-{
-    const QString key = foldAscii(entry.key);
-    if (!key.startsWith(keyPrefix(kind)))
-        return std::nullopt;
-    bool ok = false;
-    const int number = key.mid(2).toInt(&ok);
-    // Only the key the exclusion test asks for: no sign, blank or leading zero.
-    if (!ok || number < 1 || numberedKey(kind, number) != key)
-        return std::nullopt;
-    return number;
 }
 
 // ---- The auto-scan folder ----

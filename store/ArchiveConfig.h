@@ -63,6 +63,10 @@ struct ExclusionEntry {
 
 // The entries of one kind in file order, the first of each key.
 QList<ExclusionEntry> readExclusionEntries(const IniReader &ini, CollectionKind kind);
+// The collection an entry excludes: N for the key "cd" + N or "pl" + N (any
+// letter case, N from 1 written without leading zeros), the key the
+// exclusion test looks for. Nothing for any other key ("pl", "plx", "pl03").
+std::optional<int> exclusionNumber(CollectionKind kind, const ExclusionEntry &entry);
 
 // Every exclusion at once, for loads that ask about many collections.
 class Exclusions {
@@ -83,10 +87,6 @@ void deleteExclusion(IniWriter &ini, CollectionKind kind, int number);
 void deleteExclusion(IniWriter &ini, CollectionKind kind, const QString &numberText);
 // The entry's own key, as the file spells it (ASCII case ignored).
 void deleteExclusion(IniWriter &ini, CollectionKind kind, const ExclusionEntry &entry);
-// The collection an entry excludes: N when its key is "cd" + N ("pl" + N for
-// every other kind) with N from 1 up, as the exclusion test reads it; nothing
-// for any other key ("cd", "cd0", "cd01", "cdx").
-std::optional<int> excludedNumber(CollectionKind kind, const ExclusionEntry &entry);
 
 // ---- The auto-scan folder: [AUTO-FOLDER] ------------------------------------
 

@@ -25,6 +25,10 @@ const Command kCommands[] = {
     {"check-update", "check-update [--server URL]", cli::checkUpdateCommand},
     {"add", "add CARTELLA_ARCHIVIO CANZONE TITOLO", cli::addCommand},
     {"stats", "stats CARTELLA_ARCHIVIO", cli::statsCommand},
+    {"list", "list CARTELLA_ARCHIVIO", cli::listCommand},
+    {"delete", "delete CARTELLA_ARCHIVIO Playlist|CD|[cartella] NUMERO", cli::deleteCommand},
+    {"retitle", "retitle CARTELLA_ARCHIVIO Playlist|CD|[cartella] NUMERO TITOLO [--include|--exclude]",
+     cli::retitleCommand},
 };
 
 int usage(const Command *only = nullptr)

@@ -46,14 +46,6 @@ QFont designFont()
     return tahoma;
 }
 
-// The design font, set on the control itself: a group box's style sheet would
-// otherwise give the controls inside it the application's font.
-void useParentFont(QWidget *control)
-{
-    if (const QWidget *parent = control->parentWidget())
-        control->setFont(parent->font());
-}
-
 } // namespace
 
 FormLayout::FormLayout(QWidget *form, QSize clientSize, int border, bool resizable, QSize minimumClient)
@@ -76,13 +68,11 @@ FormLayout::FormLayout(QWidget *form, QSize clientSize, int border, bool resizab
 void FormLayout::placeControl(QWidget *control, const char *name, const QRect &r, int edges)
 {
     control->setObjectName(QLatin1String(name));
-    useParentFont(control);
     anchors_->place(control, r, edges);
 }
 
 void FormLayout::placeFitted(QWidget *control, const char *name, QPoint at, int edges, int width)
 {
-    useParentFont(control);
     const QSize hint = control->sizeHint();
     const int height = std::max(hint.height(), control->fontMetrics().height() + 2);
     placeControl(control, name, QRect(at, QSize(width > 0 ? width : hint.width(), height)), edges);

@@ -19,6 +19,7 @@
 #include "ui/frmImportfromCDUnit.h"
 #include "ui/frmAvanzateUnit.h"
 #include "ui/frmSingolecanzoniUnit.h"
+#include "ui/frmListaplaylistUnit.h"
 #include "ui/frmSplashUnit.h"
 #include "ui/frmStatisticheUnit.h"
 
@@ -138,10 +139,6 @@ void TfrmMain::buildLayout()
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     placeSearchOutcome();
-
-    // The windows of these commands are not part of the program yet.
-    for (QPushButton *b : {Button4})
-        b->setEnabled(false);
 }
 
 void TfrmMain::command(const std::function<void()> &handler)
@@ -156,6 +153,7 @@ void TfrmMain::connectHandlers()
         connectCommand(sender, signal, this, dialogs, [this, handler] { (this->*handler)(); });
     };
     on(Button5, &QPushButton::clicked, &TfrmMain::Button5Click);
+    on(Button4, &QPushButton::clicked, &TfrmMain::Button4Click);
     on(reload, &QPushButton::clicked, &TfrmMain::reloadClick);
     on(Button1, &QPushButton::clicked, &TfrmMain::Button1Click);
     on(Button2, &QPushButton::clicked, &TfrmMain::Button2Click);
@@ -392,6 +390,19 @@ void TfrmMain::Button5Click()
     const std::size_t matches = found.size();
     results->setResults(archive_.catalogue, std::move(found));
     showSearchOutcome(searchSummary(matches, catalogue().count(all)));
+}
+
+void TfrmMain::Button4Click()
+{
+    reloadClick();
+    {
+        TfrmListaplaylist window(services_, hostFiles_,
+                                 CollectionsContext{Extensions(), [this] { return AutoScan(); },
+                                                    [this](bool on) { setAutoScan(on); }},
+                                 this);
+        window.exec();
+    }
+    reloadClick();
 }
 
 void TfrmMain::Button9Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/ArchiveLoad.h"
+#include "platform/HostFiles.h"
 #include "ui/Services.h"
 
 #include <QWidget>
@@ -46,6 +47,7 @@ public:
     void Button2Click();
     void Button3Click();
     void Button5Click();
+    void Button4Click();
     void Button9Click();
     void Button8Click();
     void Button10Click();
@@ -115,4 +117,5 @@ private:
     TfrmSplash *splash_ = nullptr;
     bool shown_ = false;
     LoadedArchive archive_;
+    SystemHostFiles hostFiles_; // the archive's files, renamed by the collections window
 };

@@ -114,9 +114,13 @@ TEST_F(ArchiveConfigTest, AnExclusionNamesTheCollectionItsKeyNumbers)
         {CollectionKind::Cd, QStringLiteral("cd 1"), std::nullopt},
         {CollectionKind::Cd, QStringLiteral("cdx"), std::nullopt},
         {CollectionKind::Cd, QStringLiteral("cd99999999999"), std::nullopt},
+        {CollectionKind::Playlist, QStringLiteral("pl"), std::nullopt},
+        {CollectionKind::Playlist, QStringLiteral("plx"), std::nullopt},
+        {CollectionKind::Playlist, QStringLiteral("pl03"), std::nullopt},
+        {CollectionKind::Playlist, QStringLiteral("xx3"), std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(config::excludedNumber(c.kind, {c.key, QString()}), c.number) << c.key.toStdString();
+        EXPECT_EQ(config::exclusionNumber(c.kind, {c.key, QString()}), c.number) << c.key.toStdString();
 }
 
 TEST_F(ArchiveConfigTest, AnExclusionEntryIsDeletedByItsOwnKey)

@@ -11,5 +11,8 @@ int importCommand(Arguments args);
 int checkUpdateCommand(Arguments args);
 int addCommand(Arguments args);
 int statsCommand(Arguments args);
+int listCommand(Arguments args);
+int deleteCommand(Arguments args);
+int retitleCommand(Arguments args);
 
 } // namespace cli

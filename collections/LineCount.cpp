@@ -1,0 +1,107 @@
+#include "collections/LineCount.h"
+
+#include "store/FileError.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace collections {
+
+namespace {
+
+// The count carried from one block of a file to the next.
+struct LineTally {
+    std::size_t ends = 0;    // line ends seen
+    bool pendingCr = false;  // the last byte seen is a CR whose LF may follow
+    bool openLine = false;   // bytes seen since the last line end
+    bool stopped = false;    // a NUL byte ended the text
+
+    void add(const unsigned char *data, std::size_t size)
+    {
+        if (stopped || size == 0)
+            return;
+        if (const void *nul = std::memchr(data, 0, size)) {
+            size = std::size_t(static_cast<const unsigned char *>(nul) - data);
+            stopped = true;
+            if (size == 0)
+                return;
+        }
+        // A CR that ended the last block ends a line of its own unless this
+        // block goes on with its LF, which then counts instead.
+        if (pendingCr && data[0] != '\n')
+            ++ends;
+        // Every LF, and every CR not followed by an LF, ends a line. One pass
+        // of byte tests the compiler turns into vector code.
+        std::size_t counted = 0;
+        for (std::size_t i = 0; i + 1 < size; ++i)
+            counted += (data[i] == '\n') | ((data[i] == '\r') & (data[i + 1] != '\n'));
+        const unsigned char last = data[size - 1];
+        counted += last == '\n';
+        ends += counted;
+        pendingCr = last == '\r';
+        openLine = last != '\n' && last != '\r';
+    }
+
+    std::size_t lines() const { return ends + (pendingCr ? 1 : 0) + (openLine ? 1 : 0); }
+};
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+constexpr std::size_t kBlock = 256 * 1024;
+
+} // namespace
+
+std::size_t countLines(const char *data, std::size_t size)
+{
+    LineTally tally;
+    tally.add(reinterpret_cast<const unsigned char *>(data), size);
+    return tally.lines();
+}
+
+std::size_t LineCounter::countFile(const QString &hostPath)
+{
+    const Descriptor file(::open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat info;
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
+        throwCannotOpen(hostPath);
+    buffer_.resize(kBlock);
+    LineTally tally;
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer_.data(), buffer_.size());
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throwCannotOpen(hostPath);
+        }
+        tally.add(reinterpret_cast<const unsigned char *>(buffer_.data()), std::size_t(got));
+        if (tally.stopped)
+            break;
+    }
+    return tally.lines();
+}
+
+} // namespace collections

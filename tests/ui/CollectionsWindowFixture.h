@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/PathMapping.h"
+#include "platform/fake/FakeDialogs.h"
+#include "platform/fake/FakeDriveTable.h"
+#include "platform/fake/FakeFileSystem.h"
+#include "platform/fake/FakeHostFiles.h"
+#include "platform/fake/FakeShell.h"
+#include "tests/support/TempArchive.h"
+#include "ui/Services.h"
+
+#include <QAbstractItemModel>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+// The collection windows on fake dialogs and shell, over a temporary archive.
+class CollectionsWindowTest : public ::testing::Test {
+protected:
+    CollectionsWindowTest()
+        : mapping(drives)
+    {
+    }
+
+    Services services() { return Services{dialogs, shell, fs, drives, mapping, arch.paths()}; }
+
+    // The rows of a table model, cells joined by "|".
+    static QStringList rowsOf(const QAbstractItemModel *model)
+    {
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->index(r, c).data().toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    TempArchive arch;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    FakeFileSystem fs;
+    FakeDriveTable drives;
+    PathMapping mapping;
+    FakeHostFiles files;
+};
