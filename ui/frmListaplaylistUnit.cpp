@@ -6,6 +6,7 @@
 #include "ui/Commands.h"
 #include "ui/FormLayout.h"
 #include "ui/frmFileEditUnit.h"
+#include "ui/frmStatisticheUnit.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -91,9 +92,6 @@ void TfrmListaplaylist::buildLayout()
 
     for (QWidget *off : {static_cast<QWidget *>(Button5), static_cast<QWidget *>(Label4), static_cast<QWidget *>(laut)})
         off->setEnabled(false);
-    // The statistics window is not part of the program yet; its button
-    // stands in place, disabled, until it is.
-    Button4->setEnabled(false);
 }
 
 void TfrmListaplaylist::connectHandlers()
@@ -105,6 +103,7 @@ void TfrmListaplaylist::connectHandlers()
     on(Button1, &TfrmListaplaylist::Button1Click);
     on(Button2, &TfrmListaplaylist::Button2Click);
     on(Button3, &TfrmListaplaylist::Button3Click);
+    on(Button4, &TfrmListaplaylist::Button4Click);
     on(Button5, &TfrmListaplaylist::Button5Click);
     connectCommand(lista, &QTableView::doubleClicked, this, dialogs, [this] { listaDblClick(); });
     connect(lista->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -241,6 +240,15 @@ void TfrmListaplaylist::Button2Click()
 void TfrmListaplaylist::Button3Click()
 {
     close();
+}
+
+void TfrmListaplaylist::Button4Click()
+{
+    {
+        TfrmStatistiche statistics(services_, this);
+        statistics.exec();
+    }
+    CaricaElenco();
 }
 
 void TfrmListaplaylist::Button5Click()

@@ -42,6 +42,7 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void Button4Click();
     void Button5Click();
 
     // The cells of the row last selected or unselected; the commands act on it.

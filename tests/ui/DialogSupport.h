@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFontDatabase>
 #include <QPushButton>
 #include <QTimer>
 
@@ -23,14 +22,6 @@ void whenShown(std::function<void(Dialog &)> work)
         if (shown->isVisible())
             shown->reject();
     });
-}
-
-// The font the windows are laid out for, loaded as the program loads it
-// where the system has no Tahoma (Debian's fonts-wine).
-inline void loadTahoma()
-{
-    if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
 }
 
 // Whether a button is as wide as the style asks for its caption and glyph.

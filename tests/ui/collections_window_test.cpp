@@ -1,5 +1,6 @@
 #include "store/FileError.h"
 #include "tests/ui/CollectionsWindowFixture.h"
+#include "ui/frmStatisticheUnit.h"
 #include "ui/frmFileEditUnit.h"
 #include "ui/frmListaplaylistUnit.h"
 
@@ -90,7 +91,7 @@ TEST_F(CollectionsWindow, LayoutCaptionsAndStatesOfAnEmptyArchive)
     EXPECT_TRUE(w.Button1->isEnabled());
     EXPECT_TRUE(w.Button2->isEnabled());
     EXPECT_TRUE(w.Button3->isEnabled());
-    EXPECT_FALSE(w.Button4->isEnabled()); // the statistics window is not part of the program yet
+    EXPECT_TRUE(w.Button4->isEnabled());
     EXPECT_FALSE(w.Button5->isEnabled());
     EXPECT_FALSE(w.Label4->isEnabled());
     EXPECT_FALSE(w.laut->isEnabled());
@@ -293,6 +294,37 @@ TEST_F(CollectionsWindow, TheSingleSongEditorOpensAndTheArchiveIsListedAgainAfte
     EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral(
                                     "Impossibile aprire il file contenente l'elenco dei titoli del file. File non trovato.")});
     EXPECT_EQ(w.findChild<TfrmFileEdit *>(), nullptr);
+}
+
+// The statistics window opens from here too; a restore made there shows in
+// the listing after it closes.
+TEST_F(CollectionsWindow, TheStatisticsOpenAndTheArchiveIsListedAgainAfterThem)
+{
+    writeArchive();
+    TfrmListaplaylist &w = open();
+    const QString before = w.lcd->text();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *statistics = qobject_cast<TfrmStatistiche *>(QApplication::activeModalWidget());
+        if (!statistics) {
+            ADD_FAILURE() << "the statistics window is not open";
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
+        }
+        shown = true;
+        // Every exclusion is restored.
+        while (statistics->lista->model()->rowCount() > 0) {
+            statistics->lista->selectRow(0);
+            dialogs.answerQuestion(true);
+            statistics->Button1Click();
+        }
+        statistics->Button2->click();
+    });
+    w.Button4->click();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(arch.config().contains("ESCLUDI-CD]\r\ncd"));
+    EXPECT_NE(w.lcd->text(), before);
 }
 
 // No button is the default or the cancel button.

@@ -22,7 +22,6 @@ class PatternsDialog : public MainWindowTest {
 protected:
     PatternsDialog()
     {
-        loadTahoma();
         arch.writeConfig(archive::firstRunConfig());
     }
 

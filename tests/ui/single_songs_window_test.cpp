@@ -17,7 +17,6 @@ class SingleSongsDialog : public MainWindowTest {
 protected:
     SingleSongsDialog()
     {
-        loadTahoma();
         arch.writeConfig(archive::firstRunConfig());
         arch.makeFolder(QStringLiteral("data"));
     }
