@@ -16,28 +16,10 @@
 # /tmp that is removed at the end.
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
-build="$repo/build-bench"
-bin="$build/bin"
-
-if [[ -n "${VERLINDO_BENCH_DATA:-}" ]]; then
-  data=$VERLINDO_BENCH_DATA
-  mkdir -p "$data"
-else
-  data=$(mktemp -d /tmp/verlindo-bench.XXXXXX)
-  trap 'rm -rf "$data"' EXIT
-fi
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
+bench_setup collections hyperfine
 archives="$data/collections"
-out="$data/results-collections"
-mkdir -p "$out"
-
-for tool in hyperfine cmake ninja awk; do
-  command -v "$tool" > /dev/null || { echo "collections.sh: $tool is missing" >&2; exit 1; }
-done
-
-echo "== Build (Release) in $build" >&2
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERLINDO_BUILD_TESTS=OFF \
-  -DVERLINDO_BUILD_BENCH=ON > "$out/cmake.log"
 ninja -C "$build" -j2 bench_collections rename_loop read_lines bench_editor_window >&2
 
 if [[ ! -f "$archives/singles/data/filetitle.dat" ]]; then

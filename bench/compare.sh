@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release), generates the synthetic archives, warms the
 # cache and measures each figure side by side with its reference: whole
-# processes take turns in the same rounds (bench/sidebyside.sh); the figures
+# processes take turns in the same rounds (bench/lib.sh); the figures
 # measured inside one process (memory, search) run beside their reference in
 # the same benchmark run. Prints one Markdown table: each measure, its median
 # and spread, its reference's, the ratio of the medians and the goal.
@@ -15,33 +15,13 @@
 # VERLINDO_BENCH_ROUNDS=N sets the rounds of each side-by-side row (15).
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
-build="$repo/build-bench"
-bin="$build/bin"
 rare=quetzal
 rounds=${VERLINDO_BENCH_ROUNDS:-15}
-# shellcheck source=bench/sidebyside.sh
-source "$repo/bench/sidebyside.sh"
-
-if [[ -n "${VERLINDO_BENCH_DATA:-}" ]]; then
-  data=$VERLINDO_BENCH_DATA
-  mkdir -p "$data"
-else
-  data=$(mktemp -d /tmp/verlindo-bench.XXXXXX)
-  trap 'rm -rf "$data"' EXIT
-fi
-out="$data/results"
-mkdir -p "$out"
-
-for tool in cmake ninja awk grep find wc; do
-  command -v "$tool" > /dev/null || { echo "compare.sh: $tool is missing" >&2; exit 1; }
-done
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
+bench_setup compare grep find wc
 have_time=1
 [[ -x /usr/bin/time ]] || { have_time=0; echo "compare.sh: /usr/bin/time is missing (Debian package \"time\"): no peak memory" >&2; }
-
-echo "== Build (Release) in $build" >&2
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERLINDO_BUILD_TESTS=OFF \
-  -DVERLINDO_BUILD_BENCH=ON > "$out/cmake.log"
 ninja -C "$build" -j2 make_archive bench_catalogue bench_view bench_load bench_launch verlindo-cli >&2
 
 echo "== Archives in $data" >&2

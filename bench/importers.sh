@@ -20,28 +20,10 @@
 # VERLINDO_BENCH_DATA=DIR reuses (and keeps) the generated data in DIR.
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
-build="$repo/build-bench"
-bin="$build/bin"
 rounds=3
-
-if [[ -n "${VERLINDO_BENCH_DATA:-}" ]]; then
-  data=$VERLINDO_BENCH_DATA
-  mkdir -p "$data"
-else
-  data=$(mktemp -d /tmp/verlindo-bench.XXXXXX)
-  trap 'rm -rf "$data"' EXIT
-fi
-out="$data/results-importers"
-mkdir -p "$out"
-
-for tool in hyperfine cmake ninja awk grep find; do
-  command -v "$tool" > /dev/null || { echo "importers.sh: $tool is missing" >&2; exit 1; }
-done
-
-echo "== Build (Release) in $build" >&2
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERLINDO_BUILD_TESTS=OFF \
-  -DVERLINDO_BUILD_BENCH=ON > "$out/cmake.log"
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
+bench_setup importers hyperfine grep find
 ninja -C "$build" -j2 make_archive bench_importers verlindo-cli >&2
 
 echo "== Data in $data" >&2

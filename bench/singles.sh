@@ -10,22 +10,13 @@
 # VERLINDO_SINGLES=N changes the number of single songs (100000).
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
-build="$repo/build-bench"
-cli="$build/bin/verlindo-cli"
 songs=${VERLINDO_SINGLES:-100000}
 goal=3
-
-for tool in hyperfine cmake ninja awk; do
-  command -v "$tool" > /dev/null || { echo "singles.sh: $tool is missing" >&2; exit 1; }
-done
-
-data=$(mktemp -d /tmp/verlindo-singles.XXXXXX)
-trap 'rm -rf "$data"' EXIT
-
-echo "== Build (Release) in $build" >&2
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERLINDO_BUILD_TESTS=OFF \
-  -DVERLINDO_BUILD_BENCH=ON > "$data/cmake.log"
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
+bench_setup singles hyperfine
+cli="$bin/verlindo-cli"
+data="$out"
 ninja -C "$build" -j2 verlindo-cli >&2
 
 # The archive as it stands before every run: the first-run sections, IsList

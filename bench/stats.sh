@@ -11,29 +11,11 @@
 # otherwise it goes to a temporary folder under /tmp that is removed at the end.
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
-build="$repo/build-bench"
-bin="$build/bin"
-
-if [[ -n "${VERLINDO_BENCH_DATA:-}" ]]; then
-  data=$VERLINDO_BENCH_DATA
-  mkdir -p "$data"
-else
-  data=$(mktemp -d /tmp/verlindo-stats.XXXXXX)
-  trap 'rm -rf "$data"' EXIT
-fi
-out="$data/stats-results"
-mkdir -p "$out"
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
+bench_setup stats hyperfine /usr/bin/time
 archive="$data/stats-1m"
 list="$archive/data"
-
-for tool in hyperfine cmake ninja awk /usr/bin/time; do
-  command -v "$tool" > /dev/null || { echo "stats.sh: $tool is missing" >&2; exit 1; }
-done
-
-echo "== Build (Release) in $build" >&2
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERLINDO_BUILD_TESTS=OFF \
-  -DVERLINDO_BUILD_BENCH=ON > "$out/cmake.log"
 ninja -C "$build" -j2 make_archive bench_stats stats_window_bench verlindo-cli >&2
 
 echo "== Archive in $archive" >&2

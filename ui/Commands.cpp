@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTableView>
 #include <QTranslator>
 
 void runCommand(IDialogs &dialogs, const std::function<void()> &command)
@@ -16,6 +17,20 @@ void runCommand(IDialogs &dialogs, const std::function<void()> &command)
     } catch (const FileError &error) {
         dialogs.showError(error.message());
     }
+}
+
+void connectRowSelection(QTableView *table, QObject *context, IDialogs &dialogs, std::function<void(int)> handler)
+{
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, context,
+                     [&dialogs, handler = std::move(handler)](const QItemSelection &selected,
+                                                              const QItemSelection &deselected) {
+                         for (const QItemSelection *change : {&deselected, &selected}) {
+                             for (const QModelIndex &index : change->indexes()) {
+                                 if (index.column() == 0)
+                                     runCommand(dialogs, [&handler, row = index.row()] { handler(row); });
+                             }
+                         }
+                     });
 }
 
 bool installItalianTranslations(QCoreApplication &app)

@@ -6,6 +6,7 @@
 
 class IDialogs;
 class QCoreApplication;
+class QTableView;
 
 // Runs one command of a window. A file that cannot be opened or created
 // (FileError) stops it, and its message shows in the error box; the window
@@ -19,6 +20,11 @@ void connectCommand(Sender *sender, Signal signal, QObject *context, IDialogs &d
 {
     QObject::connect(sender, signal, context, [&dialogs, handler] { runCommand(dialogs, handler); });
 }
+
+// Calls `handler(row)` each time a row of `table` becomes selected or stops
+// being selected: first for the row that lost the selection, then for the one
+// that gained it, so that the latter's cells stand. Each call runs as a command.
+void connectRowSelection(QTableView *table, QObject *context, IDialogs &dialogs, std::function<void(int)> handler);
 
 // Loads Qt's own Italian translations (Debian's qt6-translations-l10n), so
 // the standard buttons and dialogs speak Italian like the rest of the

@@ -73,17 +73,10 @@ void TfrmFileEdit::connectHandlers()
     on(Button3, &TfrmFileEdit::Button3Click);
     on(BitBtn1, &TfrmFileEdit::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lista->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected, const QItemSelection &deselected) {
-                if (removing_)
-                    return;
-                for (const QItemSelection *change : {&deselected, &selected}) {
-                    for (const QModelIndex &index : change->indexes()) {
-                        if (index.column() == 0)
-                            listaSelectItem(index.row());
-                    }
-                }
-            });
+    connectRowSelection(lista, this, services_.dialogs, [this](int row) {
+        if (!removing_)
+            listaSelectItem(row);
+    });
     // The count follows every change of the list.
     connect(songs, &QAbstractItemModel::modelReset, this, &TfrmFileEdit::Count);
     connect(songs, &QAbstractItemModel::rowsRemoved, this, &TfrmFileEdit::Count);

@@ -106,16 +106,7 @@ void TfrmListaplaylist::connectHandlers()
     on(Button4, &TfrmListaplaylist::Button4Click);
     on(Button5, &TfrmListaplaylist::Button5Click);
     connectCommand(lista, &QTableView::doubleClicked, this, dialogs, [this] { listaDblClick(); });
-    connect(lista->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected, const QItemSelection &deselected) {
-                // The row that lost the selection first, so the one that gained it stands.
-                for (const QItemSelection *change : {&deselected, &selected}) {
-                    for (const QModelIndex &index : change->indexes()) {
-                        if (index.column() == 0)
-                            listaSelectItem(index.row());
-                    }
-                }
-            });
+    connectRowSelection(lista, this, services_.dialogs, [this](int row) { listaSelectItem(row); });
     GroupBox1->installEventFilter(this);
 }
 

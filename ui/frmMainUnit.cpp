@@ -172,16 +172,7 @@ void TfrmMain::connectHandlers()
     on(txtoutfold, &QLineEdit::textChanged, &TfrmMain::txtoutfoldChange);
     on(drivel, &TDriveComboBox::driveChanged, &TfrmMain::drivelChange);
     on(lista, &QTableView::doubleClicked, &TfrmMain::listaDblClick);
-    connect(lista->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected, const QItemSelection &deselected) {
-                // The deselected row runs first, so the newly selected row's values stand.
-                for (const QItemSelection *change : {&deselected, &selected}) {
-                    for (const QModelIndex &index : change->indexes()) {
-                        if (index.column() == 0)
-                            command([this, row = index.row()] { listaSelectItem(row); });
-                    }
-                }
-            });
+    connectRowSelection(lista, this, services_.dialogs, [this](int row) { listaSelectItem(row); });
 }
 
 void TfrmMain::setStatus(const QString &text)

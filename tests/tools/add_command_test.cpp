@@ -3,22 +3,15 @@
 
 #include <QProcess>
 
+#include "tests/tools/CliRun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 CliRun add(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(VERLINDO_CLI_PATH), QStringList{QStringLiteral("add")} + arguments);
-    process.waitForFinished(60000);
-    return CliRun{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return cli(QStringList{QStringLiteral("add")} + arguments);
 }
 
 class AddCommand : public ::testing::Test {

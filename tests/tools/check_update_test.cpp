@@ -2,25 +2,21 @@
 
 #include <QProcess>
 
+#include "tests/tools/CliRun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-struct Ran {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Runs verlindo-cli while the test's own server goes on answering.
-Ran checkUpdate(const QStringList &arguments)
+CliRun checkUpdate(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral(VERLINDO_CLI_PATH), QStringList{QStringLiteral("check-update")} + arguments);
     waitFor([&process] { return process.state() == QProcess::NotRunning; }, 60s);
-    return Ran{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return CliRun{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 TEST(CheckUpdate, PrintsWhatTheAboutBoxShowsAndTheAddressItWouldOpen)
@@ -41,7 +37,7 @@ TEST(CheckUpdate, PrintsWhatTheAboutBoxShowsAndTheAddressItWouldOpen)
         TestHttpServer server;
         server.answer("/aggiornamenti/verlindo.txt", TestHttpServer::reply(c.status, c.body));
         // Only scheme, host and port of the address count.
-        const Ran run = checkUpdate({QStringLiteral("--server"), server.url().toString() + QStringLiteral("/altro")});
+        const CliRun run = checkUpdate({QStringLiteral("--server"), server.url().toString() + QStringLiteral("/altro")});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, c.out) << c.body.toStdString();
         ASSERT_EQ(server.requests.size(), 1);
@@ -57,7 +53,7 @@ TEST(CheckUpdate, WrongArgumentsAreRefused)
                                     QStringList{QStringLiteral("--server"), QStringLiteral("127.0.0.1:80")},
                                     QStringList{QStringLiteral("http://127.0.0.1")},
                                     QStringList{QStringLiteral("--all")}}) {
-        const Ran run = checkUpdate(args);
+        const CliRun run = checkUpdate(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(u' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_TRUE(run.err.contains("check-update [--server URL]")) << run.err.toStdString();

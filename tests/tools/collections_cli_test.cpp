@@ -12,23 +12,11 @@
 #include <QProcess>
 #include <QTableView>
 
+#include "tests/tools/CliRun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun cli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VERLINDO_CLI_PATH), arguments);
-    process.waitForFinished(60000);
-    return CliRun{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 class CollectionsCli : public ::testing::Test {
 protected:

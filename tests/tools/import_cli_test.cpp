@@ -6,26 +6,14 @@
 #include <QProcess>
 
 #include <gmock/gmock.h>
+#include "tests/tools/CliRun.h"
+
 #include <gtest/gtest.h>
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun cli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VERLINDO_CLI_PATH), arguments);
-    process.waitForFinished(60000);
-    return CliRun{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 const QByteArray kArchive = "[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.wma\r\n\r\n[TITOLI-PLAYLIST]\r\npl1=Uno\r\n\r\n"
                             "[TITOLI-CD]\r\n\r\n[ESCLUDI-CD]\r\n\r\n[ESCLUDI-PLAYLIST]\r\n\r\n";

@@ -20,25 +20,13 @@
 #include <QTableView>
 #include <QThread>
 
+#include "tests/tools/CliRun.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun cli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VERLINDO_CLI_PATH), arguments);
-    process.waitForFinished(60000);
-    return CliRun{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 // An archive with an auto-scan folder, an excluded CD, a playlist and a
 // single song, with accents in both encodings.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PathMapping.h"
+#include "tests/ui/FakeServices.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
@@ -15,14 +16,8 @@
 #include <gtest/gtest.h>
 
 // The collection windows on fake dialogs and shell, over a temporary archive.
-class CollectionsWindowTest : public ::testing::Test {
+class CollectionsWindowTest : public ::testing::Test, protected FakeServices {
 protected:
-    CollectionsWindowTest()
-        : mapping(drives)
-    {
-    }
-
-    Services services() { return Services{dialogs, shell, fs, drives, mapping, arch.paths()}; }
 
     // The rows of a table model, cells joined by "|".
     static QStringList rowsOf(const QAbstractItemModel *model)
@@ -37,11 +32,5 @@ protected:
         return out;
     }
 
-    TempArchive arch;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    FakeFileSystem fs;
-    FakeDriveTable drives;
-    PathMapping mapping;
     FakeHostFiles files;
 };

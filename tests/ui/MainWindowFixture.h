@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PathMapping.h"
+#include "tests/ui/FakeServices.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
@@ -19,10 +20,9 @@
 // The real main window on fake dialogs, shell and file system, over a
 // temporary archive; C: is the folder "disk" of the temporary folder and D:
 // and E: are CD-ROM drives.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected FakeServices {
 protected:
     MainWindowTest()
-        : mapping(drives)
     {
         arch.makeFolder(QStringLiteral("disk"));
         drives.setDrives({FakeDriveTable::folderDrive('C', arch.path(QStringLiteral("disk"))),
@@ -33,7 +33,7 @@ protected:
     // Creates and shows the window, as the program's start does.
     TfrmMain &start()
     {
-        window = std::make_unique<TfrmMain>(Services{dialogs, shell, fs, drives, mapping, arch.paths()});
+        window = std::make_unique<TfrmMain>(services());
         window->show();
         return *window;
     }
@@ -57,11 +57,5 @@ protected:
         window->Button5Click();
     }
 
-    TempArchive arch;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    FakeFileSystem fs;
-    FakeDriveTable drives;
-    PathMapping mapping;
     std::unique_ptr<TfrmMain> window;
 };

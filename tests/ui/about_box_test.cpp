@@ -1,4 +1,5 @@
 #include "platform/PathMapping.h"
+#include "tests/ui/FakeServices.h"
 #include "platform/QtHttp.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
@@ -29,18 +30,8 @@ using namespace std::chrono_literals;
 const QString startText = QStringLiteral(" Clicca su \"Controlla\" .");
 
 // The about box on fake services; the HTTP client is a fake or the real one.
-class AboutBoxTest : public ::testing::Test {
+class AboutBoxTest : public ::testing::Test, protected FakeServices {
 protected:
-    AboutBoxTest()
-        : mapping(drives)
-    {
-    }
-
-    Services services(IHttp *client)
-    {
-        return Services{dialogs, shell, fs, drives, mapping, arch.paths(), client};
-    }
-
     TfrmAbout &open(IHttp *client, const QUrl &server = QUrl(QStringLiteral("http://127.0.0.1:1")),
                     std::chrono::milliseconds limit = 10s)
     {
@@ -49,12 +40,6 @@ protected:
         return *window;
     }
 
-    TempArchive arch;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    FakeFileSystem fs;
-    FakeDriveTable drives;
-    PathMapping mapping;
     FakeHttp http;
     std::unique_ptr<TfrmAbout> window;
 };

@@ -1,4 +1,5 @@
 #include "platform/PathMapping.h"
+#include "tests/ui/FakeServices.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
@@ -28,10 +29,9 @@ const QByteArray kAutoScan = "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nStartFolderR
 
 // The dialog on fakes over a temporary archive with one playlist; C: is the
 // folder "disk", which holds "Scaricati" (two songs and one below) and "Altro".
-class AutofolderDialogTest : public ::testing::Test {
+class AutofolderDialogTest : public ::testing::Test, protected FakeServices {
 protected:
     AutofolderDialogTest()
-        : mapping(drives)
     {
         arch.makeFolder(QStringLiteral("data"));
         for (const char *name : {"Scaricati/a.mp3", "Scaricati/b.ogg", "Scaricati/c.txt", "Scaricati/sotto/d.mp3",
@@ -51,16 +51,10 @@ protected:
                               },
                               1, stored ? QStringLiteral("C:\\Scaricati") : QString(),
                               stored ? QStringLiteral("P2P") : QString()};
-        form = std::make_unique<TfrmAutofolder>(Services{dialogs, shell, fs, drives, mapping, arch.paths()}, owner);
+        form = std::make_unique<TfrmAutofolder>(services(), owner);
         return *form;
     }
 
-    TempArchive arch;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    FakeFileSystem fs;
-    FakeDriveTable drives;
-    PathMapping mapping;
     int extensionReads = 0;
     std::unique_ptr<TfrmAutofolder> form;
 };

@@ -1,4 +1,5 @@
 #include "importers/DiscImport.h"
+#include "tests/ui/FakeServices.h"
 #include "platform/PathMapping.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
@@ -26,10 +27,9 @@ namespace {
 
 // The dialog on fakes over a temporary archive with two CDs: D: is a drive
 // without a disc, E: holds the folder "disc".
-class ImportCdDialogTest : public ::testing::Test {
+class ImportCdDialogTest : public ::testing::Test, protected FakeServices {
 protected:
     ImportCdDialogTest()
-        : mapping(drives)
     {
         arch.writeConfig("[ESTENSIONI]\r\nest1=*.mp3\r\n\r\n[TITOLI-CD]\r\ncd1=Uno\r\ncd2=Due\r\n\r\n[ESCLUDI-CD]\r\n");
         arch.makeFolder(QStringLiteral("data"));
@@ -41,7 +41,7 @@ protected:
 
     TfrmImportfromCD &open(const QStringList &patterns = {QStringLiteral("*.mp3"), QStringLiteral("*.wma")})
     {
-        form = std::make_unique<TfrmImportfromCD>(Services{dialogs, shell, fs, drives, mapping, arch.paths()},
+        form = std::make_unique<TfrmImportfromCD>(services(),
                                                   patterns, 2);
         return *form;
     }
@@ -56,12 +56,6 @@ protected:
         return f;
     }
 
-    TempArchive arch;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    FakeFileSystem fs;
-    FakeDriveTable drives;
-    PathMapping mapping;
     std::unique_ptr<TfrmImportfromCD> form;
 };
 

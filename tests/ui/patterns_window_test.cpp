@@ -27,7 +27,7 @@ protected:
 
     TfrmAvanzate &open(const QStringList &patterns = kFirstRunPatterns)
     {
-        dialog = std::make_unique<TfrmAvanzate>(Services{dialogs, shell, fs, drives, mapping, arch.paths()}, patterns);
+        dialog = std::make_unique<TfrmAvanzate>(services(), patterns);
         dialog->show();
         return *dialog;
     }

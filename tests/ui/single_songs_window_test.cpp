@@ -23,7 +23,7 @@ protected:
 
     TfrmSingolecanzoni &open(const QStringList &patterns = kFirstRunPatterns)
     {
-        dialog = std::make_unique<TfrmSingolecanzoni>(Services{dialogs, shell, fs, drives, mapping, arch.paths()},
+        dialog = std::make_unique<TfrmSingolecanzoni>(services(),
                                                       patterns);
         dialog->show();
         return *dialog;

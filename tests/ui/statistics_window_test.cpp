@@ -1,4 +1,5 @@
 #include "platform/PathMapping.h"
+#include "tests/ui/FakeServices.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
@@ -53,17 +54,16 @@ QByteArray sevenCds(const TempArchive &arch, const QByteArray &more = {})
     return config;
 }
 
-class StatisticsWindowTest : public ::testing::Test {
+class StatisticsWindowTest : public ::testing::Test, protected FakeServices {
 protected:
     StatisticsWindowTest()
-        : mapping(drives)
     {
         arch.makeFolder(QStringLiteral("data"));
     }
 
     TfrmStatistiche &open()
     {
-        window = std::make_unique<TfrmStatistiche>(Services{dialogs, shell, fs, drives, mapping, arch.paths()});
+        window = std::make_unique<TfrmStatistiche>(services());
         window->show();
         return *window;
     }
@@ -104,12 +104,6 @@ protected:
         return items;
     }
 
-    TempArchive arch;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    FakeFileSystem fs;
-    FakeDriveTable drives;
-    PathMapping mapping;
     std::unique_ptr<TfrmStatistiche> window;
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/PathMapping.h"
+#include "platform/fake/FakeDialogs.h"
+#include "platform/fake/FakeDriveTable.h"
+#include "platform/fake/FakeFileSystem.h"
+#include "platform/fake/FakeShell.h"
+#include "tests/support/TempArchive.h"
+#include "ui/Services.h"
+
+class IHttp;
+
+// A window's platform services, all fakes, over a temporary archive: the
+// base of the window tests' fixtures.
+struct FakeServices {
+    FakeServices()
+        : mapping(drives)
+    {
+    }
+
+    Services services(IHttp *http = nullptr) { return Services{dialogs, shell, fs, drives, mapping, arch.paths(), http}; }
+
+    TempArchive arch;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    FakeFileSystem fs;
+    FakeDriveTable drives;
+    PathMapping mapping;
+};
