@@ -61,7 +61,8 @@ void memoryHeld(benchmark::State &state, const bench::SongScale &scale)
 // Catalogue::search(text, true): every song, "Includi canzoni fuori dalle statistiche" checked.
 void searchRare(benchmark::State &state, const bench::SongScale &scale)
 {
-    const Catalogue &catalogue = *bench::loadCatalogue(scale.folder);
+    const std::shared_ptr<Catalogue> loaded = bench::loadCatalogue(scale.folder);
+    const Catalogue &catalogue = *loaded;
     std::size_t found = 0;
     for (auto _ : state) {
         const std::vector<std::uint32_t> rows = catalogue.search(bench::kRareText, true);
