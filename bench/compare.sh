@@ -22,7 +22,7 @@ source "$(dirname "$0")/lib.sh"
 bench_setup compare grep find wc
 have_time=1
 [[ -x /usr/bin/time ]] || { have_time=0; echo "compare.sh: /usr/bin/time is missing (Debian package \"time\"): no peak memory" >&2; }
-ninja -C "$build" -j2 make_archive bench_catalogue bench_view bench_load bench_launch verlindo-cli >&2
+ninja -C "$build" -j2 alternate make_archive bench_catalogue bench_view bench_load bench_launch verlindo-cli >&2
 
 echo "== Archives in $data" >&2
 declare -A cds=([10k]=20 [100k]=200 [1m]=2000)

@@ -12,40 +12,14 @@
 # Runs each command twice to warm up, then ROUNDS rounds in which every
 # command runs once, their order turned round from one round to the next, so
 # that ours and the reference always meet the same moment of a shared,
-# noisy machine. Each command is a whole process (a shell command line).
+# noisy machine. Each command is a whole process (a shell command line; the
+# shell's own start is measured alongside and taken off, as hyperfine does).
 # Prints, per command, one line: median, fastest and slowest run, in
-# milliseconds.
+# milliseconds. Needs the `alternate` target built.
 
-# Milliseconds one run of COMMAND takes (its output thrown away).
-run_ms() {
-  local start end
-  start=$EPOCHREALTIME
-  eval "$1" > /dev/null 2>&1
-  end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'
-}
-
+# Runs bench/alternate.cpp (built by bench_setup's callers into $bin).
 alternate() {
-  local rounds=$1
-  shift
-  local commands=("$@") n=$# i r k
-  local -a samples
-  for ((i = 0; i < n; ++i)); do
-    run_ms "${commands[i]}" > /dev/null
-    run_ms "${commands[i]}" > /dev/null
-    samples[i]=""
-  done
-  for ((r = 0; r < rounds; ++r)); do
-    for ((k = 0; k < n; ++k)); do
-      ((r % 2 == 0)) && i=$k || i=$((n - 1 - k))
-      samples[i]+="$(run_ms "${commands[i]}") "
-    done
-  done
-  for ((i = 0; i < n; ++i)); do
-    tr ' ' '\n' <<< "${samples[i]}" | awk 'NF' | sort -g | awk '
-      { v[NR] = $1 }
-      END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.3f %.3f %.3f\n", m, v[1], v[NR] }'
-  done
+  "$bin/alternate" "$@"
 }
 
 bench_setup() {

@@ -1,7 +1,6 @@
 #include "catalogue/ArchiveLoad.h"
 
 #include "platform/FindFile.h"
-#include "platform/HugePages.h"
 #include "platform/TextCodec.h"
 #include "store/ArchivePaths.h"
 #include "store/FileError.h"
@@ -123,19 +122,7 @@ LoadedArchive loadArchive(const ArchivePaths &paths, const PathMapping &mapping,
 QByteArray scanAutoFolder(const ArchivePaths &paths, const PathMapping &mapping, const config::AutoFolder &folder,
                           const QStringList &patterns)
 {
-    const QStringList found = findFilesByPatterns(mapping, folder.path, patterns, folder.recurse);
-    // A scan finds some hundred thousand files: each path is encoded once,
-    // into room reserved once, as the bytes listfile::write would give.
-    std::size_t bytes = 0;
-    for (const QString &path : found)
-        bytes += textcodec::encodedSizeBound(path) + 2;
-    QByteArray list;
-    list.reserve(qsizetype(bytes));
-    adviseHugePages(list.data(), std::size_t(list.capacity()));
-    for (const QString &path : found) {
-        list += textcodec::encode(path);
-        list += "\r\n";
-    }
+    const QByteArray list = findFilesAsListFile(mapping, folder.path, patterns, folder.recurse);
     writeFileAtomically(paths.autoFolderList(), list);
     return list;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/RawBuffer.h"
+#include "platform/RawBuffer.h"
 #include "store/CollectionKind.h"
 
 #include <QString>

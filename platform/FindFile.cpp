@@ -1,6 +1,8 @@
 #include "platform/FindFile.h"
 
+#include "platform/HugePages.h"
 #include "platform/PathMapping.h"
+#include "platform/RawBuffer.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -295,47 +297,46 @@ void FolderListing::sortAsText()
         entries_[i] = keyed[i].second;
 }
 
-// prefix + the decoded name, made in one allocation for the usual ASCII name.
-QString joinName(const QString &prefix, const char *name, std::size_t size)
+// prefix + the name as UTF-8 (a name that is not UTF-8 read as Windows-1252).
+void appendName(std::string &path, const char *name, std::size_t size)
 {
-    if (!textcodec::allAscii(name, size))
-        return prefix + textcodec::decodeLine(name, size);
-    QString path(prefix.size() + qsizetype(size), Qt::Uninitialized);
-    QChar *out = std::copy(prefix.cbegin(), prefix.cend(), path.data());
-    std::transform(name, name + size, out, [](char c) { return QLatin1Char(c); });
-    return path;
+    const std::size_t start = path.size();
+    path.resize(start + 3 * size);
+    char *end = textcodec::writeLineAsUtf8(path.data() + start, name, size);
+    path.resize(std::size_t(end - path.data()));
 }
 
 struct PendingFolder {
     std::string hostPath;
-    QString archivePrefix; // the folder's archive path with its closing backslash
+    std::string archivePrefix; // the folder's archive path with its closing backslash, UTF-8
 };
 
-} // namespace
-
-QStringList findFilesByPatterns(const PathMapping &paths, const QString &directory,
-                                const QStringList &patterns, bool recurse)
+// Walks `directory` once, breadth first, each folder's entries in name order,
+// and calls onFile(pattern, archivePath) for every file and every pattern it
+// matches, the path as UTF-8.
+template <typename OnFile>
+void walk(const PathMapping &paths, const QString &directory, const QStringList &patterns, bool recurse,
+          OnFile &&onFile)
 {
     if (directory.isEmpty() || patterns.isEmpty())
-        return {};
+        return;
     // The folder's bytes as they are on disk (a folder named in Windows-1252 included).
     const QByteArray hostRoot = paths.toHostBytes(directory);
     if (hostRoot.isEmpty())
-        return {};
+        return;
 
     std::vector<WildcardPattern> compiled;
     compiled.reserve(std::size_t(patterns.size()));
     for (const QString &pattern : patterns)
         compiled.emplace_back(pattern);
-    std::vector<QStringList> buckets(compiled.size());
 
     std::deque<PendingFolder> queue;
-    queue.push_back({hostRoot.toStdString(),
-                     directory.endsWith(u'\\') ? directory : directory + u'\\'});
+    queue.push_back({hostRoot.toStdString(), (directory.endsWith(u'\\') ? directory : directory + u'\\').toStdString()});
     // Folders already walked, so that a folder mounted inside itself is not
     // walked again and again.
     std::set<std::pair<dev_t, ino_t>> visited;
     FolderListing listing;
+    std::string archivePath;
     while (!queue.empty()) {
         const PendingFolder folder = std::move(queue.front());
         queue.pop_front();
@@ -353,22 +354,61 @@ QStringList findFilesByPatterns(const PathMapping &paths, const QString &directo
                 if (hostPath.empty() || hostPath.back() != '/')
                     hostPath += '/';
                 hostPath.append(name, entry.size);
-                queue.push_back({std::move(hostPath), joinName(folder.archivePrefix, name, entry.size) + u'\\'});
+                std::string prefix = folder.archivePrefix;
+                appendName(prefix, name, entry.size);
+                prefix += '\\';
+                queue.push_back({std::move(hostPath), std::move(prefix)});
                 continue;
             }
-            QString archivePath;
+            bool made = false;
             for (std::size_t i = 0; i < compiled.size(); ++i) {
                 if (!compiled[i].matchesUtf8(name, entry.size))
                     continue;
-                if (archivePath.isNull())
-                    archivePath = joinName(folder.archivePrefix, name, entry.size);
-                buckets[i].append(archivePath);
+                if (!made) {
+                    archivePath = folder.archivePrefix;
+                    appendName(archivePath, name, entry.size);
+                    made = true;
+                }
+                onFile(i, std::string_view(archivePath));
             }
         }
     }
+}
 
+} // namespace
+
+QStringList findFilesByPatterns(const PathMapping &paths, const QString &directory,
+                                const QStringList &patterns, bool recurse)
+{
+    std::vector<QStringList> buckets(std::size_t(patterns.size()));
+    walk(paths, directory, patterns, recurse, [&buckets](std::size_t pattern, std::string_view path) {
+        buckets[pattern].append(QString::fromUtf8(path.data(), qsizetype(path.size())));
+    });
     QStringList files;
     for (QStringList &bucket : buckets)
         files.append(std::move(bucket));
     return files;
+}
+
+QByteArray findFilesAsListFile(const PathMapping &paths, const QString &directory, const QStringList &patterns,
+                               bool recurse)
+{
+    // The buckets grow on huge pages: some ten megabytes, each page touched once.
+    std::vector<RawBuffer<char>> buckets(std::size_t(patterns.size()));
+    walk(paths, directory, patterns, recurse, [&buckets](std::size_t pattern, std::string_view path) {
+        RawBuffer<char> &bucket = buckets[pattern];
+        bucket.append(path.data(), path.size());
+        bucket.append("\r\n", 2);
+    });
+    if (buckets.size() == 1)
+        return QByteArray(buckets[0].data(), qsizetype(buckets[0].size()));
+    std::size_t size = 0;
+    for (const RawBuffer<char> &bucket : buckets)
+        size += bucket.size();
+    QByteArray list;
+    list.reserve(qsizetype(size));
+    adviseHugePages(list.data(), std::size_t(list.capacity()));
+    for (const RawBuffer<char> &bucket : buckets)
+        list.append(bucket.data(), qsizetype(bucket.size()));
+    return list;
 }

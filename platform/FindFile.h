@@ -54,3 +54,9 @@ private:
 // of `patterns`, a file matching two patterns listed twice.
 QStringList findFilesByPatterns(const PathMapping &paths, const QString &directory,
                                 const QStringList &patterns, bool recurse);
+
+// The same paths as the bytes of a list file (UTF-8, CR LF after each), made
+// without a text object per file: an auto-scan folder holds some hundred
+// thousand songs.
+QByteArray findFilesAsListFile(const PathMapping &paths, const QString &directory, const QStringList &patterns,
+                               bool recurse);

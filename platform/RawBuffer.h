@@ -57,8 +57,17 @@ public:
         const std::size_t needed = size_ + more;
         if (needed <= capacity_)
             return;
-        const std::size_t capacity = std::max(needed, 2 * capacity_);
-        T *bigger = static_cast<T *>(std::malloc(capacity * sizeof(T)));
+        std::size_t capacity = std::max({needed, 2 * capacity_, kFirstRoom / sizeof(T)});
+        // Room of a huge page or more starts on a huge page's boundary and
+        // fills whole huge pages, so that every page of it can be one.
+        T *bigger;
+        if (capacity * sizeof(T) >= kHugePage) {
+            const std::size_t bytes = (capacity * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage;
+            capacity = bytes / sizeof(T);
+            bigger = static_cast<T *>(std::aligned_alloc(kHugePage, bytes));
+        } else {
+            bigger = static_cast<T *>(std::malloc(capacity * sizeof(T)));
+        }
         if (!bigger)
             throw std::bad_alloc();
         adviseHugePages(bigger, capacity * sizeof(T));
@@ -104,6 +113,9 @@ private:
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
     }
+
+    static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    static constexpr std::size_t kFirstRoom = 4096; // bytes
 
     T *data_ = nullptr;
     std::size_t size_ = 0;
