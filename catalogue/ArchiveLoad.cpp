@@ -7,7 +7,9 @@
 #include "store/IniFile.h"
 #include "store/ListFile.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -52,16 +54,22 @@ void loadSingleSongs(const ArchivePaths &paths, const ArchiveSettings &settings,
     });
 }
 
+std::size_t fileSize(const QString &hostPath)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(hostPath).constData(), &info) == 0 ? std::size_t(info.st_size) : 0;
+}
+
 std::size_t listFilesSize(const ArchivePaths &paths, const ArchiveSettings &settings)
 {
-    qint64 total = 0;
+    std::size_t total = 0;
     for (int n = 1; n <= settings.cdCount(); ++n)
-        total += QFileInfo(paths.cdFile(n)).size();
+        total += fileSize(paths.cdFile(n));
     for (int n = 1; n <= settings.playlistCount(); ++n)
-        total += QFileInfo(paths.playlistFile(n)).size();
+        total += fileSize(paths.playlistFile(n));
     if (settings.hasSingleFiles)
-        total += QFileInfo(paths.fileList()).size();
-    return std::size_t(total);
+        total += fileSize(paths.fileList());
+    return total;
 }
 
 } // namespace

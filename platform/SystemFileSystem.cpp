@@ -129,12 +129,12 @@ int openRegularFileForReading(const QByteArray &hostPath, struct stat &info)
 {
     if (!statPath(hostPath, info) || !S_ISREG(info.st_mode))
         return -1;
+    // Without blocking, in case the path became a FIFO since; a regular
+    // file's reads do not heed the flag, so it stays set.
     const int fd = ::open(hostPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0
-        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return -1;
     }

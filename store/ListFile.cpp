@@ -30,9 +30,17 @@ QByteArray readBytes(const QString &hostPath)
     for (;;) {
         if (used == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + used, std::size_t(bytes.size() - used));
+        const qsizetype room = bytes.size() - used;
+        const ssize_t got = ::read(fd, bytes.data() + used, std::size_t(room));
         if (got == 0)
             break;
+        // A read that stops short of the room, past the size the file had,
+        // has met its end: no further read is needed to learn it (a
+        // thousand list files are read at every load).
+        if (got > 0 && got < room && used + got >= qsizetype(info.st_size)) {
+            used += got;
+            break;
+        }
         if (got < 0) {
             if (errno == EINTR)
                 continue;
