@@ -14,7 +14,7 @@ data="${XDG_DATA_HOME:-}"
 
 rm -f "$data/applications/verlindo.desktop"
 rm -f "$data"/icons/hicolor/*/apps/verlindo.png "$data/icons/hicolor/scalable/apps/verlindo.svg"
-for file in verlindo verlindo-cli aiuto.htm; do
+for file in verlindo verlindo-cli verlindo-http.so aiuto.htm; do
   rm -f "$folder/$file"
 done
 echo "Verlindo è stato tolto. L'archivio resta in $folder (config.ini e data)."

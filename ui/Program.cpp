@@ -2,7 +2,7 @@
 
 #include "platform/PathMapping.h"
 #include "platform/QtDialogs.h"
-#include "platform/QtHttp.h"
+#include "platform/LazyHttp.h"
 #include "platform/QtShell.h"
 #include "platform/SystemDriveTable.h"
 #include "platform/SystemFileSystem.h"
@@ -28,7 +28,7 @@ int runProgram(QApplication &app, const ArchivePaths &paths, const std::function
     SystemFileSystem fileSystem(mapping);
     QtDialogs dialogs(mapping, nullptr);
     QtShell shell(mapping);
-    QtHttp http;
+    LazyHttp http;
 
     // Every command of every window runs through runCommand (ui/Commands.h),
     // which shows a file error in the error box and stops the command there.

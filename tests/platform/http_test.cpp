@@ -1,6 +1,8 @@
+#include "platform/LazyHttp.h"
 #include "platform/QtHttp.h"
 #include "tests/support/TestHttpServer.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -159,3 +161,29 @@ TEST_F(HttpTest, DestroyingTheTransferAbortsItSilently)
 }
 
 } // namespace
+
+// The tests run from a folder without the module verlindo-http: the lazy
+// client reports the failure from the event loop, as any failed request.
+TEST(LazyHttpTest, WithoutItsModuleARequestFailsLater)
+{
+    LazyHttp http;
+    HttpRequest get;
+    get.url = QUrl(QStringLiteral("http://127.0.0.1:9/"));
+    std::optional<HttpResult> result;
+    const auto transfer = http.get(get, [&result](const HttpResult &r) { result = r; });
+    EXPECT_FALSE(result);
+    waitFor([&result] { return result.has_value(); }, 5s);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->ok);
+    EXPECT_TRUE(result->error.contains(QLatin1String("not loaded"))) << result->error.toStdString();
+}
+
+TEST(LazyHttpTest, ARequestDroppedBeforeItFailedNeverReports)
+{
+    LazyHttp http;
+    bool called = false;
+    http.get(HttpRequest{}, [&called](const HttpResult &) { called = true; }).reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+}

@@ -7,7 +7,7 @@
 // Opens nothing.
 
 #include "about/UpdateCheck.h"
-#include "platform/QtHttp.h"
+#include "platform/LazyHttp.h"
 #include "tools/cli/Commands.h"
 
 #include <QCoreApplication>
@@ -27,7 +27,7 @@ int checkUpdateCommand(Arguments args)
     char name[] = "verlindo-cli";
     char *argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    QtHttp http;
+    LazyHttp http;
     updatecheck::Outcome outcome;
     const std::unique_ptr<HttpTransfer> check =
         updatecheck::start(http, address, Version::program(), [&](const updatecheck::Outcome &ended) {
