@@ -22,7 +22,8 @@ void Catalogue::reserve(std::size_t pathBytes)
     // Room beyond what is already held, so that the auto-scan folder's songs
     // and then the list files' can each ask for their own. A path is seldom
     // shorter than 32 bytes: more songs than that only grow the indexes.
-    bytes_.reserveMore(pathBytes);
+    // The paths fill their room nearly whole: it is made present in one go.
+    bytes_.populateMore(pathBytes);
     ends_.reserveMore(pathBytes / 32);
     collectionOf_.reserveMore(pathBytes / 32);
 }

@@ -51,6 +51,13 @@ public:
 
     void clear() { size_ = 0; }
 
+    // Makes the room for `count` more elements present now (see populate()).
+    void populateMore(std::size_t count)
+    {
+        reserveMore(count);
+        populate(data_ + size_, count * sizeof(T));
+    }
+
     // Room for `more` elements beyond the size.
     void reserveMore(std::size_t more)
     {

@@ -1,0 +1,217 @@
+// The pictures of every window in docs/, taken when VERLINDO_SCREENSHOTS
+// names a folder:
+//
+//   VERLINDO_SCREENSHOTS=docs build-tests/tests/ui_docs_screenshots_test
+//
+// Otherwise the test is skipped. Each window is the real one on fake
+// services, over a small archive of the kind our users keep: CDs of albums,
+// playlists, single songs and an auto-scan folder.
+
+#include "platform/fake/FakeHostFiles.h"
+#include "platform/fake/FakeHttp.h"
+#include "tests/ui/FakeServices.h"
+#include "ui/frmAboutUnit.h"
+#include "ui/frmAutofolderUnit.h"
+#include "ui/frmAvanzateUnit.h"
+#include "ui/frmFileEditUnit.h"
+#include "ui/frmImportfromCDUnit.h"
+#include "ui/frmListaplaylistUnit.h"
+#include "ui/frmMainUnit.h"
+#include "ui/frmSingolecanzoniUnit.h"
+#include "ui/frmStatisticheUnit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Album {
+    const char *artist;
+    const char *title;
+    int tracks;
+};
+
+const char *const kTrackNames[] = {"Il cielo in una stanza", "Notte di stelle", "Strada per casa", "Vento del nord",
+                                   "Ballata d'inverno", "Luci della città", "Mare calmo", "Ultimo treno",
+                                   "Canzone per te", "Sera d'estate", "Fiume lento", "Primo amore"};
+
+QByteArray albumLines(const QByteArray &root, const Album &album, const char *extension)
+{
+    QByteArray lines;
+    for (int t = 1; t <= album.tracks; ++t) {
+        lines += root + album.artist + "\\" + album.title + "\\" + (t < 10 ? "0" : "") + QByteArray::number(t) + " - "
+                 + kTrackNames[(t - 1) % 12] + extension + "\r\n";
+    }
+    return lines;
+}
+
+class DocsScreenshots : public ::testing::Test, protected FakeServices {
+protected:
+    void SetUp() override
+    {
+        folder = qEnvironmentVariable("VERLINDO_SCREENSHOTS");
+        if (folder.isEmpty())
+            GTEST_SKIP() << "VERLINDO_SCREENSHOTS names no folder";
+        makeArchive();
+    }
+
+    // Four CDs, three playlists (one of them and one CD out of the
+    // statistics), five single songs and an auto-scan folder of seven.
+    void makeArchive()
+    {
+        arch.makeFolder(QStringLiteral("data"));
+        const Album cds[][2] = {
+            {{"Lucio Pezzali", "Vento (2004)", 12}, {"Lucio Pezzali", "Cielo ieri (2006)", 11}},
+            {{"Orchestra Adriatica", "Valzer e mazurche", 14}, {"Orchestra Adriatica", "Liscio d'estate", 10}},
+            {{"Marta Rinaldi", "Canzoni d'autore", 13}, {"Gianni Ferro", "Appunti", 9}},
+            {{"Jazz Quartet Umbria", "Live at Umbria", 8}, {"Jazz Quartet Umbria", "Notturni", 7}},
+        };
+        const char *cdTitles[] = {"Cantautori anni 2000", "Ballo liscio", "Raccolta autunno", "Jazz - Live at Umbria"};
+        QByteArray config = "[OPZIONI]\r\nCopyToDefault=1\r\nCopyToFolder=C:\\Copie\r\nCopyFromCDdefault=1\r\nCopyFromCdDrive=d\r\n"
+                            "[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.wma\r\nest3=*.ogg\r\n[TITOLI-CD]\r\n";
+        for (int n = 1; n <= 4; ++n) {
+            config += "cd" + QByteArray::number(n) + "=" + cdTitles[n - 1] + "\r\n";
+            arch.writeData(QStringLiteral("cdfile_%1.dat").arg(n),
+                           albumLines("", cds[n - 1][0], ".mp3") + albumLines("", cds[n - 1][1], n == 2 ? ".wma" : ".mp3"));
+        }
+        const Album playlists[] = {{"Compilation", "Estate 2005", 18}, {"Compilation", "Viaggio in auto", 24},
+                                   {"Feste", "Capodanno", 15}};
+        const char *playlistTitles[] = {"Estate 2005", "Viaggio in auto", "Feste"};
+        config += "[TITOLI-PLAYLIST]\r\n";
+        for (int n = 1; n <= 3; ++n) {
+            config += "pl" + QByteArray::number(n) + "=" + playlistTitles[n - 1] + "\r\n";
+            arch.writeData(QStringLiteral("plfile_%1.dat").arg(n),
+                           albumLines("C:\\Musica\\", playlists[n - 1], n == 3 ? ".ogg" : ".mp3"));
+        }
+        config += "[ESCLUDI-PLAYLIST]\r\npl3=Feste\r\n[ESCLUDI-CD]\r\ncd4=Jazz - Live at Umbria\r\n";
+        arch.writeData(QStringLiteral("filelist.dat"),
+                       "C:\\Scaricati\\Sigla del telegiornale.mp3\r\nC:\\Scaricati\\Inno di Mameli.ogg\r\n"
+                       "C:\\Registrazioni\\Concerto di Natale 2019.wma\r\nC:\\Scaricati\\Tarantella napoletana.mp3\r\n"
+                       "C:\\Registrazioni\\Saggio di pianoforte.mp3\r\n");
+        arch.writeData(QStringLiteral("filetitle.dat"),
+                       "Sigla TG\r\nInno nazionale\r\nConcerto di Natale\r\nTarantella\r\nSaggio di Anna\r\n");
+        config += "[TITOLO-FILE]\r\nIsList=1\r\n[AUTO-FOLDER]\r\nStartFolderScan=1\r\nStartFolderRecurse=1\r\n"
+                  "Autofolderpath=C:\\Musica\\Nuovi arrivi\r\nFoldtitle=Nuovi arrivi\r\n";
+        arch.writeConfig(config);
+        for (int i = 0; i < 7; ++i)
+            arch.writeFile(QStringLiteral("disk/Musica/Nuovi arrivi/%1 - %2.mp3").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(kTrackNames[i])), "");
+        arch.writeFile(QStringLiteral("disk/Musica/Nuovi arrivi/copertina.jpg"), "");
+        for (int t = 1; t <= 12; ++t)
+            arch.writeFile(QStringLiteral("disc/Album/%1 - %2.mp3").arg(t, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(kTrackNames[t - 1])), "");
+        drives.setDrives({FakeDriveTable::folderDrive('C', arch.path(QStringLiteral("disk"))),
+                          FakeDriveTable::cdDrive('D', arch.path(QStringLiteral("disc")), QStringLiteral("MUSICA"))});
+    }
+
+    void save(QWidget &window, const QString &name)
+    {
+        window.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(window.grab().save(QDir(folder).filePath(name))) << qPrintable(name);
+    }
+
+    const QStringList patterns{QStringLiteral("*.mp3"), QStringLiteral("*.wma"), QStringLiteral("*.ogg")};
+    QString folder;
+};
+
+TEST_F(DocsScreenshots, MainWindow)
+{
+    fs.addFolder(QStringLiteral("C:\\Copie"));
+    TfrmMain window(services());
+    save(window, QStringLiteral("main-window.png"));
+
+    window.txtSearch->setText(QStringLiteral("notte"));
+    window.Button5Click();
+    window.lista->selectRow(2);
+    window.listaSelectItem(2);
+    save(window, QStringLiteral("search-result.png"));
+
+    const QString source = window.txtcopyfrom->text();
+    ASSERT_FALSE(source.isEmpty());
+    fs.addFile(window.sourcePath(source), "mp3");
+    window.BitBtn1Click();
+    ASSERT_EQ(window.lstat->text(), QStringLiteral("Canzone copiata con successo."));
+    save(window, QStringLiteral("copy-done.png"));
+}
+
+TEST_F(DocsScreenshots, Importers)
+{
+    TfrmImportfromCD cd(services(), patterns, 4);
+    cd.FormShow();
+    cd.Button1Click();
+    cd.txtCDtitle->setText(QStringLiteral("Raccolta estate"));
+    save(cd, QStringLiteral("import-cd.png"));
+
+    TfrmAutofolder autoScan(services(), {[this] { return patterns; }, 3, QStringLiteral("C:\\Musica\\Nuovi arrivi"),
+                                         QStringLiteral("Nuovi arrivi")});
+    save(autoScan, QStringLiteral("import-folder-auto.png"));
+
+    dialogs.answerSelectFolder(QStringLiteral("C:\\Musica"));
+    TfrmAutofolder once(services(), {[this] { return patterns; }, 3, QStringLiteral("C:\\Musica\\Nuovi arrivi"),
+                                     QStringLiteral("Nuovi arrivi")});
+    once.Button6Click();
+    once.txtitle->setText(QStringLiteral("La mia musica"));
+    once.cbstat->setChecked(false);
+    save(once, QStringLiteral("import-folder.png"));
+
+    TfrmSingolecanzoni single(services(), patterns);
+    single.txtsong->setText(QStringLiteral("C:\\Scaricati\\Mattinata.mp3"));
+    single.txttitle->setText(QStringLiteral("Mattinata"));
+    save(single, QStringLiteral("add-single-song.png"));
+
+    TfrmAvanzate advanced(services(), patterns + QStringList{QStringLiteral("*.flac")});
+    save(advanced, QStringLiteral("patterns.png"));
+}
+
+TEST_F(DocsScreenshots, Collections)
+{
+    // The main window's load lists the auto-scan folder, as at every start.
+    TfrmMain main(services());
+    main.LoadAll();
+    ASSERT_TRUE(arch.exists(QStringLiteral("data/autfold.dat")));
+    FakeHostFiles files;
+    bool autoScan = true;
+    TfrmListaplaylist list(services(), files, {patterns, [&] { return autoScan; }, [&](bool on) { autoScan = on; }});
+    list.lista->selectRow(3);
+    list.listaSelectItem(3);
+    ASSERT_TRUE(dialogs.errors().isEmpty());
+    save(list, QStringLiteral("collections.png"));
+
+    TfrmFileEdit editor(services(), patterns);
+    editor.lista->selectRow(1);
+    save(editor, QStringLiteral("single-song-editor.png"));
+}
+
+TEST_F(DocsScreenshots, Statistics)
+{
+    TfrmStatistiche window(services());
+    window.show();
+    window.cbest->setCurrentIndex(1);
+    QRadioButton *const kinds[] = {window.c1, window.c2, window.c3, window.c4};
+    for (int kind = 1; kind <= 4; ++kind) {
+        kinds[kind - 1]->click();
+        window.sb->click();
+        save(window, QStringLiteral("statistics-%1.png").arg(kind));
+    }
+}
+
+TEST_F(DocsScreenshots, AboutBox)
+{
+    FakeHttp http;
+    TfrmAbout about(services(&http));
+    about.show();
+    about.Button2Click();
+    ASSERT_TRUE(http.answer(HttpResult{true, "0.3|https://www.example.org/verlindo/scarica\r\n", QString()}));
+    save(about, QStringLiteral("about.png"));
+}
+
+} // namespace
