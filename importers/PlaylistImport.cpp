@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace importers {
 
 namespace {
@@ -40,6 +42,8 @@ QString asciiLowered(QString text)
 PlaylistLines m3uLines(QByteArrayView bytes)
 {
     PlaylistLines lines;
+    // A song takes two lines of some tens of bytes each: room for all at once.
+    lines.reserve(std::size_t(bytes.size() / 64));
     bool first = true;
     bool refused = false;
     forEachLine(bytes, [&](QByteArrayView line) {
@@ -93,12 +97,14 @@ QByteArray listFileBytes(const PlaylistLines &lines)
     qsizetype size = 0;
     for (const QByteArrayView line : lines)
         size += line.size() + 2;
-    QByteArray bytes;
-    bytes.reserve(size);
-    adviseHugePages(bytes.data(), std::size_t(bytes.capacity()));
+    QByteArray bytes(size, Qt::Uninitialized);
+    adviseHugePages(bytes.data(), std::size_t(size));
+    char *out = bytes.data();
     for (const QByteArrayView line : lines) {
-        bytes.append(line);
-        bytes.append("\r\n", 2);
+        std::memcpy(out, line.data(), std::size_t(line.size()));
+        out += line.size();
+        *out++ = '\r';
+        *out++ = '\n';
     }
     return bytes;
 }
