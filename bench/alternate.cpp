@@ -2,7 +2,11 @@
 // order turned round from one round to the next, so that ours and the
 // reference always meet the same moment of a shared, noisy machine.
 //
-//   alternate ROUNDS COMMAND...
+//   alternate [--prepare COMMAND] ROUNDS COMMAND...
+//
+// With --prepare, that command runs before every run of the others (warm-up
+// runs included), untimed: it puts back what a run changes, as hyperfine's
+// --prepare does.
 //
 // Each command is a shell command line, run by /bin/sh -c with its output
 // thrown away. As hyperfine does, the time /bin/sh -c takes to start and end
@@ -57,24 +61,35 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::fputs("Uso: alternate GIRI COMANDO...\n", stderr);
+    std::string prepare;
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--prepare") {
+        prepare = argv[2];
+        first = 3;
+    }
+    if (argc < first + 2) {
+        std::fputs("usage: alternate [--prepare COMMAND] ROUNDS COMMAND...\n", stderr);
         return 2;
     }
-    const int rounds = std::atoi(argv[1]);
+    const int rounds = std::atoi(argv[first]);
     std::vector<std::string> commands{""}; // the shell alone, first
-    for (int i = 2; i < argc; ++i)
+    for (int i = first + 1; i < argc; ++i)
         commands.emplace_back(argv[i]);
     const std::size_t n = commands.size();
     std::vector<std::vector<double>> samples(n);
-    for (const std::string &command : commands) {
-        runMs(command);
-        runMs(command);
+    auto run = [&](std::size_t i) {
+        if (i != 0 && !prepare.empty())
+            runMs(prepare);
+        return runMs(commands[i]);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        run(i);
+        run(i);
     }
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t i = round % 2 == 0 ? k : n - 1 - k;
-            samples[i].push_back(runMs(commands[i]));
+            samples[i].push_back(run(i));
         }
     }
     const double shell = median(samples[0]);

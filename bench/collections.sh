@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The collection commands beside their references, each pair timed by
-# hyperfine in one run (whole processes, median): the listing of 5,000
+# The collection commands beside their references, each pair timed side by
+# side, taking turns round by round (whole processes, medians): the listing of 5,000
 # collections holding 1,000,000 songs beside `wc -l` over the same list
 # files; deleting CD 1 of 5,000 (4,999 renames and one commit) beside a plain
 # loop of 4,999 renames and one rewrite of config.ini (bench/rename_loop.cpp);
@@ -11,16 +11,17 @@
 #
 #   bench/collections.sh
 #
-# Needs hyperfine. VERLINDO_BENCH_DATA=DIR reuses (and keeps) the generated
+# VERLINDO_BENCH_ROUNDS=N sets the rounds (21). VERLINDO_BENCH_DATA=DIR reuses (and keeps) the generated
 # archives in DIR/collections; otherwise they go to a temporary folder under
 # /tmp that is removed at the end.
 set -euo pipefail
 
 # shellcheck source=bench/lib.sh
 source "$(dirname "$0")/lib.sh"
-bench_setup collections hyperfine
+bench_setup collections
+rounds=${VERLINDO_BENCH_ROUNDS:-21}
 archives="$data/collections"
-ninja -C "$build" -j2 bench_collections rename_loop read_lines bench_editor_window >&2
+ninja -C "$build" -j2 alternate bench_collections rename_loop read_lines bench_editor_window >&2
 
 if [[ ! -f "$archives/singles/data/filetitle.dat" ]]; then
   echo "== Archives in $archives" >&2
@@ -30,16 +31,22 @@ fi
 echo "== Warming the cache" >&2
 cat "$archives"/*/config.ini "$archives"/*/data/* > /dev/null
 
-# Times COMMAND and REFERENCE in one hyperfine run: NAME COMMAND REFERENCE [HYPERFINE OPTIONS...]
+# Times COMMAND and REFERENCE side by side, taking turns round by round
+# (bench/lib.sh): NAME COMMAND REFERENCE [PREPARE], PREPARE run untimed before
+# every run of either.
 side_by_side() {
-  local name=$1 command=$2 reference=$3
-  shift 3
+  local name=$1 command=$2 reference=$3 prepare=${4:-}
   echo "== $name" >&2
-  hyperfine --warmup 3 --min-runs 30 --shell=bash --style=none "$@" --export-csv "$out/$name.csv" \
-    -n ours "$command" -n reference "$reference" > /dev/null
+  if [[ -n $prepare ]]; then
+    alternate --prepare "$prepare" "$rounds" "$command" "$reference" > "$out/$name.times"
+  else
+    alternate "$rounds" "$command" "$reference" > "$out/$name.times"
+  fi
 }
 median_ms() { # NAME ROW(ours|reference)
-  awk -F, -v row="$2" '$1 == row { printf "%.2f", $4 * 1000 }' "$out/$1.csv"
+  local line=1
+  [[ $2 == reference ]] && line=2
+  sed -n "${line}p" "$out/$1.times" | awk '{ printf "%.2f", $1 }'
 }
 
 side_by_side list "'$bin/bench_collections' list '$archives/list'" \
@@ -48,7 +55,7 @@ side_by_side list "'$bin/bench_collections' list '$archives/list'" \
 # Each delete runs on a fresh copy of the 5,000 CDs (the copy is not timed).
 work="$archives/delete-work"
 side_by_side delete "'$bin/bench_collections' delete '$work'" "'$bin/rename_loop' '$work' 5000" \
-  --prepare "rm -rf '$work' && cp -a '$archives/delete' '$work' && sync -f '$work'"
+  "rm -rf '$work' && cp -a '$archives/delete' '$work' && sync -f '$work'"
 # What a delete leaves: 4,999 CDs, the old CD 2 now CD 1.
 rm -rf "$work" && cp -a "$archives/delete" "$work"
 "$bin/bench_collections" delete "$work" > /dev/null
@@ -87,4 +94,4 @@ printf '| %s | %s ms | %s | %s ms | %s | ≤ %s | %s |\n' \
   "the same, the whole window (\`TfrmFileEdit\` made, shown, painted, freed), in one process" "$window_ms" \
   'reading both files line by line into strings, alternated in the same process' "$window_reference_ms" "$r" 2 "$(met "$r" 2)"
 echo
-echo "Whole processes, hyperfine medians (the window row: medians of 21 alternated rounds in one process); $(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"
+echo "Whole processes, medians of $rounds rounds side by side (the window row: medians of 21 alternated rounds in one process); $(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"

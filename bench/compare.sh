@@ -8,8 +8,8 @@
 #
 #   bench/compare.sh
 #
-# Needs hyperfine's companions cmake and ninja, and GNU time (/usr/bin/time,
-# Debian package "time") for the peak memory.
+# Needs cmake and ninja, and GNU time (/usr/bin/time, Debian package "time")
+# for the peak memory.
 # VERLINDO_BENCH_DATA=DIR reuses (and keeps) the generated data in DIR;
 # otherwise it goes to a temporary folder under /tmp that is removed at the end.
 # VERLINDO_BENCH_ROUNDS=N sets the rounds of each side-by-side row (15).

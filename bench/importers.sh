@@ -12,8 +12,8 @@
 # The two scans and their `find` take turns over three rounds (the benchmark's
 # median of five repetitions, then hyperfine's median of ten runs of find);
 # each figure is the median of its three rounds. The playlist import and grep
-# run in one hyperfine call, which alternates nothing but times both the same
-# way. Prints a Markdown table.
+# take turns over 21 rounds (bench/lib.sh), config.ini put back before each
+# run. Prints a Markdown table.
 #
 #   bench/importers.sh
 #
@@ -24,7 +24,7 @@ rounds=3
 # shellcheck source=bench/lib.sh
 source "$(dirname "$0")/lib.sh"
 bench_setup importers hyperfine grep find
-ninja -C "$build" -j2 make_archive bench_importers verlindo-cli >&2
+ninja -C "$build" -j2 alternate make_archive bench_importers verlindo-cli >&2
 
 echo "== Data in $data" >&2
 [[ -d "$data/disc" ]] || "$bin/make_archive" disc "$data" 20000 >&2
@@ -62,14 +62,13 @@ done
 
 echo "== Playlist import and grep" >&2
 archive="$data/plarchive"
-hyperfine --warmup 3 --min-runs 10 --style=none --export-csv "$out/playlist.csv" \
-  --prepare "cp '$out/plarchive-config.ini' '$archive/config.ini'" \
+alternate --prepare "cp '$out/plarchive-config.ini' '$archive/config.ini'" 21 \
   "'$bin/verlindo-cli' import playlist '$archive' '$data/playlist.m3u' Prova" \
-  "LC_ALL=C grep -a -v '^#EXTINF:' '$data/playlist.m3u' > '$out/grep.out'" > /dev/null
+  "LC_ALL=C grep -a -v '^#EXTINF:' '$data/playlist.m3u' > '$out/grep.out'" > "$out/playlist.times"
 # The import writes the very lines grep keeps.
 cmp -s "$archive/data/plfile_1.dat" "$out/grep.out" || { echo "importers.sh: the list file differs from grep's output" >&2; exit 1; }
-import_ms=$(awk -F, 'NR == 2 { printf "%.3f", $4 * 1000 }' "$out/playlist.csv")
-grep_ms=$(awk -F, 'NR == 3 { printf "%.3f", $4 * 1000 }' "$out/playlist.csv")
+import_ms=$(awk 'NR == 1 { print $1 }' "$out/playlist.times")
+grep_ms=$(awk 'NR == 2 { print $1 }' "$out/playlist.times")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 number() { awk -v x="$1" 'BEGIN { printf "%.3g", x }'; }

@@ -6,7 +6,8 @@
 #
 #   bench/singles.sh
 #
-# Builds verlindo-cli (Release) into build-bench. Needs hyperfine.
+# Builds verlindo-cli (Release) into build-bench. The two take turns over 21
+# rounds (bench/lib.sh).
 # VERLINDO_SINGLES=N changes the number of single songs (100000).
 set -euo pipefail
 
@@ -14,10 +15,10 @@ songs=${VERLINDO_SINGLES:-100000}
 goal=3
 # shellcheck source=bench/lib.sh
 source "$(dirname "$0")/lib.sh"
-bench_setup singles hyperfine
+bench_setup singles
 cli="$bin/verlindo-cli"
 data="$out"
-ninja -C "$build" -j2 verlindo-cli >&2
+ninja -C "$build" -j2 alternate verlindo-cli >&2
 
 # The archive as it stands before every run: the first-run sections, IsList
 # on, and N single songs with their titles, CR LF line ends, one path in ten
@@ -51,14 +52,11 @@ cmp -s "$data/expected" "$data/got" || { echo "singles.sh: unexpected output: $(
 [[ $(wc -l < "$titles") -eq $((songs + 1)) ]] || { echo "singles.sh: the titles file did not grow" >&2; exit 1; }
 
 echo "== Timing" >&2
-hyperfine -N --warmup 3 --min-runs 20 --style=none --prepare "sh -c '$restore'" --export-csv "$data/times.csv" \
-  -n add "$cli add $work '$song' Nuovo" \
-  -n reference "sh -c 'grep -c -x -F \"$song\" $list; cat $list > $data/list.out; cat $titles > $data/titles.out'" \
-  > "$data/hyperfine.log"
+alternate --prepare "$restore" 21 "$cli add $work '$song' Nuovo" \
+  "grep -c -x -F '$song' $list; cat $list > $data/list.out; cat $titles > $data/titles.out" > "$data/times"
 
-median_ms() { awk -F, -v name="$1" '$1 == name { printf "%.2f", $4 * 1000 }' "$data/times.csv"; }
-value=$(median_ms add)
-reference=$(median_ms reference)
+value=$(awk 'NR == 1 { printf "%.2f", $1 }' "$data/times")
+reference=$(awk 'NR == 2 { printf "%.2f", $1 }' "$data/times")
 ratio=$(awk -v a="$value" -v b="$reference" 'BEGIN { printf "%.2f", a / b }')
 met=$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r <= g ? "met" : "MISSED") }')
 bytes=$(( $(stat -c %s "$data/base/data/filelist.dat") + $(stat -c %s "$data/base/data/filetitle.dat") ))
@@ -69,4 +67,4 @@ echo "|---|---|---|---|---|---|---|"
 printf '| `verlindo-cli add` of a new song to %s single songs (%s MB of list files), whole process | %s ms | `grep -c -x -F SONG filelist.dat` plus `cat` of both files into new files, one `sh -c` | %s ms | %s | ≤ %s | %s |\n' \
   "$songs" "$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')" "$value" "$reference" "$ratio" "$goal" "$met"
 echo
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores; hyperfine medians, warm cache"
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores; medians of 21 rounds side by side, warm cache"
