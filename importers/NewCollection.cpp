@@ -18,11 +18,11 @@ int nextCollectionNumber(const ArchivePaths &paths, CollectionKind kind)
     return int(config::readTitles(SnapshotIni(paths.configFile()), kind).size()) + 1;
 }
 
-void storeCollection(const ArchivePaths &paths, CollectionKind kind, int number, const QByteArray &listBytes,
+void storeCollection(const ArchivePaths &paths, CollectionKind kind, int number, QByteArrayView listBytes,
                      const QString &title, bool excluded)
 {
     SnapshotIni ini(paths.configFile());
-    writeFileAtomically(paths.collectionFile(kind, number), listBytes);
+    writeFileAtomically(paths.collectionFile(kind, number), {listBytes});
     config::writeTitle(ini, kind, number, title);
     if (excluded)
         config::writeExclusion(ini, kind, number, title);

@@ -2,7 +2,7 @@
 
 #include "store/CollectionKind.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <stdexcept>
@@ -32,7 +32,7 @@ int nextCollectionNumber(const ArchivePaths &paths, CollectionKind kind);
 // when `excluded`, the same key among the exclusions. A list file that cannot
 // be written raises FileError before config.ini is touched, so no title ever
 // names a missing list.
-void storeCollection(const ArchivePaths &paths, CollectionKind kind, int number, const QByteArray &listBytes,
+void storeCollection(const ArchivePaths &paths, CollectionKind kind, int number, QByteArrayView listBytes,
                      const QString &title, bool excluded);
 
 } // namespace importers

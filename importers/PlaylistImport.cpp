@@ -1,13 +1,9 @@
 #include "importers/PlaylistImport.h"
 
 #include "importers/NewCollection.h"
-#include "platform/HugePages.h"
 #include "platform/TextCodec.h"
 #include "store/FileError.h"
 #include "store/ListFile.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
 
@@ -43,7 +39,7 @@ PlaylistLines m3uLines(QByteArrayView bytes)
 {
     PlaylistLines lines;
     // A song takes two lines of some tens of bytes each: room for all at once.
-    lines.reserve(std::size_t(bytes.size() / 64));
+    lines.reserveMore(std::size_t(bytes.size() / 64));
     bool first = true;
     bool refused = false;
     forEachLine(bytes, [&](QByteArrayView line) {
@@ -52,7 +48,7 @@ PlaylistLines m3uLines(QByteArrayView bytes)
             refused = !line.contains(kM3uHeader);
         }
         if (!refused && !line.startsWith(kM3uInfo))
-            lines.push_back(line);
+            lines.push(line);
     });
     if (first)
         throw ImportRefused(QStringLiteral("Il file della playlist è vuoto."));
@@ -69,7 +65,7 @@ PlaylistLines b4sLines(QByteArrayView bytes)
             return;
         const QByteArrayView rest = line.sliced(kB4sEntry.size());
         const qsizetype quote = rest.indexOf('"');
-        lines.push_back(quote < 0 ? rest : rest.first(quote));
+        lines.push(quote < 0 ? rest : rest.first(quote));
     });
     return lines;
 }
@@ -87,25 +83,26 @@ PlaylistLines playlistLines(QByteArrayView bytes, PlaylistRules rules)
         lines = m3uLines(bytes);
     if (rules.b4s) {
         const PlaylistLines entries = b4sLines(bytes);
-        lines.insert(lines.end(), entries.begin(), entries.end());
+        lines.append(entries.data(), entries.size());
     }
     return lines;
 }
 
-QByteArray listFileBytes(const PlaylistLines &lines)
+RawBuffer<char> listFileBytes(const PlaylistLines &lines)
 {
-    qsizetype size = 0;
+    std::size_t size = 0;
     for (const QByteArrayView line : lines)
-        size += line.size() + 2;
-    QByteArray bytes(size, Qt::Uninitialized);
-    adviseHugePages(bytes.data(), std::size_t(size));
-    char *out = bytes.data();
+        size += std::size_t(line.size()) + 2;
+    RawBuffer<char> bytes;
+    bytes.reserveMore(size);
+    char *out = bytes.tail();
     for (const QByteArrayView line : lines) {
         std::memcpy(out, line.data(), std::size_t(line.size()));
         out += line.size();
         *out++ = '\r';
         *out++ = '\n';
     }
+    bytes.setSize(size);
     return bytes;
 }
 
@@ -114,21 +111,16 @@ void importPlaylist(const ArchivePaths &paths, const QString &hostFile, const QS
 {
     if (hostFile.isEmpty())
         throwCannotOpen(chosenPath); // a drive letter that stands for no folder
-    // A playlist of some hundred thousand lines is read where the system
-    // keeps it (mapped), not copied into fresh memory first.
-    QFile file(hostFile);
-    QByteArray copy;
-    QByteArrayView playlist;
-    const qint64 size = QFileInfo(hostFile).isFile() ? file.size() : 0;
-    const uchar *mapped = size > 0 && file.open(QIODevice::ReadOnly) ? file.map(0, size) : nullptr;
-    if (mapped) {
-        playlist = QByteArrayView(mapped, qsizetype(size));
-    } else {
-        copy = listfile::readBytes(hostFile);
-        playlist = copy;
-    }
-    const QByteArray list = listFileBytes(playlistLines(playlist, playlistRules(chosenPath)));
-    storeCollection(paths, CollectionKind::Playlist, number, list, title, false);
+    // A playlist of some hundred thousand lines is read once into room of its
+    // size on huge pages: here that is cheaper than mapping it, whose every
+    // page the parse would then fault in.
+    RawBuffer<char> playlist;
+    listfile::readBytes(hostFile, playlist);
+    const PlaylistLines lines =
+        playlistLines(QByteArrayView(playlist.data(), qsizetype(playlist.size())), playlistRules(chosenPath));
+    const RawBuffer<char> list = listFileBytes(lines);
+    storeCollection(paths, CollectionKind::Playlist, number, QByteArrayView(list.data(), qsizetype(list.size())), title,
+                    false);
 }
 
 } // namespace importers

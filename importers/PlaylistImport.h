@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/RawBuffer.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
-#include <vector>
 
 class ArchivePaths;
 
@@ -15,7 +15,7 @@ class ArchivePaths;
 namespace importers {
 
 // Views into the playlist's bytes, one per line taken, in file order.
-using PlaylistLines = std::vector<QByteArrayView>;
+using PlaylistLines = RawBuffer<QByteArrayView>;
 
 // ".m3u": the first line must hold "#EXTM3U" (case counts, anywhere in the
 // line), else ImportRefused "Formato del file *.m3u errato."; an empty file
@@ -38,7 +38,7 @@ PlaylistRules playlistRules(const QString &path);
 PlaylistLines playlistLines(QByteArrayView bytes, PlaylistRules rules);
 
 // The list file's bytes: each line and CR LF.
-QByteArray listFileBytes(const PlaylistLines &lines);
+RawBuffer<char> listFileBytes(const PlaylistLines &lines);
 
 // Imports the playlist at `hostFile` (its path as the user chose it is
 // `chosenPath`, which picks the rules) as playlist collection `number` titled

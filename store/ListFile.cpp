@@ -14,31 +14,39 @@
 
 namespace listfile {
 
-QByteArray readBytes(const QString &hostPath)
+namespace {
+
+// Reads the whole regular file at `hostPath`: `room(used, size)` gives where
+// bytes go once `used` are read, with room for at least `size` in all. Returns
+// how many were read. Only a regular file is read: a folder, a FIFO (which
+// would hang the load) or a device (/dev/zero would fill the memory) cannot be
+// opened.
+template <typename Room>
+std::size_t readRegularFile(const QString &hostPath, Room &&room)
 {
-    // Only a regular file is read: a folder, a FIFO (which would hang the
-    // load) or a device (/dev/zero would fill the memory) cannot be opened.
     struct stat info;
     const int fd = openRegularFileForReading(QFile::encodeName(hostPath), info);
     if (fd < 0)
         throwCannotOpen(hostPath);
-    QByteArray bytes;
     // Room for the size known now and one byte more, so that a file that
     // keeps its size is read without growing the buffer.
-    bytes.resize(qsizetype(info.st_size) + 1);
-    qsizetype used = 0;
+    std::size_t capacity = std::size_t(info.st_size) + 1;
+    std::size_t used = 0;
+    char *data = room(used, capacity);
     for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const qsizetype room = bytes.size() - used;
-        const ssize_t got = ::read(fd, bytes.data() + used, std::size_t(room));
+        if (used == capacity) {
+            capacity *= 2;
+            data = room(used, capacity);
+        }
+        const std::size_t left = capacity - used;
+        const ssize_t got = ::read(fd, data + used, left);
         if (got == 0)
             break;
         // A read that stops short of the room, past the size the file had,
         // has met its end: no further read is needed to learn it (a
         // thousand list files are read at every load).
-        if (got > 0 && got < room && used + got >= qsizetype(info.st_size)) {
-            used += got;
+        if (got > 0 && std::size_t(got) < left && used + std::size_t(got) >= std::size_t(info.st_size)) {
+            used += std::size_t(got);
             break;
         }
         if (got < 0) {
@@ -47,11 +55,34 @@ QByteArray readBytes(const QString &hostPath)
             ::close(fd);
             throwCannotOpen(hostPath);
         }
-        used += got;
+        used += std::size_t(got);
     }
     ::close(fd);
-    bytes.truncate(used);
+    return used;
+}
+
+} // namespace
+
+QByteArray readBytes(const QString &hostPath)
+{
+    QByteArray bytes;
+    const std::size_t size = readRegularFile(hostPath, [&bytes](std::size_t, std::size_t capacity) {
+        bytes.resize(qsizetype(capacity));
+        return bytes.data();
+    });
+    bytes.truncate(qsizetype(size));
     return bytes;
+}
+
+void readBytes(const QString &hostPath, RawBuffer<char> &into)
+{
+    into.clear();
+    const std::size_t size = readRegularFile(hostPath, [&into](std::size_t used, std::size_t capacity) {
+        into.setSize(used);
+        into.reserveMore(capacity - used);
+        return into.data();
+    });
+    into.setSize(size);
 }
 
 QStringList read(const QString &hostPath)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RawBuffer.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -15,6 +17,9 @@ namespace listfile {
 // The whole file; throws FileError ("Cannot open file") when it is missing,
 // is not a regular file (a folder, a FIFO, a device) or cannot be read.
 QByteArray readBytes(const QString &hostPath);
+// The same into `into`, whose room is taken whole and on huge pages when the
+// file is big: for a playlist of some hundred thousand lines, read once.
+void readBytes(const QString &hostPath, RawBuffer<char> &into);
 
 QStringList read(const QString &hostPath);
 

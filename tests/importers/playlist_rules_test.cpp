@@ -172,8 +172,9 @@ TEST(PlaylistRules, BothMarksTakeTheM3uLinesThenTheB4sPaths)
 TEST(PlaylistRules, ListFileBytesEndEveryLineWithCrLf)
 {
     const QByteArray bytes = "#EXTM3U\n\nx.mp3";
-    EXPECT_EQ(importers::listFileBytes(importers::m3uLines(bytes)), QByteArray("#EXTM3U\r\n\r\nx.mp3\r\n"));
-    EXPECT_EQ(importers::listFileBytes({}), QByteArray());
+    const RawBuffer<char> list = importers::listFileBytes(importers::m3uLines(bytes));
+    EXPECT_EQ(QByteArrayView(list.data(), qsizetype(list.size())), "#EXTM3U\r\n\r\nx.mp3\r\n");
+    EXPECT_TRUE(importers::listFileBytes({}).empty());
 }
 
 } // namespace

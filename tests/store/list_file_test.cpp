@@ -121,6 +121,15 @@ TEST(ListFile, ReadsALargeFileWhole)
         bytes += "Musica\\brano " + QByteArray::number(i) + ".mp3\r\n";
     archive.writeFile(kFile, bytes);
     EXPECT_EQ(listfile::readBytes(archive.path(kFile)), bytes);
+
+    // Into a buffer of huge pages (a playlist's bytes), with what it held before dropped.
+    RawBuffer<char> into;
+    into.append("old", 3);
+    listfile::readBytes(archive.path(kFile), into);
+    EXPECT_EQ(QByteArrayView(into.data(), qsizetype(into.size())), bytes);
+    archive.writeFile(kFile, "");
+    listfile::readBytes(archive.path(kFile), into);
+    EXPECT_TRUE(into.empty());
 }
 
 TEST(ListFile, WritesCrLfAfterEveryLineInUtf8)
