@@ -22,10 +22,13 @@ void Catalogue::reserve(std::size_t pathBytes)
     // Room beyond what is already held, so that the auto-scan folder's songs
     // and then the list files' can each ask for their own. A path is seldom
     // shorter than 32 bytes: more songs than that only grow the indexes.
-    // The paths fill their room nearly whole: it is made present in one go.
+    // What will surely be filled is made present in one go (see populate()):
+    // the paths' room nearly whole, and the indexes' for paths of 64 bytes.
     bytes_.populateMore(pathBytes);
-    ends_.reserveMore(pathBytes / 32);
-    collectionOf_.reserveMore(pathBytes / 32);
+    for (RawBuffer<std::uint32_t> *index : {&ends_, &collectionOf_}) {
+        index->reserveMore(pathBytes / 32);
+        index->populateMore(pathBytes / 64);
+    }
 }
 
 void Catalogue::checkRoom(std::size_t more) const
