@@ -1,12 +1,12 @@
 #include "collections/LineCount.h"
 
+#include "platform/SystemFileSystem.h"
 #include "store/FileError.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,9 +82,11 @@ std::size_t countLines(const char *data, std::size_t size)
 
 std::size_t LineCounter::countFile(const QString &hostPath)
 {
-    const Descriptor file(::open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_CLOEXEC));
+    // A regular file only, as every list file reader: a FIFO would hang the
+    // listing, a device never end.
     struct stat info;
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
+    const Descriptor file(openRegularFileForReading(QFile::encodeName(hostPath), info));
+    if (file.get() < 0)
         throwCannotOpen(hostPath);
     buffer_.resize(kBlock);
     LineTally tally;

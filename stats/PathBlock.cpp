@@ -3,8 +3,8 @@
 #include "platform/HugePages.h"
 #include "platform/TextCodec.h"
 #include "store/FileError.h"
+#include "store/ListFile.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <cstdint>
@@ -196,28 +196,18 @@ int PathBlock::appendListFile(const QByteArray &bytes)
 
 int PathBlock::appendListFileAt(const QString &hostPath)
 {
-    // A folder is refused by the opening (Qt opens no folder as a file).
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throwCannotOpen(hostPath);
-    // Straight onto the block's end: no copy in between. The archive's files
-    // are replaced whole, never written in place, so the size at opening is
-    // all of the file; a file that tells no size is read to its end.
+    // Straight onto the block's end: no copy in between, and room to spare
+    // after it for a last line without its end.
     const std::size_t start = size_;
-    const qint64 size = std::max<qint64>(file.size(), 0);
-    makeRoom(std::size_t(size) + 2);
-    for (;;) {
-        if (capacity_ - size_ < 2)
-            makeRoom(64 * 1024);
-        const qint64 wanted = size > 0 ? size : qint64(capacity_ - size_ - 1);
-        const qint64 read = file.read(data_.get() + size_, wanted);
-        if (read < 0) {
-            size_ = start;
-            throwCannotOpen(hostPath);
-        }
-        size_ += std::size_t(read);
-        if (size > 0 || read < wanted)
-            break;
+    try {
+        size_ = start + listfile::readRegularFile(hostPath, [this, start](std::size_t used, std::size_t size) {
+            size_ = start + used;
+            makeRoom(size - used + 1);
+            return data_.get() + start;
+        });
+    } catch (const FileError &) {
+        size_ = start;
+        throw;
     }
     return takeIn(start);
 }

@@ -14,20 +14,17 @@
 
 namespace listfile {
 
-namespace {
-
-// Reads the whole regular file at `hostPath`: `room(used, size)` gives where
-// bytes go once `used` are read, with room for at least `size` in all. Returns
-// how many were read. Only a regular file is read: a folder, a FIFO (which
-// would hang the load) or a device (/dev/zero would fill the memory) cannot be
-// opened.
-template <typename Room>
-std::size_t readRegularFile(const QString &hostPath, Room &&room)
+std::size_t readRegularFile(const QString &hostPath,
+                            const std::function<char *(std::size_t used, std::size_t size)> &room)
 {
     struct stat info;
     const int fd = openRegularFileForReading(QFile::encodeName(hostPath), info);
     if (fd < 0)
         throwCannotOpen(hostPath);
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     // Room for the size known now and one byte more, so that a file that
     // keeps its size is read without growing the buffer.
     std::size_t capacity = std::size_t(info.st_size) + 1;
@@ -52,16 +49,12 @@ std::size_t readRegularFile(const QString &hostPath, Room &&room)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
             throwCannotOpen(hostPath);
         }
         used += std::size_t(got);
     }
-    ::close(fd);
     return used;
 }
-
-} // namespace
 
 QByteArray readBytes(const QString &hostPath)
 {

@@ -7,12 +7,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 
 // Song list files: one line per song, CR LF after every line (the last one
 // included), an empty list is a 0-byte file. Reading accepts CR LF, lone LF and
 // lone CR, stops at a NUL byte, and counts every line, an empty one included.
 namespace listfile {
+
+// Reads the whole file at `hostPath` where `room(used, size)` says: the place
+// for the file's bytes, once `used` of them are read, with room for `size` in
+// all (asked again when the file outgrows it). Returns how many were read.
+// Only a regular file is read: a folder, a FIFO (which would hang the reading)
+// or a device (/dev/zero never ends) raises FileError ("Cannot open file"),
+// as a missing or unreadable file does. Every reader of list files goes
+// through it.
+std::size_t readRegularFile(const QString &hostPath,
+                            const std::function<char *(std::size_t used, std::size_t size)> &room);
 
 // The whole file; throws FileError ("Cannot open file") when it is missing,
 // is not a regular file (a folder, a FIFO, a device) or cannot be read.

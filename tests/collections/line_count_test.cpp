@@ -1,6 +1,7 @@
 #include "collections/LineCount.h"
 #include "platform/TextCodec.h"
 #include "store/FileError.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/TempArchive.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +52,17 @@ TEST(LineCount, ALineEndSplitAcrossReadBlocksCountsOnce)
     EXPECT_EQ(counter.countFile(arch.path(QStringLiteral("nul"))), 1u);
 }
 
-TEST(LineCount, AMissingFileOrAFolderCannotBeOpened)
+// A FIFO would hang the listing; a device is no list file either.
+TEST(LineCount, AMissingFileAFolderAFifoOrADeviceCannotBeOpened)
 {
     TempArchive arch;
     arch.makeFolder(QStringLiteral("data/cdfile_1.dat"));
+    ASSERT_TRUE(makeFifo(arch.path(QStringLiteral("data/cdfile_3.dat"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), arch.path(QStringLiteral("data/cdfile_4.dat"))));
+    FifoWatch watch(arch.path(QStringLiteral("data/cdfile_3.dat")));
     LineCounter counter;
-    for (const QString &name : {QStringLiteral("data/cdfile_1.dat"), QStringLiteral("data/cdfile_2.dat")}) {
+    for (const QString &name : {QStringLiteral("data/cdfile_1.dat"), QStringLiteral("data/cdfile_2.dat"),
+                                QStringLiteral("data/cdfile_3.dat"), QStringLiteral("data/cdfile_4.dat")}) {
         try {
             counter.countFile(arch.path(name));
             ADD_FAILURE() << "no error for " << name.toStdString();
@@ -64,6 +70,7 @@ TEST(LineCount, AMissingFileOrAFolderCannotBeOpened)
             EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + arch.path(name));
         }
     }
+    EXPECT_FALSE(watch.rescued()) << "the count waited for a writer";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "store/FileError.h"
 #include "tests/stats/StatsFixture.h"
+#include "tests/support/Fifo.h"
 
 #include <QFile>
 
@@ -280,6 +281,28 @@ TEST_F(StatsTest, AListFileThatCannotBeOpenedStopsTheLoadNamingIt)
     EXPECT_THROW(load(), FileError);
     EXPECT_EQ(figures().cdCollections, 2);
     EXPECT_EQ(figures().countedSongs.count(), 3);
+}
+
+// A FIFO would hang the window and /dev/zero fill the memory: neither is a
+// list file.
+TEST_F(StatsTest, AListFileThatIsAFifoOrADeviceCannotBeOpened)
+{
+    arch.writeConfig("[TITOLI-CD]\r\ncd1=Uno\r\n");
+    const QString list = arch.paths().cdFile(1);
+    ASSERT_TRUE(makeFifo(list));
+    {
+        FifoWatch watch(list);
+        EXPECT_THROW(load(), FileError);
+        EXPECT_FALSE(watch.rescued()) << "the load waited for a writer";
+    }
+    QFile::remove(list);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), list));
+    try {
+        load();
+        ADD_FAILURE();
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Cannot open file ") + list);
+    }
 }
 
 TEST_F(StatsTest, AnAutoScanListThatCannotBeWrittenStopsTheLoad)
