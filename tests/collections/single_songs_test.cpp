@@ -1,6 +1,7 @@
 #include "collections/SingleSongList.h"
 #include "platform/fake/FakeDialogs.h"
 #include "store/FileError.h"
+#include "tests/support/ModelRows.h"
 #include "tests/support/TempArchive.h"
 
 #include <QDir>
@@ -55,17 +56,7 @@ protected:
         ASSERT_TRUE(songs.load(arch.paths()).isEmpty());
     }
 
-    QStringList rows() const
-    {
-        QStringList out;
-        for (int r = 0; r < songs.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 3; ++c)
-                cells << songs.index(r, c).data().toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows() const { return modelRows(songs); }
 
     TempArchive arch;
     FakeDialogs dialogs;

@@ -1,6 +1,7 @@
 #include "stats/ExcludedTitles.h"
 #include "store/FileError.h"
 #include "tests/stats/StatsFixture.h"
+#include "tests/support/ModelRows.h"
 
 #include <QFile>
 
@@ -19,14 +20,7 @@ protected:
         stats::readExcludedTitles(arch.paths(), filter, found);
         stats::ExcludedTitlesModel model;
         model.setRows(found);
-        QStringList out;
-        for (int r = 0; r < model.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model.columnCount(); ++c)
-                cells << model.index(r, c).data().toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
+        return modelRows(model);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakeHostFiles.h"
 #include "platform/fake/FakeShell.h"
+#include "tests/support/ModelRows.h"
 #include "tests/support/TempArchive.h"
 #include "ui/Services.h"
 
@@ -20,17 +21,7 @@ class CollectionsWindowTest : public ::testing::Test, protected FakeServices {
 protected:
 
     // The rows of a table model, cells joined by "|".
-    static QStringList rowsOf(const QAbstractItemModel *model)
-    {
-        QStringList out;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c)
-                cells << model->index(r, c).data().toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    static QStringList rowsOf(const QAbstractItemModel *model) { return modelRows(*model); }
 
     FakeHostFiles files;
 };

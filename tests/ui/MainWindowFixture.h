@@ -6,6 +6,7 @@
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakeShell.h"
+#include "tests/support/ModelRows.h"
 #include "tests/support/TempArchive.h"
 #include "ui/frmMainUnit.h"
 
@@ -38,18 +39,7 @@ protected:
         return *window;
     }
 
-    QStringList rows() const
-    {
-        QStringList out;
-        const auto *model = window->lista->model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 3; ++c)
-                cells << model->index(r, c).data().toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows() const { return modelRows(*window->lista->model()); }
 
     void search(const QString &text)
     {

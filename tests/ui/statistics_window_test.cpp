@@ -4,6 +4,7 @@
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakeShell.h"
+#include "tests/support/ModelRows.h"
 #include "tests/support/TempArchive.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/PieChartView.h"
@@ -68,18 +69,7 @@ protected:
         return *window;
     }
 
-    QStringList rows() const
-    {
-        QStringList out;
-        const auto *model = window->lista->model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c)
-                cells << model->index(r, c).data().toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows() const { return modelRows(*window->lista->model()); }
 
     QStringList generalLabels() const
     {
