@@ -24,8 +24,7 @@ void adviseWholePages(void *data, std::size_t size, int advice)
 void adviseHugePages(void *data, std::size_t size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (size >= kHugePage)
+    if (size >= kHugePagesFrom)
         adviseWholePages(data, size, MADV_HUGEPAGE);
 #else
     (void)data;

@@ -65,10 +65,10 @@ public:
         if (needed <= capacity_)
             return;
         std::size_t capacity = std::max({needed, 2 * capacity_, kFirstRoom / sizeof(T)});
-        // Room of a huge page or more starts on a huge page's boundary and
+        // Room from kHugePagesFrom up starts on a huge page's boundary and
         // fills whole huge pages, so that every page of it can be one.
         T *bigger;
-        if (capacity * sizeof(T) >= kHugePage) {
+        if (capacity * sizeof(T) >= kHugePagesFrom) {
             const std::size_t bytes = (capacity * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage;
             capacity = bytes / sizeof(T);
             bigger = static_cast<T *>(std::aligned_alloc(kHugePage, bytes));
@@ -121,7 +121,6 @@ private:
         std::swap(capacity_, other.capacity_);
     }
 
-    static constexpr std::size_t kHugePage = std::size_t(2) << 20;
     static constexpr std::size_t kFirstRoom = 4096; // bytes
 
     T *data_ = nullptr;
