@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -43,6 +44,22 @@ int usage(const Command *only = nullptr)
 void printError(const QString &message)
 {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// Ends the process once all is written, without tearing down the libraries'
+// statics: a search at 10,000 songs is over in a few milliseconds, and the
+// teardown (code paged in and bound only for it) took half a millisecond
+// more. Nothing a command leaves behind needs it. A build with the address
+// sanitizer ends as usual, so that its leak check still runs.
+[[noreturn]] void endProcess(int status)
+{
+    cli::flush();
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    std::exit(status);
+#else
+    std::_Exit(status);
+#endif
 }
 
 } // namespace
@@ -83,6 +100,5 @@ int main(int argc, char **argv)
         printError(e.message());
         return 1;
     }
-    cli::flush();
-    return status;
+    endProcess(status);
 }
