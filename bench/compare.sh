@@ -12,7 +12,8 @@
 # for the peak memory.
 # VERLINDO_BENCH_DATA=DIR reuses (and keeps) the generated data in DIR;
 # otherwise it goes to a temporary folder under /tmp that is removed at the end.
-# VERLINDO_BENCH_ROUNDS=N sets the rounds of each side-by-side row (15).
+# VERLINDO_BENCH_ROUNDS=N sets the rounds of each side-by-side row (15; three
+# times that at the 10k and 100k scales).
 set -euo pipefail
 
 rare=quetzal
@@ -81,10 +82,14 @@ spread() { echo "$(number "$(field "$1" "$2" 2)")–$(number "$(field "$1" "$2" 
 
 for scale in "${scales[@]}"; do
   list="$data/songs-$scale/data"
-  pair "load-$scale" "$rounds" "'$bin/bench_load' '$data/songs-$scale'" "cd '$list' && wc -l cdfile_*.dat"
-  pair "cli-$scale" "$rounds" "'$bin/verlindo-cli' search --all '$data/songs-$scale' $rare" \
+  # Runs of a few milliseconds move the most from round to round, and cost
+  # little: the smaller scales take three times the rounds.
+  n=$rounds
+  [[ $scale == 1m ]] || n=$((3 * rounds))
+  pair "load-$scale" "$n" "'$bin/bench_load' '$data/songs-$scale'" "cd '$list' && wc -l cdfile_*.dat"
+  pair "cli-$scale" "$n" "'$bin/verlindo-cli' search --all '$data/songs-$scale' $rare" \
     "cd '$list' && LC_ALL=C grep -F -i -c $rare cdfile_*.dat"
-  pair "mp3-$scale" "$rounds" "cd '$list' && LC_ALL=C grep -F -i mp3 cdfile_*.dat > '$out/grep-mp3.out'"
+  pair "mp3-$scale" "$n" "cd '$list' && LC_ALL=C grep -F -i mp3 cdfile_*.dat > '$out/grep-mp3.out'"
 done
 pair scan "$rounds" "'$bin/verlindo-cli' search '$tree_archive' $rare" \
   "find '$data/tree' -type f \\( -iname '*.mp3' -o -iname '*.wma' -o -iname '*.ogg' \\) > '$out/find.out'"
@@ -166,4 +171,4 @@ if (( have_time )); then
   done
 fi
 echo
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores; $rounds rounds side by side; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores; $rounds rounds side by side ($((3 * rounds)) at 10k and 100k); load average $(cut -d' ' -f1-3 /proc/loadavg)"
