@@ -214,20 +214,24 @@ QString extensionCountText(int songs, const QString &pattern)
     return QString::number(songs) + QStringLiteral(" canzoni per l' estensione *") + pattern.mid(1);
 }
 
-void loadStatistics(const ArchivePaths &paths, const PathMapping &mapping, StatisticsLoad &into)
+void loadStatistics(const ArchivePaths &paths, const PathMapping &mapping, StatisticsLoad &into,
+                    const StatisticsProgress &progress)
 {
+    const auto report = [&progress](StatisticsStep step) {
+        if (progress)
+            progress(step);
+    };
     ArchiveStatistics &s = into.statistics;
     into.inputs = readInputs(paths, s);
+    report(StatisticsStep::InputsRead);
+    s.extensionPatterns = into.inputs.patterns;
+    into.lblest = patternCountText(s.extensionPatterns.size());
+    report(StatisticsStep::PatternsRead);
     clearSongFigures(s, into.inputs);
-    if (into.inputs.autoFolder.scan) {
-        s.extensionPatterns = readPatterns(paths);
-        into.lblest = patternCountText(s.extensionPatterns.size());
+    if (into.inputs.autoFolder.scan)
         addAutoFolderSongs(paths, mapping, into.inputs.autoFolder, s);
-    }
     addCollectionSongs(paths, into.inputs, s);
     countExclusions(paths, s);
-    s.extensionPatterns = readPatterns(paths);
-    into.lblest = patternCountText(s.extensionPatterns.size());
     into.texts = computeGeneralFigures(s);
 }
 

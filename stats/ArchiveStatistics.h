@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,7 +64,7 @@ struct StatisticsInputs {
     QStringList playlistTitles;
     QStringList fileTitles;     // the lines of "data\filetitle.dat"
     std::optional<config::ChartPreference> chartPreference;
-    QStringList patterns; // only to know which counts the load can take along
+    QStringList patterns; // the recognised patterns, "*.mp3", ...
 };
 
 // The texts of the general figures' labels.
@@ -118,8 +119,17 @@ struct StatisticsLoad {
     QString lblest;
 };
 
-// Runs every step above in order (the preferred chart is read, not applied).
-// `into` is filled as the load goes, so a file error leaves what was read.
-void loadStatistics(const ArchivePaths &paths, const PathMapping &mapping, StatisticsLoad &into);
+// The points of a load where a window shows what is known so far.
+enum class StatisticsStep {
+    InputsRead,   // config.ini read: the preferred chart can be applied
+    PatternsRead, // the recognised patterns and their count known
+};
+using StatisticsProgress = std::function<void(StatisticsStep)>;
+
+// Runs every step above in order, config.ini read once (the preferred chart
+// is read, not applied). `into` is filled as the load goes, so a file error
+// leaves what was read.
+void loadStatistics(const ArchivePaths &paths, const PathMapping &mapping, StatisticsLoad &into,
+                    const StatisticsProgress &progress = {});
 
 } // namespace stats

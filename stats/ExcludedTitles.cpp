@@ -41,6 +41,20 @@ void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<
     }
 }
 
+int excludedSongCount(const QList<ExcludedTitleRow> &rows)
+{
+    int songs = 0;
+    for (const ExcludedTitleRow &row : rows)
+        songs += row.songs;
+    return songs;
+}
+
+void restoreExcludedTitle(const ArchivePaths &paths, const ExcludedTitleRow &row)
+{
+    DirectIni ini(paths.configFile());
+    config::deleteExclusion(ini, row.kind, config::ExclusionEntry{row.key, row.title});
+}
+
 // ---- ExcludedTitlesModel ----
 
 void ExcludedTitlesModel::setRows(QList<ExcludedTitleRow> rows)

@@ -32,6 +32,14 @@ inline const QString kAllKinds = QStringLiteral("[tutti]");
 void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<ExcludedTitleRow> &into,
                         const QHash<QString, int> &knownLines = {});
 
+// The songs of the rows shown ("Totale canzoni").
+int excludedSongCount(const QList<ExcludedTitleRow> &rows);
+
+// Brings the row's collection back into the statistics: its entry, under the
+// row's own key so that any entry the list shows can be removed, leaves
+// config.ini.
+void restoreExcludedTitle(const ArchivePaths &paths, const ExcludedTitleRow &row);
+
 // The rows of the exclusions list: "N.", "Tipo", "Titolo", "N. canzoni".
 class ExcludedTitlesModel : public QAbstractTableModel {
     Q_OBJECT

@@ -1,10 +1,7 @@
 #include "ui/frmStatisticheUnit.h"
 
-#include "catalogue/ArchiveLoad.h"
 #include "platform/Dialogs.h"
 #include "stats/ChartData.h"
-#include "store/ArchiveConfig.h"
-#include "store/IniFile.h"
 #include "ui/Commands.h"
 #include "ui/FormLayout.h"
 #include "ui/PieChartView.h"
@@ -188,48 +185,29 @@ void TfrmStatistiche::FormCreate()
 
 void TfrmStatistiche::LoadSGen()
 {
-    inputs_ = stats::readInputs(services_.paths, statistics_);
-    applyPreferredChart();
-    LoadAll();
-    CountExclusions();
+    stats::loadStatistics(services_.paths, services_.mapping, load_, [this](stats::StatisticsStep step) {
+        if (step == stats::StatisticsStep::InputsRead)
+            applyPreferredChart();
+        else
+            ReadExtension();
+    });
     LoadElim(cbt->currentText());
-    ReadExtension();
     LoadGenerali();
     sbClick();
 }
 
-void TfrmStatistiche::LoadAll()
-{
-    stats::clearSongFigures(statistics_, inputs_);
-    if (inputs_.autoFolder.scan)
-        CaricaAutofolder();
-    stats::addCollectionSongs(services_.paths, inputs_, statistics_);
-}
-
-void TfrmStatistiche::CaricaAutofolder()
-{
-    ReadExtension();
-    stats::addAutoFolderSongs(services_.paths, services_.mapping, inputs_.autoFolder, statistics_);
-}
-
 void TfrmStatistiche::ReadExtension()
 {
-    statistics_.extensionPatterns = readPatterns(services_.paths);
-    lblest->setText(stats::patternCountText(statistics_.extensionPatterns.size()));
+    lblest->setText(load_.lblest);
     const QSignalBlocker quiet(cbest);
     cbest->clear();
-    cbest->addItems(statistics_.extensionPatterns);
+    cbest->addItems(load_.statistics.extensionPatterns);
     cbest->setCurrentIndex(-1);
-}
-
-void TfrmStatistiche::CountExclusions()
-{
-    stats::countExclusions(services_.paths, statistics_);
 }
 
 void TfrmStatistiche::LoadGenerali()
 {
-    const stats::GeneralTexts texts = stats::computeGeneralFigures(statistics_);
+    const stats::GeneralTexts &texts = load_.texts;
     ncdcanz->setText(texts.ncdcanz);
     nplay->setText(texts.nplay);
     mcd->setText(texts.mcd);
@@ -241,7 +219,7 @@ void TfrmStatistiche::LoadGenerali()
 
 int TfrmStatistiche::CountSongsWithExtension(const QString &pattern) const
 {
-    return statistics_.countSongsWithExtension(pattern);
+    return load_.statistics.countSongsWithExtension(pattern);
 }
 
 // --- The exclusions list ----------------------------------------------------
@@ -255,16 +233,13 @@ void TfrmStatistiche::LoadElim(const QString &filter)
     }
     QList<stats::ExcludedTitleRow> rows;
     try {
-        stats::readExcludedTitles(services_.paths, filter, rows, statistics_.excludedFileLines);
+        stats::readExcludedTitles(services_.paths, filter, rows, load_.statistics.excludedFileLines);
     } catch (...) {
         excluded_->setRows(rows);
         throw;
     }
-    int songs = 0;
-    for (const stats::ExcludedTitleRow &row : rows)
-        songs += row.songs;
     letit->setText(QString::number(rows.size()));
-    lesc->setText(QString::number(songs));
+    lesc->setText(QString::number(stats::excludedSongCount(rows)));
     excluded_->setRows(std::move(rows));
 }
 
@@ -289,11 +264,7 @@ void TfrmStatistiche::Button1Click()
     if (!services_.dialogs.askQuestion(QStringLiteral("Ripristina"),
                                        QStringLiteral("Sei sicuro di voler ripristinare il titolo nelle statistiche?")))
         return;
-    {
-        // The row's own key, so that any entry the list shows can be removed.
-        DirectIni ini(services_.paths.configFile());
-        config::deleteExclusion(ini, remembered_->kind, config::ExclusionEntry{remembered_->key, remembered_->title});
-    }
+    stats::restoreExcludedTitle(services_.paths, *remembered_);
     LoadSGen();
 }
 
@@ -312,7 +283,7 @@ void TfrmStatistiche::cbestChange()
 
 void TfrmStatistiche::sbClick()
 {
-    chart->draw(stats::chartData(selectedKind(), statistics_, support()));
+    chart->draw(stats::chartData(selectedKind(), load_.statistics, support()));
 }
 
 void TfrmStatistiche::kindChosen(int kind)
@@ -332,9 +303,9 @@ void TfrmStatistiche::Save()
 
 void TfrmStatistiche::applyPreferredChart()
 {
-    if (!inputs_.chartPreference)
+    if (!load_.inputs.chartPreference)
         return;
-    const stats::PreferredChart preferred = stats::preferredChart(*inputs_.chartPreference);
+    const stats::PreferredChart preferred = stats::preferredChart(*load_.inputs.chartPreference);
     SavedChartKind = preferred.savedKind;
     if (preferred.kind)
         kindButton(*preferred.kind)->setChecked(true);

@@ -45,19 +45,16 @@ public:
     void sbuttClick();
     void sbClick();
 
-    // Work methods: the full load and its steps.
+    // Work methods: the full load (stats::loadStatistics) and what it shows.
     void LoadSGen();
-    void LoadAll();
-    void CaricaAutofolder();
     void ReadExtension();
-    void CountExclusions();
     void LoadGenerali();
     void LoadElim(const QString &filter);
     int CountSongsWithExtension(const QString &pattern) const;
     void Save();
 
     // What the window holds.
-    const stats::ArchiveStatistics &statistics() const { return statistics_; }
+    const stats::ArchiveStatistics &statistics() const { return load_.statistics; }
     const stats::ExcludedTitlesModel &excludedTitles() const { return *excluded_; }
     QString SelectedExcludedNumber;
     QString SelectedExcludedKind;
@@ -96,8 +93,7 @@ private:
     Services services_;
     std::unique_ptr<FormLayout> layout_;
     stats::ExcludedTitlesModel *excluded_;
-    stats::ArchiveStatistics statistics_;
-    stats::StatisticsInputs inputs_;
+    stats::StatisticsLoad load_;
     // The row last selected, whose title "Elimina ..." brings back.
     std::optional<stats::ExcludedTitleRow> remembered_;
 };

@@ -40,13 +40,10 @@ int statsCommand(Arguments args)
     for (const auto &[name, text] : labels)
         printFields({QLatin1String(name), text});
 
-    int songs = 0;
-    for (const stats::ExcludedTitleRow &row : excluded) {
+    for (const stats::ExcludedTitleRow &row : excluded)
         printFields({QStringLiteral("excluded"), row.number, kindWord(row.kind), row.title, QString::number(row.songs)});
-        songs += row.songs;
-    }
     printFields({QStringLiteral("letit"), QString::number(excluded.size())});
-    printFields({QStringLiteral("lesc"), QString::number(songs)});
+    printFields({QStringLiteral("lesc"), QString::number(stats::excludedSongCount(excluded))});
 
     const stats::ArchiveStatistics &s = load.statistics;
     for (const QString &pattern : s.extensionPatterns)
