@@ -3,6 +3,7 @@
 #include "importers/NewCollection.h"
 #include "platform/TextCodec.h"
 #include "store/FileError.h"
+#include "store/IniFile.h"
 #include "store/ListFile.h"
 
 #include <cstring>
@@ -20,17 +21,6 @@ void forEachLine(QByteArrayView bytes, Fn &&fn)
 {
     textcodec::forEachLine(bytes.data(), std::size_t(bytes.size()),
                            [&fn](const char *data, std::size_t size) { fn(QByteArrayView(data, qsizetype(size))); });
-}
-
-// A to Z lowered, every other character as it is: the marks are ASCII, and
-// no other character may fold into one of them.
-QString asciiLowered(QString text)
-{
-    for (QChar &c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return text;
 }
 
 } // namespace
@@ -72,7 +62,9 @@ PlaylistLines b4sLines(QByteArrayView bytes)
 
 PlaylistRules playlistRules(const QString &path)
 {
-    const QString lowered = asciiLowered(path);
+    // A to Z lowered only: the marks are ASCII, and no other character may
+    // fold into one of them.
+    const QString lowered = foldAscii(path);
     return {lowered.contains(QLatin1StringView(".m3u")), lowered.contains(QLatin1StringView(".b4s"))};
 }
 
