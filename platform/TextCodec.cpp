@@ -133,18 +133,7 @@ void scan64(const char *p, std::uint64_t &breaks, std::uint64_t &high)
 
 bool allAscii(const char *data, std::size_t size)
 {
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < size; ++i) {
-        if (static_cast<unsigned char>(data[i]) & 0x80)
-            return false;
-    }
-    return true;
+    return findHigh(data, 0, size) == size;
 }
 
 bool isValidUtf8(const char *data, std::size_t size)
