@@ -7,10 +7,6 @@
 #include "store/IniFile.h"
 #include "store/ListFile.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
 #include <stdexcept>
 
 namespace {
@@ -54,21 +50,15 @@ void loadSingleSongs(const ArchivePaths &paths, const ArchiveSettings &settings,
     });
 }
 
-std::size_t fileSize(const QString &hostPath)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(hostPath).constData(), &info) == 0 ? std::size_t(info.st_size) : 0;
-}
-
 std::size_t listFilesSize(const ArchivePaths &paths, const ArchiveSettings &settings)
 {
     std::size_t total = 0;
     for (int n = 1; n <= settings.cdCount(); ++n)
-        total += fileSize(paths.cdFile(n));
+        total += listfile::fileSize(paths.cdFile(n));
     for (int n = 1; n <= settings.playlistCount(); ++n)
-        total += fileSize(paths.playlistFile(n));
+        total += listfile::fileSize(paths.playlistFile(n));
     if (settings.hasSingleFiles)
-        total += fileSize(paths.fileList());
+        total += listfile::fileSize(paths.fileList());
     return total;
 }
 

@@ -5,7 +5,6 @@
 #include "store/IniFile.h"
 #include "store/ListFile.h"
 
-#include <QFileInfo>
 
 
 namespace stats {
@@ -40,17 +39,17 @@ std::size_t countedFilesSize(const ArchivePaths &paths, const config::Exclusions
                              const ArchiveStatistics &s)
 {
     // A byte a file for a last line without its end.
-    qint64 total = s.cdCollections + s.playlistCollections + 1;
+    std::size_t total = std::size_t(s.cdCollections + s.playlistCollections + 1);
     for (const CollectionKind kind : {CollectionKind::Cd, CollectionKind::Playlist}) {
         const int count = kind == CollectionKind::Cd ? s.cdCollections : s.playlistCollections;
         for (int n = 1; n <= count; ++n) {
             if (!exclusions.contains(kind, n))
-                total += QFileInfo(paths.collectionFile(kind, n)).size();
+                total += listfile::fileSize(paths.collectionFile(kind, n));
         }
     }
     if (s.hasSingleList)
-        total += QFileInfo(paths.fileList()).size();
-    return std::size_t(total);
+        total += listfile::fileSize(paths.fileList());
+    return total;
 }
 
 // The collections of one kind: every line counts in the songs of its kind

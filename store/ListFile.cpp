@@ -56,6 +56,12 @@ std::size_t readRegularFile(const QString &hostPath,
     return used;
 }
 
+std::size_t fileSize(const QString &hostPath)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(hostPath).constData(), &info) == 0 ? std::size_t(info.st_size) : 0;
+}
+
 QByteArray readBytes(const QString &hostPath)
 {
     QByteArray bytes;

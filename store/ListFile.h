@@ -25,6 +25,10 @@ namespace listfile {
 std::size_t readRegularFile(const QString &hostPath,
                             const std::function<char *(std::size_t used, std::size_t size)> &room);
 
+// The size of the file at `hostPath` (a link followed), 0 when it cannot be
+// found: room to reserve before reading many list files, with one stat each.
+std::size_t fileSize(const QString &hostPath);
+
 // The whole file; throws FileError ("Cannot open file") when it is missing,
 // is not a regular file (a folder, a FIFO, a device) or cannot be read.
 QByteArray readBytes(const QString &hostPath);
