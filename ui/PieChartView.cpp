@@ -52,25 +52,10 @@ PieChartView::PieChartView(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PieChartView::clear()
-{
-    slices_.clear();
-    changed();
-}
-
 void PieChartView::setTitle(const QString &title)
 {
     title_ = title;
     update();
-}
-
-void PieChartView::addSlice(double value, const QString &label)
-{
-    // After the slices of the same value: ascending, in the order added.
-    const auto at = std::upper_bound(slices_.begin(), slices_.end(), value,
-                                     [](double v, const Slice &s) { return v < s.value; });
-    slices_.insert(at, Slice{label, value, QColor(), false});
-    changed();
 }
 
 void PieChartView::draw(const stats::ChartData &chart)

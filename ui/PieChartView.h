@@ -29,12 +29,9 @@ public:
 
     explicit PieChartView(QWidget *parent = nullptr);
 
-    // What the window asks of its chart: remove every slice; one title line;
-    // add a slice with its value and label, in the palette's next colour.
-    void clear();
+    // The title line alone (before any chart is chosen).
     void setTitle(const QString &title);
-    void addSlice(double value, const QString &label);
-    // All three: the chart's title and its slices.
+    // The chart's title and its slices, in the palette's colours.
     void draw(const stats::ChartData &chart);
 
     QString title() const { return title_; }
