@@ -6,33 +6,18 @@
 //
 // Each exits right after that first paint.
 
+#include "bench/QuitAfterPaint.h"
 #include "ui/Program.h"
 #include "ui/frmMainUnit.h"
 #include "store/ArchivePaths.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// Ends the program once `watched` has been painted.
-class QuitAfterPaint : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QApplication::quit);
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 int usage()
 {

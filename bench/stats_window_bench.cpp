@@ -7,39 +7,21 @@
 // It prints to standard error the milliseconds from the window's creation to
 // its painted chart (the click to the chart shown), and the chart's slices.
 
+#include "bench/QuitAfterPaint.h"
 #include "platform/PathMapping.h"
 #include "platform/SystemDriveTable.h"
 #include "platform/SystemFileSystem.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeShell.h"
+#include "ui/Commands.h"
 #include "ui/PieChartView.h"
 #include "ui/frmStatisticheUnit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFontDatabase>
-#include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-// Quits the event loop once the watched widget has painted.
-class PaintWatch : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -50,9 +32,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // As the program starts: Tahoma where the system has none.
-    if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    loadDesignFont(); // as the program starts
 
     SystemDriveTable drives;
     const PathMapping mapping(drives);
@@ -64,7 +44,7 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     TfrmStatistiche window(Services{dialogs, shell, fileSystem, drives, mapping, paths});
-    PaintWatch watch;
+    QuitAfterPaint watch;
     window.chart->installEventFilter(&watch);
     window.show();
     app.exec();
