@@ -4,7 +4,7 @@
 #include "platform/TextCodec.h"
 #include "store/ArchivePaths.h"
 #include "store/FileError.h"
-#include "store/IniFile.h"
+#include "store/ArchiveConfig.h"
 #include "store/ListFile.h"
 
 #include <QFile>
@@ -84,16 +84,6 @@ bool SingleSongList::listed(const QString &path) const
     return false;
 }
 
-bool hasRecognisedExtension(const QString &path, const QStringList &patterns)
-{
-    const QString text = foldAscii(QStringLiteral("*.") + (path.size() < 3 ? path : path.right(3)));
-    for (const QString &pattern : patterns) {
-        if (foldAscii(pattern) == text)
-            return true;
-    }
-    return false;
-}
-
 QStringList SingleSongList::load(const ArchivePaths &paths)
 {
     QStringList errors;
@@ -127,7 +117,7 @@ bool SingleSongList::edit(int number, IDialogs &dialogs, const QStringList &patt
     const QString path = listfile::singleLine(
         dialogs.inputQuery(QStringLiteral("Inserisci il nuovo nome del file: "), QStringLiteral("Modifica nome file"),
                            oldPath));
-    if (!hasRecognisedExtension(path, patterns)) {
+    if (!config::hasRecognisedExtension(path, patterns)) {
         dialogs.showError(QStringLiteral("Scrivi un file con l' estensione appropriata, stabilita nel form avanzate."));
         return false;
     }

@@ -11,11 +11,6 @@ class IDialogs;
 
 namespace collections {
 
-// True when "*." and the path's last three characters (the whole path when
-// it is shorter) equal one of the patterns, A to Z compared without case.
-// A pattern whose extension is not three characters long never matches.
-bool hasRecognisedExtension(const QString &path, const QStringList &patterns);
-
 // The single songs being edited: the paths of "data\filelist.dat" and, line
 // for line, the titles of "data\filetitle.dat". Every change stays here until
 // `apply` writes both files. As a table: "N." (the position from 1),

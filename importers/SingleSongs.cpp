@@ -192,19 +192,9 @@ QString refusalMessage(Refusal refusal)
     return {};
 }
 
-bool hasRecognisedExtension(const QString &song, const QStringList &patterns)
-{
-    const QString ending = (QStringLiteral("*.") + song.right(3)).toLower();
-    for (const QString &pattern : patterns) {
-        if (pattern.toLower() == ending)
-            return true;
-    }
-    return false;
-}
-
 Addition addSong(const ArchivePaths &paths, const QStringList &patterns, const QString &song, const QString &title)
 {
-    if (!hasRecognisedExtension(song, patterns))
+    if (!config::hasRecognisedExtension(song, patterns))
         return {Refusal::Extension};
     if (title.isEmpty())
         return {Refusal::Title};

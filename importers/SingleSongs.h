@@ -23,11 +23,6 @@ enum class Refusal {
 // The text of the error box for a refusal.
 QString refusalMessage(Refusal refusal);
 
-// "*." followed by the song's last three characters (the whole text when it
-// is shorter), in lower case, equals some pattern in lower case. A pattern
-// whose extension is not three characters long never matches.
-bool hasRecognisedExtension(const QString &song, const QStringList &patterns);
-
 // What an addition gave: a refusal, or the new song's line number (from 1).
 struct Addition {
     std::optional<Refusal> refusal;

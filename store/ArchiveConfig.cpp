@@ -243,6 +243,16 @@ void writePatterns(SnapshotIni &ini, const QStringList &patterns)
         ini.writeString(kPatterns, QStringLiteral("est") + QString::number(i + 1), patterns[i]);
 }
 
+bool hasRecognisedExtension(const QString &song, const QStringList &patterns)
+{
+    const QString ending = (QStringLiteral("*.") + song.right(3)).toLower();
+    for (const QString &pattern : patterns) {
+        if (pattern.toLower() == ending)
+            return true;
+    }
+    return false;
+}
+
 // ---- Single songs ----
 
 bool readHasSingleSongs(const IniReader &ini)

@@ -109,6 +109,11 @@ void eraseAutoFolder(SnapshotIni &ini);
 QStringList readPatterns(const IniReader &ini);
 // Replaces the whole section by "est1" to "est" + K, in list order.
 void writePatterns(SnapshotIni &ini, const QStringList &patterns);
+// Whether a single song is of a recognised kind, as its addition and its
+// edit check it: "*." followed by the song's last three characters (the whole
+// text when it is shorter), in lower case, equals some pattern in lower case.
+// A pattern whose extension is not three characters long never matches.
+bool hasRecognisedExtension(const QString &song, const QStringList &patterns);
 
 // ---- Single songs: [TITOLO-FILE] --------------------------------------------
 

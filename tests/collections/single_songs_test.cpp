@@ -1,5 +1,6 @@
 #include "collections/SingleSongList.h"
 #include "platform/fake/FakeDialogs.h"
+#include "store/ArchiveConfig.h"
 #include "store/FileError.h"
 #include "tests/support/ModelRows.h"
 #include "tests/support/TempArchive.h"
@@ -12,7 +13,7 @@
 namespace {
 
 using ::testing::ElementsAre;
-using collections::hasRecognisedExtension;
+using config::hasRecognisedExtension;
 using collections::SingleSongList;
 
 const QString kApply = QStringLiteral("Clicca su Applica per salvare le modifiche.");

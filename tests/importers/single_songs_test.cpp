@@ -1,4 +1,5 @@
 #include "importers/SingleSongs.h"
+#include "store/ArchiveConfig.h"
 #include "store/ArchiveSetup.h"
 #include "store/FileError.h"
 #include "tests/store/StoreTestUtil.h"
@@ -34,7 +35,7 @@ class ExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
 TEST_P(ExtensionTest, ComparesTheLastThreeCharactersWithThePatterns)
 {
     const ExtensionCase &c = GetParam();
-    EXPECT_EQ(singlesongs::hasRecognisedExtension(QString::fromUtf8(c.song), c.patterns), c.passes) << c.song;
+    EXPECT_EQ(config::hasRecognisedExtension(QString::fromUtf8(c.song), c.patterns), c.passes) << c.song;
 }
 
 INSTANTIATE_TEST_SUITE_P(
