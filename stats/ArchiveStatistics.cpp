@@ -1,6 +1,7 @@
 #include "stats/ArchiveStatistics.h"
 
 #include "catalogue/ArchiveLoad.h"
+#include "collections/LineCount.h"
 #include "store/ArchivePaths.h"
 #include "store/IniFile.h"
 #include "store/ListFile.h"
@@ -57,6 +58,7 @@ std::size_t countedFilesSize(const ArchivePaths &paths, const config::Exclusions
 void addCollections(const ArchivePaths &paths, CollectionKind kind, const QStringList &titles,
                     const config::Exclusions &exclusions, ArchiveStatistics &s)
 {
+    collections::LineCounter counter;
     const bool isCd = kind == CollectionKind::Cd;
     const int count = isCd ? s.cdCollections : s.playlistCollections;
     int &kindSongs = isCd ? s.cdSongs : s.playlistSongs;
@@ -65,7 +67,7 @@ void addCollections(const ArchivePaths &paths, CollectionKind kind, const QStrin
         const QString file = paths.collectionFile(kind, n);
         int lines;
         if (exclusions.contains(kind, n)) {
-            lines = lineCount(listfile::readBytes(file));
+            lines = int(counter.countFile(file));
             s.excludedFileLines.insert(file, lines);
         } else {
             lines = s.countedSongs.appendListFileAt(file);
@@ -142,6 +144,7 @@ void countExclusions(const ArchivePaths &paths, ArchiveStatistics &s)
     s.excludedCds = 0;
     s.excludedPlaylists = 0;
     const DirectIni ini(paths.configFile());
+    collections::LineCounter counter;
     for (const CollectionKind kind : {CollectionKind::Playlist, CollectionKind::Cd}) {
         const bool isCd = kind == CollectionKind::Cd;
         const int collections = isCd ? s.cdCollections : s.playlistCollections;
@@ -153,7 +156,7 @@ void countExclusions(const ArchivePaths &paths, ArchiveStatistics &s)
                 continue;
             const QString file = paths.collectionFile(kind, *number);
             const int known = s.excludedFileLines.value(file, -1);
-            const int songs = known >= 0 ? known : lineCount(listfile::readBytes(file));
+            const int songs = known >= 0 ? known : int(counter.countFile(file));
             (isCd ? s.excludedCds : s.excludedPlaylists) += 1;
             (isCd ? s.cdSongs : s.playlistSongs) -= songs;
             s.excludedSongs += songs;

@@ -1,10 +1,10 @@
 #include "stats/ExcludedTitles.h"
 
+#include "collections/LineCount.h"
 #include "stats/ArchiveStatistics.h"
 #include "store/ArchiveConfig.h"
 #include "store/ArchivePaths.h"
 #include "store/IniFile.h"
-#include "store/ListFile.h"
 
 #include <QFileInfo>
 
@@ -27,6 +27,7 @@ void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<
                         const QHash<QString, int> &knownLines)
 {
     const SnapshotIni ini(paths.configFile());
+    collections::LineCounter counter;
     for (const CollectionKind kind : kindsShown(filter)) {
         const int collections = int(config::readTitles(ini, kind).size());
         for (const config::ExclusionEntry &entry : config::readExclusionEntries(ini, kind)) {
@@ -35,7 +36,7 @@ void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<
             const QString file = paths.collectionFile(kind, entry.numberText());
             int songs = knownLines.value(file, -1);
             if (songs < 0)
-                songs = namesCollection || QFileInfo(file).isFile() ? lineCount(listfile::readBytes(file)) : 0;
+                songs = namesCollection || QFileInfo(file).isFile() ? int(counter.countFile(file)) : 0;
             into.append(ExcludedTitleRow{entry.numberText(), kind, entry.title, songs, entry.key});
         }
     }

@@ -130,16 +130,6 @@ bool holdsLineEnd(const QByteArray &needle)
 
 } // namespace
 
-int lineCount(const QByteArray &bytes)
-{
-    const LineEnds ends = scanLineEnds(bytes.constData(), std::size_t(bytes.size()));
-    if (ends.plain)
-        return ends.newlines + (bytes.isEmpty() || bytes.endsWith('\n') ? 0 : 1);
-    int lines = 0;
-    textcodec::forEachLine(bytes.constData(), std::size_t(bytes.size()), [&lines](const char *, std::size_t) { ++lines; });
-    return lines;
-}
-
 void PathBlock::clear()
 {
     // The room stays, for the next load.

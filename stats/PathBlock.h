@@ -73,7 +73,4 @@ private:
     mutable QHash<QString, int> counted_;
 };
 
-// The number of songs in a list file's bytes: every line, an empty one included.
-int lineCount(const QByteArray &bytes);
-
 } // namespace stats

@@ -1,3 +1,4 @@
+#include "collections/LineCount.h"
 #include "store/FileError.h"
 #include "tests/stats/StatsFixture.h"
 #include "tests/support/Fifo.h"
@@ -139,7 +140,7 @@ TEST(PathBlock, LinesAsTheListFileReaderReadsThem)
     for (const Case &c : cases) {
         stats::PathBlock block;
         EXPECT_EQ(block.appendListFile(c.bytes), c.lines.size()) << c.bytes.toStdString();
-        EXPECT_EQ(stats::lineCount(c.bytes), c.lines.size());
+        EXPECT_EQ(collections::countLines(c.bytes.constData(), std::size_t(c.bytes.size())), std::size_t(c.lines.size()));
         EXPECT_EQ(block.toStringList(), c.lines);
         const int withMp3 = int(std::count_if(c.lines.cbegin(), c.lines.cend(), [](const QString &line) {
             return line.contains(QStringLiteral(".mp3"), Qt::CaseInsensitive);
