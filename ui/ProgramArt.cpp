@@ -7,9 +7,11 @@
 
 namespace {
 
+const QString kMarkFile = QStringLiteral(":/verlindo/verlindo.svg");
+
 void paintMark(QPainter &painter, const QRectF &place)
 {
-    QSvgRenderer mark(QStringLiteral(":/verlindo/verlindo.svg"));
+    QSvgRenderer mark(kMarkFile);
     mark.render(&painter, place);
 }
 
@@ -26,10 +28,9 @@ QPixmap programMark(int size)
 
 QIcon programIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(programMark(size));
-    return icon;
+    // Drawn from the mark at the size asked, when asked: drawing every size
+    // up to 256 pixels beforehand took some milliseconds of every start.
+    return QIcon(kMarkFile);
 }
 
 QPixmap aboutPicture()
