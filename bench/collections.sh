@@ -70,8 +70,6 @@ side_by_side editor "'$bin/bench_collections' editor '$archives/singles'" \
 echo "== editor window" >&2
 read -r _ window_ms _ window_reference_ms < <("$bin/bench_editor_window" "$archives/singles" 21 2> /dev/null)
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-met() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "yes" : "NO") }'; }
 row() { # MEASURE NAME REFERENCE GOAL
   local value reference r
   value=$(median_ms "$2" ours)
@@ -94,4 +92,4 @@ printf '| %s | %s ms | %s | %s ms | %s | ≤ %s | %s |\n' \
   "the same, the whole window (\`TfrmFileEdit\` made, shown, painted, freed), in one process" "$window_ms" \
   'reading both files line by line into strings, alternated in the same process' "$window_reference_ms" "$r" 2 "$(met "$r" 2)"
 echo
-echo "Whole processes, medians of $rounds rounds side by side (the window row: medians of 21 alternated rounds in one process); $(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"
+echo "Whole processes, medians of $rounds rounds side by side (the window row: medians of 21 alternated rounds in one process); $(machine)"

@@ -59,12 +59,6 @@ run_bench memory bench_catalogue '^Memory/'
 run_bench search bench_catalogue '^(SearchRare|MemmemRare)/' "${repeat[@]}"
 run_bench view bench_view '^SearchMp3Shown/' "${repeat[@]}"
 
-# A column of a benchmark's CSV row: FILE ROW COLUMN.
-bench_field() {
-  awk -F, -v row="\"$2\"" -v column="$3" '
-    NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); index_of[$i] = i } next }
-    $1 == row { print $(index_of[column]); exit }' "$out/$1.csv"
-}
 bench_ms() { bench_field "$1" "$2" real_time; }
 # The spread of a benchmark's repetitions is given as its standard deviation.
 bench_spread() { awk -v s="$(bench_field "$1" "${2/_median/_stddev}" real_time)" 'BEGIN { printf "± %.3g", s }'; }
@@ -108,8 +102,6 @@ peak_bytes() {
 
 # ---- The table ----
 
-number() { awk -v x="$1" 'BEGIN { printf "%.3g", x }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 verdict() { # RATIO GOAL
   [[ -n $2 ]] || { echo "-"; return; }
   awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "met" : "MISSED") }'
@@ -120,7 +112,6 @@ row() { # MEASURE SCALE VALUE SPREAD UNIT REFERENCE REF_VALUE REF_SPREAD GOAL
   printf '| %s | %s | %s %s (%s) | %s | %s %s (%s) | %s | %s | %s |\n' "$1" "$2" "$(number "$3")" "$5" "$4" "$6" \
     "$(number "$7")" "$5" "$8" "$r" "${9:+≤ $9}" "$(verdict "$r" "${9:-}")"
 }
-mb() { awk -v b="$1" 'BEGIN { printf "%.4f", b / 1048576 }'; }
 goal_at() { # SCALE GOAL_10K GOAL_100K GOAL_1M
   case $1 in 10k) echo "$2" ;; 100k) echo "$3" ;; 1m) echo "$4" ;; esac
 }
@@ -171,4 +162,4 @@ if (( have_time )); then
   done
 fi
 echo
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores; $rounds rounds side by side ($((3 * rounds)) at 10k and 100k); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "$(machine); $rounds rounds side by side ($((3 * rounds)) at 10k and 100k); load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -70,8 +70,6 @@ cmp -s "$archive/data/plfile_1.dat" "$out/grep.out" || { echo "importers.sh: the
 import_ms=$(awk 'NR == 1 { print $1 }' "$out/playlist.times")
 grep_ms=$(awk 'NR == 2 { print $1 }' "$out/playlist.times")
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-number() { awk -v x="$1" 'BEGIN { printf "%.3g", x }'; }
 row() { # MEASURE VALUE REFERENCE REF_VALUE GOAL
   local r
   r=$(ratio "$2" "$4")
@@ -91,4 +89,4 @@ row "folder count, 200,000 files, recursive (CheckNFile: countFolder)" \
 row "playlist import, 200,000-line .m3u, list file written (\`verlindo-cli import playlist\`, whole process)" \
   "$import_ms" "\`LC_ALL=C grep -a -v '^#EXTINF:' FILE > OUT\`" "$grep_ms" 2
 echo
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"
+machine

@@ -17,6 +17,27 @@
 # Prints, per command, one line: median, fastest and slowest run, in
 # milliseconds. Needs the `alternate` target built.
 
+#   ratio A B, met RATIO GOAL, number X, mb BYTES, bench_field FILE ROW COLUMN,
+#   machine
+#
+# The pieces of the scripts' tables: A / B to two decimals ("-" when B is
+# not above 0); "yes" or "NO"; three significant digits; bytes as MB; a
+# column of a Google Benchmark CSV row in $out/FILE.csv; the date, processor
+# and cores the table was measured on.
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+met() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "yes" : "NO") }'; }
+number() { awk -v x="$1" 'BEGIN { printf "%.3g", x }'; }
+mb() { awk -v b="$1" 'BEGIN { printf "%.4f", b / 1048576 }'; }
+bench_field() {
+  awk -F, -v row="\"$2\"" -v column="$3" '
+    NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); index_of[$i] = i } next }
+    $1 == row { print $(index_of[column]); exit }' "$out/$1.csv"
+}
+machine() {
+  echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"
+}
+
 # Runs bench/alternate.cpp (built by bench_setup's callers into $bin).
 alternate() {
   "$bin/alternate" "$@"

@@ -57,8 +57,8 @@ alternate --prepare "$restore" 21 "$cli add $work '$song' Nuovo" \
 
 value=$(awk 'NR == 1 { printf "%.2f", $1 }' "$data/times")
 reference=$(awk 'NR == 2 { printf "%.2f", $1 }' "$data/times")
-ratio=$(awk -v a="$value" -v b="$reference" 'BEGIN { printf "%.2f", a / b }')
-met=$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r <= g ? "met" : "MISSED") }')
+ratio=$(ratio "$value" "$reference")
+met=$(met "$ratio" "$goal")
 bytes=$(( $(stat -c %s "$data/base/data/filelist.dat") + $(stat -c %s "$data/base/data/filetitle.dat") ))
 
 echo
@@ -67,4 +67,4 @@ echo "|---|---|---|---|---|---|---|"
 printf '| `verlindo-cli add` of a new song to %s single songs (%s MB of list files), whole process | %s ms | `grep -c -x -F SONG filelist.dat` plus `cat` of both files into new files, one `sh -c` | %s ms | %s | ≤ %s | %s |\n' \
   "$songs" "$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')" "$value" "$reference" "$ratio" "$goal" "$met"
 echo
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores; medians of 21 rounds side by side, warm cache"
+echo "$(machine); medians of 21 rounds side by side, warm cache"

@@ -61,12 +61,6 @@ peak=$((peak * 1024))
 
 # ---- Reading the results ----
 
-# A column of a Google Benchmark CSV row: FILE ROW COLUMN.
-bench_field() {
-  awk -F, -v row="\"$2\"" -v column="$3" '
-    NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); index_of[$i] = i } next }
-    $1 == row { print $(index_of[column]); exit }' "$out/$1.csv"
-}
 # The median of a named hyperfine command, in milliseconds: FILE NAME.
 median_ms() { awk -F, -v name="$2" '$1 == name { printf "%.3f", $4 * 1000 }' "$out/$1.csv"; }
 # The in-process times the window reported: their median.
@@ -75,10 +69,6 @@ window_inside_ms() {
     awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-met() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "yes" : "NO") }'; }
-number() { awk -v x="$1" 'BEGIN { printf "%.3g", x }'; }
-mb() { awk -v b="$1" 'BEGIN { printf "%.4f", b / 1048576 }'; }
 row() { # MEASURE VALUE UNIT REFERENCE REF_VALUE GOAL
   local r
   r=$(ratio "$2" "$5")
@@ -107,4 +97,4 @@ row 'the statistics window opened, kind 4 chart of 1,800 CDs painted, whole proc
 row 'of which from the window'"'"'s creation to its chart painted' "$(window_inside_ms)" ms \
   '`verlindo-cli stats`, whole process' "$(median_ms window cli)" ''
 echo
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores; archive: $(grep -c . "$list"/cdfile_*.dat | awk -F: '{ s += $2 } END { print s }') songs in $(ls "$list"/cdfile_*.dat | wc -l) list files, $list_bytes bytes"
+echo "$(machine); archive: $(grep -c . "$list"/cdfile_*.dat | awk -F: '{ s += $2 } END { print s }') songs in $(ls "$list"/cdfile_*.dat | wc -l) list files, $list_bytes bytes"
