@@ -7,20 +7,27 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 // Works a modal dialog that a command is about to open: once it is shown,
 // `work` runs on it; then, if it is still open, it is cancelled, so the
-// command always gets its dialog back.
+// command always gets its dialog back. A dialog of another kind, or none,
+// fails the test (and is closed, so the test ends instead of hanging).
 template <typename Dialog>
 void whenShown(std::function<void(Dialog &)> work)
 {
     QTimer::singleShot(0, [work] {
-        auto *shown = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!shown)
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<Dialog *>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "the dialog expected is not open";
+            if (modal)
+                modal->close();
             return;
-        if (auto *dialog = qobject_cast<Dialog *>(shown))
-            work(*dialog);
-        if (shown->isVisible())
-            shown->reject();
+        }
+        work(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
     });
 }
 

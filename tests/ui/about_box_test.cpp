@@ -1,5 +1,4 @@
 #include "platform/PathMapping.h"
-#include "tests/ui/FakeServices.h"
 #include "platform/QtHttp.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
@@ -8,6 +7,8 @@
 #include "platform/fake/FakeShell.h"
 #include "tests/support/TempArchive.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/ui/DialogSupport.h"
+#include "tests/ui/FakeServices.h"
 #include "ui/frmAboutUnit.h"
 #include "ui/frmMainUnit.h"
 
@@ -214,14 +215,11 @@ TEST(MainWindowAbout, Button8OpensTheAboutBoxOverTheMainWindow)
     ASSERT_TRUE(main.Button8->isEnabled());
 
     QString seen;
-    QTimer::singleShot(0, [&seen, &main] {
-        auto *about = qobject_cast<TfrmAbout *>(QApplication::activeModalWidget());
-        if (!about)
-            return;
-        seen = about->windowTitle();
-        EXPECT_EQ(about->parentWidget(), &main);
-        about->Button2->click();
-        about->Button1->click();
+    whenShown<TfrmAbout>([&seen, &main](TfrmAbout &about) {
+        seen = about.windowTitle();
+        EXPECT_EQ(about.parentWidget(), &main);
+        about.Button2->click();
+        about.Button1->click();
     });
     main.Button8->click();
     EXPECT_EQ(seen, QStringLiteral("Informazioni su Verlindo 0.2"));

@@ -1,8 +1,9 @@
 #include "store/FileError.h"
 #include "tests/ui/CollectionsWindowFixture.h"
-#include "ui/frmStatisticheUnit.h"
+#include "tests/ui/DialogSupport.h"
 #include "ui/frmFileEditUnit.h"
 #include "ui/frmListaplaylistUnit.h"
+#include "ui/frmStatisticheUnit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -304,22 +305,15 @@ TEST_F(CollectionsWindow, TheStatisticsOpenAndTheArchiveIsListedAgainAfterThem)
     TfrmListaplaylist &w = open();
     const QString before = w.lcd->text();
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto *statistics = qobject_cast<TfrmStatistiche *>(QApplication::activeModalWidget());
-        if (!statistics) {
-            ADD_FAILURE() << "the statistics window is not open";
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-            return;
-        }
+    whenShown<TfrmStatistiche>([&](TfrmStatistiche &statistics) {
         shown = true;
         // Every exclusion is restored.
-        while (statistics->lista->model()->rowCount() > 0) {
-            statistics->lista->selectRow(0);
+        while (statistics.lista->model()->rowCount() > 0) {
+            statistics.lista->selectRow(0);
             dialogs.answerQuestion(true);
-            statistics->Button1Click();
+            statistics.Button1Click();
         }
-        statistics->Button2->click();
+        statistics.Button2->click();
     });
     w.Button4->click();
     EXPECT_TRUE(shown);

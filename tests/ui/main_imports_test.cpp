@@ -1,4 +1,5 @@
 #include "importers/DiscImport.h"
+#include "tests/ui/DialogSupport.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/DriveComboBox.h"
 #include "ui/frmAutofolderUnit.h"
@@ -6,7 +7,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gmock/gmock.h>
 
@@ -31,17 +31,6 @@ protected:
         arch.writeData(QStringLiteral("plfile_1.dat"), "C:\\Estate\\sole.mp3\r\n");
         start();
         dialogs.clear();
-    }
-
-    // Runs `step` on the modal dialog of type T as soon as it is shown.
-    template <typename T>
-    void whenShown(std::function<void(T &)> step)
-    {
-        QTimer::singleShot(0, window.get(), [step] {
-            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            step(*dialog);
-        });
     }
 };
 

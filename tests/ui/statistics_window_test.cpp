@@ -1,11 +1,12 @@
 #include "platform/PathMapping.h"
-#include "tests/ui/FakeServices.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakeShell.h"
 #include "tests/support/ModelRows.h"
 #include "tests/support/TempArchive.h"
+#include "tests/ui/DialogSupport.h"
+#include "tests/ui/FakeServices.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/PieChartView.h"
 #include "ui/frmStatisticheUnit.h"
@@ -19,7 +20,6 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QApplication>
-#include <QTimer>
 
 #include <gmock/gmock.h>
 
@@ -432,14 +432,12 @@ TEST_F(MainWindowTest, StatisticsOpenAndTheCatalogueReloadsAfter)
     EXPECT_EQ(w.ncanz->text(), QStringLiteral("69"));
     ASSERT_TRUE(w.Button11->isEnabled());
     bool seen = false;
-    QTimer::singleShot(0, [&seen] {
-        auto *form = qobject_cast<TfrmStatistiche *>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
+    whenShown<TfrmStatistiche>([&seen](TfrmStatistiche &form) {
         seen = true;
-        form->c3->setChecked(true);
-        form->cbpref->setChecked(true);
-        form->sbuttClick();
-        form->Button2->click();
+        form.c3->setChecked(true);
+        form.cbpref->setChecked(true);
+        form.sbuttClick();
+        form.Button2->click();
     });
     // The archive changes while the window is open; the reload after it shows that.
     arch.writeData(QStringLiteral("cdfile_2.dat"), "uno.mp3\r\n");
