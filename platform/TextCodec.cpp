@@ -180,16 +180,6 @@ QByteArray encode(const QString &text)
     return text.toUtf8();
 }
 
-std::size_t encodedSizeBound(QStringView text)
-{
-    // UTF-8: one byte below U+0080, two below U+0800, else three; a surrogate
-    // pair (four bytes) counts three for each half.
-    std::size_t size = std::size_t(text.size());
-    for (const QChar c : text)
-        size += std::size_t(c.unicode() >= 0x80) + std::size_t(c.unicode() >= 0x800);
-    return size;
-}
-
 QStringList splitLines(const QByteArray &bytes)
 {
     QStringList lines;

@@ -27,9 +27,6 @@ inline QString decodeLine(const QByteArray &bytes) { return decodeLine(bytes.con
 
 // The bytes written for a text: the system code page (UTF-8).
 QByteArray encode(const QString &text);
-// At least as many bytes as encode(text) gives, and seldom more: room to
-// reserve before encoding many texts.
-std::size_t encodedSizeBound(QStringView text);
 
 namespace detail {
 

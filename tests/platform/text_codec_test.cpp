@@ -101,11 +101,4 @@ TEST(TextCodec, DecodesInvalidUtf8AsWindows1252)
     EXPECT_EQ(textcodec::decodeLine(QByteArray("caff\xc3\xa8")), QString::fromUtf8("caff\xc3\xa8"));
 }
 
-TEST(TextCodec, EncodedSizeBoundIsNeverShort)
-{
-    for (const QString &text : {QString(), QStringLiteral("brano.mp3"), QStringLiteral("Città è"), QStringLiteral("€ “x”"),
-                                QString::fromUtf8("\xf0\x9f\x8e\xb5 musica")})
-        EXPECT_GE(textcodec::encodedSizeBound(text), std::size_t(textcodec::encode(text).size())) << text.toStdString();
-}
-
 } // namespace
