@@ -6,8 +6,6 @@
 #include "store/IniFile.h"
 #include "store/ListFile.h"
 
-
-
 namespace stats {
 
 // ---- ArchiveStatistics ----
