@@ -3,7 +3,8 @@
 #include "catalogue/ArchiveLoad.h"
 #include "platform/PathMapping.h"
 #include "platform/fake/FakeDriveTable.h"
-#include "store/ArchivePaths.h"
+#include "platform/HostFiles.h"
+#include "store/Archive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +42,9 @@ std::shared_ptr<Catalogue> loadCatalogue(const QString &archive)
     // The archives hold CD lists only and no auto-scan folder, so no drive is needed.
     const FakeDriveTable drives;
     const PathMapping mapping(drives);
-    return loadArchive(ArchivePaths(archive), mapping).catalogue;
+    SystemHostFiles files;
+    Archive opened(ArchivePaths(archive), files);
+    return loadArchive(opened, mapping).catalogue;
 }
 
 QByteArray catalogueBytes(const Catalogue &catalogue)

@@ -16,7 +16,7 @@
 #include "collections/SingleSongList.h"
 #include "platform/Dialogs.h"
 #include "platform/HostFiles.h"
-#include "store/ArchivePaths.h"
+#include "store/Archive.h"
 #include "store/FileError.h"
 
 #include <QDir>
@@ -169,7 +169,8 @@ int main(int argc, char **argv)
         return usage();
     const std::string command = argv[1];
     const QString folder = QString::fromLocal8Bit(argv[2]);
-    const ArchivePaths paths(QDir(folder).absolutePath() + QLatin1Char('/'));
+    SystemHostFiles files;
+    Archive archive(ArchivePaths(QDir(folder).absolutePath() + QLatin1Char('/')), files);
     try {
         if (command == "make") {
             Random random;
@@ -178,18 +179,16 @@ int main(int argc, char **argv)
             makeSingles(std::string(argv[2]) + "/singles", random);
         } else if (command == "list") {
             // What CaricaElenco does: the listing, then its rows into the table's model.
-            collections::CollectionListing listing = collections::listCollections(paths, false);
+            collections::CollectionListing listing = collections::listCollections(archive, false);
             collections::CollectionListModel model;
             model.setRows(std::move(listing.rows));
             std::printf("%d rows, %zu songs\n", model.rowCount(), listing.total());
         } else if (command == "delete") {
-            SystemHostFiles files;
             Yes yes;
-            collections::deleteCollection(paths, files, yes, {QStringLiteral("1"), QStringLiteral("CD"), {}, {}},
-                                          false);
+            collections::deleteCollection(archive, yes, {QStringLiteral("1"), QStringLiteral("CD"), {}, {}}, false);
         } else if (command == "editor") {
             collections::SingleSongList songs;
-            const QStringList errors = songs.load(paths);
+            const QStringList errors = songs.load(archive);
             std::printf("%d songs%s\n", songs.rowCount(), errors.isEmpty() ? "" : ", files missing");
         } else {
             return usage();

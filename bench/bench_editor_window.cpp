@@ -6,11 +6,13 @@
 //
 //   bench_editor_window ARCHIVE [ROUNDS]
 
+#include "platform/HostFiles.h"
 #include "platform/PathMapping.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakeShell.h"
+#include "store/Archive.h"
 #include "ui/frmFileEditUnit.h"
 
 #include <QApplication>
@@ -58,7 +60,9 @@ int main(int argc, char **argv)
     FakeFileSystem fs;
     FakeDriveTable drives;
     const PathMapping mapping(drives);
-    const Services services{dialogs, shell, fs, drives, mapping, ArchivePaths(root)};
+    SystemHostFiles files;
+    Archive archive(ArchivePaths(root), files);
+    const Services services{dialogs, shell, fs, drives, mapping, archive};
     const std::string list = (root + QStringLiteral("data/filelist.dat")).toStdString();
     const std::string titles = (root + QStringLiteral("data/filetitle.dat")).toStdString();
 

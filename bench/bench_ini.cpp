@@ -9,7 +9,8 @@
 #include "store/ArchiveConfig.h"
 #include "store/CollectionKind.h"
 #include "store/IniFile.h"
-#include "store/ListFile.h"
+#include "platform/HostFiles.h"
+#include <stdexcept>
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,26 @@
 
 
 namespace {
+
+// A file's bytes, read as the archive reads config.ini.
+QByteArray fileBytes(const QString &path)
+{
+    QByteArray bytes;
+    const std::optional<std::size_t> size = SystemHostFiles().read(path, [&bytes](std::size_t, std::size_t room) {
+        bytes.resize(qsizetype(room));
+        return bytes.data();
+    });
+    bytes.truncate(qsizetype(size.value_or(0)));
+    return bytes;
+}
+
+// A generated file, written whole and flushed as the archive's own are.
+void writeBenchFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArrayView view(bytes);
+    if (!SystemHostFiles().write(path, {&view, 1}))
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
 
 QTemporaryDir *folder()
 {
@@ -28,7 +49,7 @@ QTemporaryDir *folder()
 QString writeConfig(const QString &name, const QByteArray &bytes)
 {
     const QString path = folder()->filePath(name);
-    writeFileAtomically(path, bytes);
+    writeBenchFile(path, bytes);
     return path;
 }
 
@@ -58,7 +79,7 @@ void sectionsParseAndRead(benchmark::State &state)
     const QString path = manySections(count);
     const QString key = QStringLiteral("chiave");
     for (auto _ : state) {
-        const SnapshotIni ini(path);
+        const SnapshotIni ini(fileBytes(path));
         int found = 0;
         for (int i = 0; i < count; ++i)
             found += ini.keyExists(QStringLiteral("SEZIONE-%1").arg(i), key);
@@ -75,7 +96,7 @@ void titlesRead(benchmark::State &state)
     const int count = int(state.range(0));
     const QString path = manyTitles(count);
     for (auto _ : state) {
-        const SnapshotIni ini(path);
+        const SnapshotIni ini(fileBytes(path));
         const QStringList titles = config::readTitles(ini, CollectionKind::Cd);
         if (titles.size() != count)
             state.SkipWithError("titles missing");
@@ -90,7 +111,7 @@ void titlesByKey(benchmark::State &state)
 {
     const int count = int(state.range(0));
     const QString path = manyTitles(count);
-    const SnapshotIni ini(path);
+    const SnapshotIni ini(fileBytes(path));
     for (auto _ : state) {
         int found = 0;
         for (int n = 1; n <= count; ++n)

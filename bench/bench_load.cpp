@@ -7,7 +7,8 @@
 #include "catalogue/ArchiveLoad.h"
 #include "platform/PathMapping.h"
 #include "platform/SystemDriveTable.h"
-#include "store/ArchivePaths.h"
+#include "platform/HostFiles.h"
+#include "store/Archive.h"
 
 #include <cstdio>
 
@@ -19,7 +20,9 @@ int main(int argc, char **argv)
     }
     const SystemDriveTable drives;
     const PathMapping mapping(drives);
-    const LoadedArchive archive = loadArchive(ArchivePaths(QString::fromLocal8Bit(argv[1])), mapping);
+    SystemHostFiles files;
+    Archive opened(ArchivePaths(QString::fromLocal8Bit(argv[1])), files);
+    const LoadedArchive archive = loadArchive(opened, mapping);
     std::printf("%zu\n", archive.catalogue->allCount());
     return 0;
 }

@@ -8,6 +8,8 @@
 // DATA_DIR holds "tree" and "scan" as `make_archive tree` writes them; the
 // drive C: stands for DATA_DIR, so the auto-scan folder C:\tree is DATA_DIR/tree.
 
+#include "platform/HostFiles.h"
+#include "store/Archive.h"
 #include "bench/BenchSupport.h"
 #include "catalogue/ArchiveLoad.h"
 #include "platform/FindFile.h"
@@ -26,14 +28,15 @@ struct ScanSetup {
     explicit ScanSetup(const QString &dataDir)
         : drives({FakeDriveTable::folderDrive('C', dataDir)})
         , mapping(drives)
-        , paths(dataDir + QStringLiteral("/scan"))
+        , archive(ArchivePaths(dataDir + QStringLiteral("/scan")), files)
     {
-        readArchiveSettings(paths, settings);
+        readArchiveSettings(archive, settings);
     }
 
     FakeDriveTable drives;
     PathMapping mapping;
-    ArchivePaths paths;
+    SystemHostFiles files;
+    mutable Archive archive;
     ArchiveSettings settings;
 };
 
@@ -44,7 +47,7 @@ void autoScanLoad(benchmark::State &state, const QString &dataDir)
     std::size_t found = 0;
     for (auto _ : state) {
         Catalogue catalogue;
-        loadCatalogue(setup.paths, setup.mapping, setup.settings, catalogue);
+        loadCatalogue(setup.archive, setup.mapping, setup.settings, catalogue);
         found = catalogue.allCount();
     }
     state.counters["found"] = double(found);

@@ -6,6 +6,8 @@
 //
 // ARCHIVE_DIR is an archive as `make_archive songs DIR 2000 --stats` writes it.
 
+#include "platform/HostFiles.h"
+#include "store/Archive.h"
 #include "bench/BenchSupport.h"
 #include "platform/PathMapping.h"
 #include "platform/fake/FakeDriveTable.h"
@@ -27,7 +29,9 @@ const PathMapping kMapping(kNoDrives);
 std::unique_ptr<stats::StatisticsLoad> loadWithCounts(const QString &archive)
 {
     auto load = std::make_unique<stats::StatisticsLoad>();
-    stats::loadStatistics(ArchivePaths(archive + QLatin1Char('/')), kMapping, *load);
+    SystemHostFiles files;
+    Archive opened(ArchivePaths(archive + QLatin1Char('/')), files);
+    stats::loadStatistics(opened, kMapping, *load);
     int songs = 0;
     for (const QString &pattern : load->statistics.extensionPatterns)
         songs += load->statistics.countSongsWithExtension(pattern);

@@ -20,7 +20,8 @@
 //                                           with no collection
 
 #include "store/FileError.h"
-#include "store/ListFile.h"
+#include "platform/HostFiles.h"
+#include <stdexcept>
 
 #include <QByteArray>
 #include <QDir>
@@ -38,6 +39,14 @@
 #include <vector>
 
 namespace {
+
+// A generated file, written whole and flushed as the archive's own are.
+void writeBenchFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArrayView view(bytes);
+    if (!SystemHostFiles().write(path, {&view, 1}))
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
 
 // The text planted in one song in kRareEvery: the benchmarks search for it.
 constexpr std::string_view kRareWord = "Quetzalcoatl";
@@ -250,7 +259,7 @@ void writeSongArchive(const QString &outDir, int cdCount, const SongArchiveShape
     long long songNumber = 0;
     for (int n = 1; n <= cdCount; ++n) {
         const QByteArray list = cdListFile(random, random.between(250, 750), songNumber);
-        writeFileAtomically(outDir + QStringLiteral("/data/cdfile_%1.dat").arg(n), list);
+        writeBenchFile(outDir + QStringLiteral("/data/cdfile_%1.dat").arg(n), list);
         const std::string title = "Raccolta MP3 n. " + std::to_string(n) + " - " + std::string(random.pick(kGenres));
         titles.push_back("cd" + std::to_string(n) + "=" + title);
         if (n % shape.excludeOneIn == 7) // a few CDs left out of the statistics
@@ -266,7 +275,7 @@ void writeSongArchive(const QString &outDir, int cdCount, const SongArchiveShape
     ini.insert(ini.end(), {"", "[ESCLUDI-PLAYLIST]"});
     if (shape.preferCdChart)
         ini.insert(ini.end(), {"", "[STATISTICHE]", "Loadpref=1", "Tipo=4", "Sel=CD"});
-    writeFileAtomically(outDir + QStringLiteral("/config.ini"), iniText(ini));
+    writeBenchFile(outDir + QStringLiteral("/config.ini"), iniText(ini));
     std::printf("%s: %d CD list files, %lld songs\n", outDir.toLocal8Bit().constData(), cdCount, songNumber);
 }
 
@@ -358,7 +367,7 @@ void writeTree(const QString &outDir, long long fileCount)
 
     const QString scan = outDir + QStringLiteral("/scan");
     makeFolder(scan + QStringLiteral("/data"));
-    writeFileAtomically(scan + QStringLiteral("/config.ini"),
+    writeBenchFile(scan + QStringLiteral("/config.ini"),
                         iniText({"[ESTENSIONI]", "est1=*.mp3", "est2=*.wma", "est3=*.ogg", "", "[AUTO-FOLDER]",
                                  "StartFolderScan=1", "Autofolderpath=C:\\tree", "StartFolderRecurse=1",
                                  "Foldtitle=Cartella musica", "", "[TITOLO-FILE]", "IsList=0"}));
@@ -416,8 +425,8 @@ void writePlaylist(const QString &outDir, long long lines)
         bytes += "\r\n";
         ++written;
     }
-    writeFileAtomically(outDir + QStringLiteral("/playlist.m3u"), bytes);
-    writeFileAtomically(outDir + QStringLiteral("/plarchive/config.ini"),
+    writeBenchFile(outDir + QStringLiteral("/playlist.m3u"), bytes);
+    writeBenchFile(outDir + QStringLiteral("/plarchive/config.ini"),
                         iniText({"[ESTENSIONI]", "est1=*.mp3", "est2=*.wma", "est3=*.ogg", "", "[TITOLI-PLAYLIST]",
                                  "", "[TITOLI-CD]", "", "[TITOLO-FILE]", "IsList=0"}));
     std::printf("%s/playlist.m3u: %lld lines, %lld bytes\n", outDir.toLocal8Bit().constData(), written,

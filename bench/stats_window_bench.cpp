@@ -8,11 +8,13 @@
 // its painted chart (the click to the chart shown), and the chart's slices.
 
 #include "bench/QuitAfterPaint.h"
+#include "platform/HostFiles.h"
 #include "platform/PathMapping.h"
 #include "platform/SystemDriveTable.h"
 #include "platform/SystemFileSystem.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeShell.h"
+#include "store/Archive.h"
 #include "ui/Commands.h"
 #include "ui/PieChartView.h"
 #include "ui/frmStatisticheUnit.h"
@@ -39,11 +41,12 @@ int main(int argc, char **argv)
     SystemFileSystem fileSystem(mapping);
     FakeDialogs dialogs;
     FakeShell shell;
-    const ArchivePaths paths(QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/'));
+    SystemHostFiles files;
+    Archive archive(ArchivePaths(QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/')), files);
 
     QElapsedTimer clock;
     clock.start();
-    TfrmStatistiche window(Services{dialogs, shell, fileSystem, drives, mapping, paths});
+    TfrmStatistiche window(Services{dialogs, shell, fileSystem, drives, mapping, archive});
     QuitAfterPaint watch;
     window.chart->installEventFilter(&watch);
     window.show();

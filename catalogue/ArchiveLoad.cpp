@@ -2,10 +2,9 @@
 
 #include "platform/FindFile.h"
 #include "platform/TextCodec.h"
-#include "store/ArchivePaths.h"
+#include "store/Archive.h"
 #include "store/FileError.h"
 #include "store/IniFile.h"
-#include "store/ListFile.h"
 
 #include <stdexcept>
 
@@ -23,13 +22,13 @@ QString titleOf(const QStringList &titles, qsizetype number)
     return number >= 1 && number <= titles.size() ? titles[number - 1] : QString();
 }
 
-void loadCollections(const ArchivePaths &paths, const ArchiveSettings &settings, CollectionKind kind,
+void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind,
                      Catalogue &catalogue)
 {
     const QStringList &titles = settings.titles(kind);
     for (int n = 1; n <= int(titles.size()); ++n) {
-        const QString file = paths.collectionFile(kind, n);
-        const QByteArray bytes = listfile::readBytes(file);
+        const QString file = archive.paths().collectionFile(kind, n);
+        const QByteArray bytes = archive.readBytes(file);
         catalogue.beginCollection(kind, titles[n - 1], !settings.exclusions.contains(kind, n));
         try {
             catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
@@ -39,9 +38,9 @@ void loadCollections(const ArchivePaths &paths, const ArchiveSettings &settings,
     }
 }
 
-void loadSingleSongs(const ArchivePaths &paths, const ArchiveSettings &settings, Catalogue &catalogue)
+void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Catalogue &catalogue)
 {
-    const QByteArray bytes = listfile::readBytes(paths.fileList());
+    const QByteArray bytes = archive.readBytes(archive.paths().fileList());
     qsizetype line = 0;
     textcodec::forEachLine(bytes.constData(), std::size_t(bytes.size()), [&](const char *data, std::size_t size) {
         // Each single song has a title of its own; one with no title line gets an empty one.
@@ -50,25 +49,27 @@ void loadSingleSongs(const ArchivePaths &paths, const ArchiveSettings &settings,
     });
 }
 
-std::size_t listFilesSize(const ArchivePaths &paths, const ArchiveSettings &settings)
+std::size_t listFilesSize(const Archive &archive, const ArchiveSettings &settings)
 {
+    const ArchivePaths &paths = archive.paths();
     std::size_t total = 0;
     for (int n = 1; n <= settings.cdCount(); ++n)
-        total += listfile::fileSize(paths.cdFile(n));
+        total += archive.fileSize(paths.cdFile(n));
     for (int n = 1; n <= settings.playlistCount(); ++n)
-        total += listfile::fileSize(paths.playlistFile(n));
+        total += archive.fileSize(paths.playlistFile(n));
     if (settings.hasSingleFiles)
-        total += listfile::fileSize(paths.fileList());
+        total += archive.fileSize(paths.fileList());
     return total;
 }
 
 } // namespace
 
-void readArchiveSettings(const ArchivePaths &paths, ArchiveSettings &s, const LoadProgress &progress)
+void readArchiveSettings(const Archive &archive, ArchiveSettings &s, const LoadProgress &progress)
 {
     s = ArchiveSettings();
     report(progress, LoadStep::ReadingOptions);
-    const SnapshotIni ini(paths.configFile());
+    const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+    const SnapshotIni ini = archive.readConfig();
     s.copy = config::readCopyOptions(ini);
     s.autoFolder = config::readAutoFolder(ini);
     report(progress, LoadStep::ReadingTitles);
@@ -78,59 +79,68 @@ void readArchiveSettings(const ArchivePaths &paths, ArchiveSettings &s, const Lo
     s.patterns = config::readPatterns(ini);
     s.exclusions = config::Exclusions::read(ini);
     if (config::readHasSingleSongs(ini)) {
-        s.fileTitles = listfile::read(paths.fileTitles());
+        s.fileTitles = archive.readLines(archive.paths().fileTitles());
         s.hasSingleFiles = true;
     }
 }
 
-void loadCatalogue(const ArchivePaths &paths, const PathMapping &mapping, const ArchiveSettings &settings,
+void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSettings &settings,
                    Catalogue &catalogue, const LoadProgress &progress)
 {
+    const ArchiveLock reading(archive, IHostLock::Mode::Shared);
     catalogue.clear();
     report(progress, LoadStep::LoadingSongs);
     if (settings.autoFolder.scan) {
-        const QByteArray found = scanAutoFolder(paths, mapping, settings.autoFolder, settings.patterns);
+        const QByteArray found = scanAutoFolder(archive, mapping, settings.autoFolder, settings.patterns);
         catalogue.beginCollection(CollectionKind::Folder, settings.autoFolder.title, true);
         catalogue.reserve(std::size_t(found.size()));
         catalogue.appendListFile(found.constData(), std::size_t(found.size()));
     }
-    catalogue.reserve(listFilesSize(paths, settings));
-    loadCollections(paths, settings, CollectionKind::Cd, catalogue);
-    loadCollections(paths, settings, CollectionKind::Playlist, catalogue);
+    catalogue.reserve(listFilesSize(archive, settings));
+    loadCollections(archive, settings, CollectionKind::Cd, catalogue);
+    loadCollections(archive, settings, CollectionKind::Playlist, catalogue);
     if (settings.hasSingleFiles)
-        loadSingleSongs(paths, settings, catalogue);
+        loadSingleSongs(archive, settings, catalogue);
 }
 
-void loadArchive(const ArchivePaths &paths, const PathMapping &mapping, LoadedArchive &into,
-                 const LoadProgress &progress)
+void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &into, const LoadProgress &progress)
 {
     // A fresh catalogue: whoever still holds the old one keeps it whole.
     into.catalogue = std::make_shared<Catalogue>();
-    readArchiveSettings(paths, into.settings, progress);
-    loadCatalogue(paths, mapping, into.settings, *into.catalogue, progress);
+    ArchiveLock reading(archive, IHostLock::Mode::Shared);
+    readArchiveSettings(archive, into.settings, progress);
+    if (into.settings.autoFolder.scan) {
+        // The scan writes "data\autfold.dat": the lock alone, and the
+        // settings read again, since another writer may have gone first.
+        reading.makeExclusive();
+        readArchiveSettings(archive, into.settings);
+    }
+    loadCatalogue(archive, mapping, into.settings, *into.catalogue, progress);
 }
 
-LoadedArchive loadArchive(const ArchivePaths &paths, const PathMapping &mapping, const LoadProgress &progress)
+LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const LoadProgress &progress)
 {
     LoadedArchive loaded;
-    loadArchive(paths, mapping, loaded, progress);
+    loadArchive(archive, mapping, loaded, progress);
     return loaded;
 }
 
-QByteArray scanAutoFolder(const ArchivePaths &paths, const PathMapping &mapping, const config::AutoFolder &folder,
+QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const config::AutoFolder &folder,
                           const QStringList &patterns)
 {
     const QByteArray list = findFilesAsListFile(mapping, folder.path, patterns, folder.recurse);
-    writeFileAtomically(paths.autoFolderList(), list);
+    ArchiveChange change(archive);
+    change.put(archive.paths().autoFolderList(), list);
+    change.commit();
     return list;
 }
 
-QStringList readPatterns(const ArchivePaths &paths)
+QStringList readPatterns(const Archive &archive)
 {
-    return config::readPatterns(DirectIni(paths.configFile()));
+    return config::readPatterns(archive.readConfig());
 }
 
-bool isExcluded(const ArchivePaths &paths, CollectionKind kind, int number)
+bool isExcluded(const Archive &archive, CollectionKind kind, int number)
 {
-    return config::isExcluded(DirectIni(paths.configFile()), kind, number);
+    return config::isExcluded(archive.readConfig(), kind, number);
 }

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class ArchivePaths;
+class Archive;
 class PathMapping;
 
 // What config.ini says the archive holds, with the single songs' titles.
@@ -42,32 +42,34 @@ struct LoadedArchive {
     std::shared_ptr<Catalogue> catalogue = std::make_shared<Catalogue>();
 };
 
-// Loads the archive: one read of config.ini (settings, patterns,
-// exclusions), then the catalogue: the auto-scan folder's songs when the scan
-// is on (rewriting "data\autfold.dat"), CD collections 1 to N, playlist
+// Loads the archive, under its lock so that no change is seen half made: one
+// read of config.ini (settings, patterns, exclusions), then the catalogue:
+// the auto-scan folder's songs when the scan is on (rewriting
+// "data\autfold.dat", under the lock alone), CD collections 1 to N, playlist
 // collections 1 to N, the single songs. `into` gets a new catalogue and is
 // filled as the load goes, so a list file that cannot be opened ("Cannot open
 // file", raised) leaves what was read before it.
-void loadArchive(const ArchivePaths &paths, const PathMapping &mapping, LoadedArchive &into,
+void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &into,
                  const LoadProgress &progress = {});
-LoadedArchive loadArchive(const ArchivePaths &paths, const PathMapping &mapping, const LoadProgress &progress = {});
+LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const LoadProgress &progress = {});
 
 // The first half of a load: the settings alone, in one read of config.ini.
-void readArchiveSettings(const ArchivePaths &paths, ArchiveSettings &into, const LoadProgress &progress = {});
+void readArchiveSettings(const Archive &archive, ArchiveSettings &into, const LoadProgress &progress = {});
 
-// The second half: the catalogue from settings already read.
-void loadCatalogue(const ArchivePaths &paths, const PathMapping &mapping, const ArchiveSettings &settings,
+// The second half: the catalogue from settings already read (the caller
+// holds the lock).
+void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSettings &settings,
                    Catalogue &catalogue, const LoadProgress &progress = {});
 
 // Scans the auto-scan folder once per pattern (grouped by pattern in pattern
 // order, a file matching two patterns listed twice), rewrites
 // "data\autfold.dat" with what it found, even nothing, and returns the file's
 // bytes. An empty folder text finds nothing.
-QByteArray scanAutoFolder(const ArchivePaths &paths, const PathMapping &mapping, const config::AutoFolder &folder,
+QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const config::AutoFolder &folder,
                           const QStringList &patterns);
 
 // The recognised patterns alone, read from config.ini afresh.
-QStringList readPatterns(const ArchivePaths &paths);
+QStringList readPatterns(const Archive &archive);
 
 // The exclusion test, reading config.ini afresh.
-bool isExcluded(const ArchivePaths &paths, CollectionKind kind, int number);
+bool isExcluded(const Archive &archive, CollectionKind kind, int number);

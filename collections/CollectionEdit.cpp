@@ -1,15 +1,9 @@
 #include "collections/CollectionEdit.h"
 
 #include "platform/Dialogs.h"
-#include "platform/HostFiles.h"
+#include "store/Archive.h"
 #include "store/ArchiveConfig.h"
-#include "store/ArchivePaths.h"
-#include "store/FileError.h"
 #include "store/IniFile.h"
-
-#include <QList>
-#include <QPair>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <optional>
@@ -46,94 +40,6 @@ std::optional<Target> namedCollection(const IniReader &ini, const RememberedRow 
     return Target{*kind, number, std::move(titles)};
 }
 
-// Renames of archive files that stand or fall together: a rename that fails
-// undoes the ones made before it, in reverse, and raises the error.
-class FileMoves {
-public:
-    explicit FileMoves(IHostFiles &files)
-        : files_(files)
-    {
-    }
-
-    void rename(const QString &from, const QString &to)
-    {
-        if (!moveIfPresent(from, to))
-            fail(cannotRename(from, to));
-    }
-
-    // Renames; a file that is not there is skipped (false). A folder in its
-    // place moves like a file.
-    bool moveIfPresent(const QString &from, const QString &to)
-    {
-        if (!files_.rename(from, to)) {
-            if (!files_.exists(from))
-                return false;
-            fail(cannotRename(from, to));
-        }
-        done_.append({from, to});
-        return true;
-    }
-
-    // Moves a file out of the way under a new name beside it; `commit`
-    // deletes it once nothing can fail any more.
-    void moveAside(const QString &path)
-    {
-        QString aside;
-        do {
-            aside = path + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 16)
-                + QStringLiteral(".deleted");
-        } while (files_.exists(aside));
-        rename(path, aside);
-        aside_.append(aside);
-    }
-
-    // Commits the snapshot; when it cannot be written, every rename is undone.
-    void commit(SnapshotIni &ini)
-    {
-        try {
-            ini.commit();
-        } catch (const FileError &error) {
-            fail(error.message());
-        }
-        for (const QString &aside : std::as_const(aside_))
-            files_.remove(aside);
-        done_.clear();
-        aside_.clear();
-    }
-
-private:
-    // Undoes every rename made, newest first; the names of the files that
-    // could not be moved back.
-    QStringList undo()
-    {
-        QStringList failed;
-        while (!done_.isEmpty()) {
-            const auto [from, to] = done_.takeLast();
-            if (!files_.rename(to, from))
-                failed.append(to);
-        }
-        aside_.clear();
-        return failed;
-    }
-
-    static QString cannotRename(const QString &from, const QString &to)
-    {
-        return QStringLiteral("Cannot rename file %1 to %2").arg(from, to);
-    }
-
-    [[noreturn]] void fail(QString message)
-    {
-        const QStringList stranded = undo();
-        if (!stranded.isEmpty())
-            message += QStringLiteral(" (not moved back: %1)").arg(stranded.join(QStringLiteral(", ")));
-        throw FileError(message);
-    }
-
-    IHostFiles &files_;
-    QList<QPair<QString, QString>> done_;
-    QStringList aside_;
-};
-
 // Exclusion keys numbered above `number` move down one, in ascending order,
 // keeping their values; those below stay. Keys that name no collection
 // ("pl", "plx") stay as they are.
@@ -161,36 +67,35 @@ void renumberExclusions(SnapshotIni &ini, CollectionKind kind, int number)
 // it, up to the last key of the run, moves down one with its file. A missing
 // list file is skipped; a folder in place of one moves like one, but the
 // deleted collection's own is deleted only when it is a file.
-void deleteNumbered(SnapshotIni &ini, const ArchivePaths &paths, IHostFiles &files, const Target &target)
+void deleteNumbered(ArchiveChange &change, SnapshotIni &ini, const Target &target)
 {
+    const ArchivePaths &paths = change.paths();
     const CollectionKind kind = target.kind;
     const int number = target.number;
     const QStringList &titles = target.titles;
     const int highest = int(titles.size());
-    FileMoves moves(files);
     config::deleteTitle(ini, kind, number);
     QString below = paths.collectionFile(kind, number);
-    if (files.isFile(below))
-        moves.moveAside(below);
+    if (change.archive().isFile(below))
+        change.remove(below);
     renumberExclusions(ini, kind, number);
     for (int k = number + 1; k <= highest; ++k) {
         config::writeTitle(ini, kind, k - 1, titles[k - 1]);
         QString file = paths.collectionFile(kind, k);
-        moves.moveIfPresent(file, below);
+        change.move(file, below);
         below = std::move(file);
     }
     if (config::titleExists(ini, kind, highest))
         config::deleteTitle(ini, kind, highest);
-    moves.commit(ini);
+    change.putConfig(ini);
 }
 
-void deleteFolder(SnapshotIni &ini, const ArchivePaths &paths, IHostFiles &files)
+void deleteFolder(ArchiveChange &change, SnapshotIni &ini)
 {
-    FileMoves moves(files);
     config::eraseAutoFolder(ini);
-    if (files.isFile(paths.autoFolderList()))
-        moves.moveAside(paths.autoFolderList());
-    moves.commit(ini);
+    if (change.archive().isFile(change.paths().autoFolderList()))
+        change.remove(change.paths().autoFolderList());
+    change.putConfig(ini);
 }
 
 struct KindTexts {
@@ -225,54 +130,73 @@ const QString kTitleCaption = QStringLiteral("Modifica titolo");
 
 } // namespace
 
-DeleteOutcome deleteCollection(const ArchivePaths &paths, IHostFiles &files, IDialogs &dialogs,
-                               const RememberedRow &row, bool autoScan)
+DeleteOutcome deleteCollection(Archive &archive, IDialogs &dialogs, const RememberedRow &row, bool autoScan)
 {
-    SnapshotIni ini(paths.configFile());
-    const std::optional<Target> target = namedCollection(ini, row, autoScan);
-    if (!target)
+    const std::optional<Target> asked = namedCollection(archive.readConfig(), row, autoScan);
+    if (!asked)
         return DeleteOutcome::NoCollection;
-    const KindTexts texts = textsOf(target->kind);
+    const KindTexts texts = textsOf(asked->kind);
     if (!dialogs.askQuestion(texts.confirmCaption, texts.confirmText))
         return DeleteOutcome::Declined;
-    if (target->kind == CollectionKind::Folder)
-        deleteFolder(ini, paths, files);
-    else
-        deleteNumbered(ini, paths, files, *target);
+    {
+        // The lock alone from the reading of what moves to its commit; the
+        // archive may have changed while the question was on screen.
+        ArchiveChange change(archive);
+        SnapshotIni ini = change.config();
+        const std::optional<Target> target = namedCollection(ini, row, autoScan);
+        if (!target)
+            return DeleteOutcome::NoCollection;
+        if (target->kind == CollectionKind::Folder)
+            deleteFolder(change, ini);
+        else
+            deleteNumbered(change, ini, *target);
+        change.commit();
+    }
     dialogs.showMessage(texts.deleted);
-    return target->kind == CollectionKind::Folder ? DeleteOutcome::FolderDeleted : DeleteOutcome::Deleted;
+    return asked->kind == CollectionKind::Folder ? DeleteOutcome::FolderDeleted : DeleteOutcome::Deleted;
 }
 
-RetitleOutcome retitleCollection(const ArchivePaths &paths, IDialogs &dialogs, const RememberedRow &row,
-                                 bool autoScan)
+RetitleOutcome retitleCollection(Archive &archive, IDialogs &dialogs, const RememberedRow &row, bool autoScan)
 {
-    SnapshotIni ini(paths.configFile());
-    const std::optional<Target> target = namedCollection(ini, row, autoScan);
-    if (!target)
+    const std::optional<Target> asked = namedCollection(archive.readConfig(), row, autoScan);
+    if (!asked)
         return RetitleOutcome::NoCollection;
-    const KindTexts texts = textsOf(target->kind);
-    if (target->kind == CollectionKind::Folder) {
-        const QString title = dialogs.inputQuery(kTitleCaption, texts.titlePrompt, QString());
+    const KindTexts texts = textsOf(asked->kind);
+    const CollectionKind kind = asked->kind;
+    const int number = asked->number;
+    QString title;
+    bool included = true;
+    if (kind == CollectionKind::Folder) {
+        title = dialogs.inputQuery(kTitleCaption, texts.titlePrompt, QString());
         if (title.isEmpty())
             return RetitleOutcome::Unchanged;
-        config::writeAutoFolderTitle(ini, title);
     } else {
-        const CollectionKind kind = target->kind;
-        const int number = target->number;
         // The default is the title the collection bears now, so that Cancel
         // leaves it as it is even when the remembered row is out of date.
-        const QString current = target->titles[number - 1];
-        const QString title = dialogs.inputQuery(
-            kTitleCaption, texts.titlePrompt + QString::number(number) + QStringLiteral(" :"), current);
+        const QString current = asked->titles[number - 1];
+        title = dialogs.inputQuery(kTitleCaption, texts.titlePrompt + QString::number(number) + QStringLiteral(" :"),
+                                   current);
         if (title.isEmpty())
             return RetitleOutcome::Unchanged;
-        config::writeTitle(ini, kind, number, title);
-        if (dialogs.askQuestion(QStringLiteral("Statistiche"), texts.statisticsQuestion))
-            config::deleteExclusion(ini, kind, number);
-        else
-            config::writeExclusion(ini, kind, number, title);
+        included = dialogs.askQuestion(QStringLiteral("Statistiche"), texts.statisticsQuestion);
     }
-    ini.commit();
+    {
+        ArchiveChange change(archive);
+        SnapshotIni ini = change.config();
+        if (!namedCollection(ini, row, autoScan))
+            return RetitleOutcome::NoCollection;
+        if (kind == CollectionKind::Folder) {
+            config::writeAutoFolderTitle(ini, title);
+        } else {
+            config::writeTitle(ini, kind, number, title);
+            if (included)
+                config::deleteExclusion(ini, kind, number);
+            else
+                config::writeExclusion(ini, kind, number, title);
+        }
+        change.putConfig(ini);
+        change.commit();
+    }
     dialogs.showMessage(QStringLiteral("Titolo modificato."));
     return RetitleOutcome::Retitled;
 }

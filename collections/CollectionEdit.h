@@ -2,9 +2,8 @@
 
 #include <QString>
 
-class ArchivePaths;
+class Archive;
 class IDialogs;
-class IHostFiles;
 
 namespace collections {
 
@@ -29,15 +28,13 @@ enum class DeleteOutcome {
 // the collection from config.ini and the data folder, then shows the plain
 // message of the kind. A playlist or CD N takes its title key, its list file
 // and its exclusion key with it, and every one numbered above it moves down
-// one number with its title key, its list file and its exclusion key. The
-// renames go through `files`; file N is first moved aside and deleted only
-// once everything else is done. A rename that fails, or config.ini that
-// cannot be written, undoes the renames already made and raises FileError
-// naming the file: the archive is then exactly as before. `autoScan` is the
-// main window's AutoScan: only while it is on does the folder row name the
-// auto-scan folder.
-DeleteOutcome deleteCollection(const ArchivePaths &paths, IHostFiles &files, IDialogs &dialogs,
-                               const RememberedRow &row, bool autoScan);
+// one number with its title key, its list file and its exclusion key. It is
+// one change of the archive, made under its lock from the reading of the
+// titles to the commit (the row is looked up again then): all of it, or,
+// when a file cannot be moved or written, none (FileError naming the file),
+// even when the process is killed half-way. `autoScan` is the main window's
+// AutoScan: only while it is on does the folder row name the auto-scan folder.
+DeleteOutcome deleteCollection(Archive &archive, IDialogs &dialogs, const RememberedRow &row, bool autoScan);
 
 enum class RetitleOutcome {
     NoCollection, // the row names no collection: nothing asked
@@ -47,8 +44,8 @@ enum class RetitleOutcome {
 
 // "Modifca ...": asks the new title (the default being the title the
 // collection bears now) and, for a playlist or a CD, whether it counts in the
-// statistics; writes both to config.ini and shows "Titolo modificato.".
-RetitleOutcome retitleCollection(const ArchivePaths &paths, IDialogs &dialogs, const RememberedRow &row,
-                                 bool autoScan);
+// statistics; writes both to config.ini under the archive's lock (the row
+// looked up again then) and shows "Titolo modificato.".
+RetitleOutcome retitleCollection(Archive &archive, IDialogs &dialogs, const RememberedRow &row, bool autoScan);
 
 } // namespace collections

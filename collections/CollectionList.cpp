@@ -2,10 +2,8 @@
 
 #include "collections/LineCount.h"
 #include "store/ArchiveConfig.h"
-#include "store/ArchivePaths.h"
+#include "store/Archive.h"
 #include "store/IniFile.h"
-
-#include <QFileInfo>
 
 namespace collections {
 
@@ -20,7 +18,7 @@ QString statisticsCell(const CollectionRow &row)
 
 // The rows of one kind: a row for every key of the unbroken run whose title
 // is not empty (an empty title gives no row but does not end the run).
-void listKind(const ArchivePaths &paths, const IniReader &ini, const config::Exclusions &exclusions,
+void listKind(const Archive &archive, const IniReader &ini, const config::Exclusions &exclusions,
               CollectionKind kind, LineCounter &counter, CollectionListing &into)
 {
     std::size_t &songsTotal = kind == CollectionKind::Cd ? into.cdSongs : into.playlistSongs;
@@ -32,7 +30,7 @@ void listKind(const ArchivePaths &paths, const IniReader &ini, const config::Exc
             continue;
         CollectionRow row{kind, number, title, 0, exclusions.contains(kind, number)};
         ++rowCount;
-        row.songs = counter.countFile(paths.collectionFile(kind, number));
+        row.songs = counter.countFile(archive, archive.paths().collectionFile(kind, number));
         if (!row.excluded)
             songsTotal += row.songs;
         into.rows.push_back(std::move(row));
@@ -53,35 +51,37 @@ QString CollectionListing::folderSongsText() const
     return folderListed ? QString::number(folderSongs) : QStringLiteral("/");
 }
 
-void listCollections(const ArchivePaths &paths, bool autoScan, CollectionListing &into)
+void listCollections(const Archive &archive, bool autoScan, CollectionListing &into)
 {
     into = CollectionListing();
-    const SnapshotIni ini(paths.configFile());
+    const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+    const ArchivePaths &paths = archive.paths();
+    const SnapshotIni ini = archive.readConfig();
     const config::Exclusions exclusions = config::Exclusions::read(ini);
     LineCounter counter;
-    listKind(paths, ini, exclusions, CollectionKind::Playlist, counter, into);
-    listKind(paths, ini, exclusions, CollectionKind::Cd, counter, into);
+    listKind(archive, ini, exclusions, CollectionKind::Playlist, counter, into);
+    listKind(archive, ini, exclusions, CollectionKind::Cd, counter, into);
     if (autoScan) {
         into.folderListed = true;
-        into.folderSongs = counter.countFile(paths.autoFolderList());
+        into.folderSongs = counter.countFile(archive, paths.autoFolderList());
         into.rows.push_back(
             CollectionRow{CollectionKind::Folder, 0, config::readAutoFolder(ini).title, into.folderSongs, false});
     }
     // Single songs are no rows, only counted; without their list there are none.
-    if (QFileInfo(paths.fileList()).isFile())
-        into.singleSongs = counter.countFile(paths.fileList());
+    if (archive.isFile(paths.fileList()))
+        into.singleSongs = counter.countFile(archive, paths.fileList());
 }
 
-CollectionListing listCollections(const ArchivePaths &paths, bool autoScan)
+CollectionListing listCollections(const Archive &archive, bool autoScan)
 {
     CollectionListing listing;
-    listCollections(paths, autoScan, listing);
+    listCollections(archive, autoScan, listing);
     return listing;
 }
 
-bool readAutoScan(const ArchivePaths &paths)
+bool readAutoScan(const Archive &archive)
 {
-    return config::readAutoFolder(SnapshotIni(paths.configFile())).scan;
+    return config::readAutoFolder(archive.readConfig()).scan;
 }
 
 // ---- The table ----

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-class ArchivePaths;
+class Archive;
 
 namespace collections {
 
@@ -49,11 +49,11 @@ struct CollectionListing {
 // list file) and whether it counts in the statistics. A list file that
 // cannot be opened stops the listing ("Cannot open file", FileError); `into`
 // then holds the rows listed until there.
-void listCollections(const ArchivePaths &paths, bool autoScan, CollectionListing &into);
-CollectionListing listCollections(const ArchivePaths &paths, bool autoScan);
+void listCollections(const Archive &archive, bool autoScan, CollectionListing &into);
+CollectionListing listCollections(const Archive &archive, bool autoScan);
 
 // Whether config.ini has the auto-scan folder scanned at every load.
-bool readAutoScan(const ArchivePaths &paths);
+bool readAutoScan(const Archive &archive);
 
 // The rows of a listing, for a table: columns "N.", "Posizione", "Titolo",
 // "N.canzoni", "Statistiche".

@@ -1,14 +1,8 @@
 #include "collections/LineCount.h"
 
-#include "platform/SystemFileSystem.h"
-#include "store/FileError.h"
+#include "store/Archive.h"
 
-#include <QFile>
-
-#include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace collections {
 
@@ -50,27 +44,6 @@ struct LineTally {
     std::size_t lines() const { return ends + (pendingCr ? 1 : 0) + (openLine ? 1 : 0); }
 };
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-constexpr std::size_t kBlock = 256 * 1024;
-
 } // namespace
 
 std::size_t countLines(const char *data, std::size_t size)
@@ -80,29 +53,15 @@ std::size_t countLines(const char *data, std::size_t size)
     return tally.lines();
 }
 
-std::size_t LineCounter::countFile(const QString &hostPath)
+std::size_t LineCounter::countFile(const Archive &archive, const QString &hostPath)
 {
     // A regular file only, as every list file reader: a FIFO would hang the
     // listing, a device never end.
-    struct stat info;
-    const Descriptor file(openRegularFileForReading(QFile::encodeName(hostPath), info));
-    if (file.get() < 0)
-        throwCannotOpen(hostPath);
-    buffer_.resize(kBlock);
     LineTally tally;
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer_.data(), buffer_.size());
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throwCannotOpen(hostPath);
-        }
-        tally.add(reinterpret_cast<const unsigned char *>(buffer_.data()), std::size_t(got));
-        if (tally.stopped)
-            break;
-    }
+    archive.readBlocks(hostPath, buffer_, [&tally](const char *data, std::size_t size) {
+        tally.add(reinterpret_cast<const unsigned char *>(data), size);
+        return !tally.stopped;
+    });
     return tally.lines();
 }
 

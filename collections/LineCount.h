@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+class Archive;
+
 namespace collections {
 
 // Counts the lines of list files as the list readers split them (CR LF, a
@@ -15,7 +17,7 @@ class LineCounter {
 public:
     // Throws FileError ("Cannot open file") when the file is missing, is a
     // folder or cannot be read.
-    std::size_t countFile(const QString &hostPath);
+    std::size_t countFile(const Archive &archive, const QString &hostPath);
 
 private:
     std::vector<char> buffer_; // reused from file to file

@@ -2,15 +2,11 @@
 
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
-#include "store/ArchivePaths.h"
-#include "store/FileError.h"
+#include "store/Archive.h"
 #include "store/ArchiveConfig.h"
+#include "store/FileError.h"
 #include "store/ListFile.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <optional>
+#include "store/SingleSongFiles.h"
 
 namespace collections {
 
@@ -22,9 +18,10 @@ const QString kApplyReminder = QStringLiteral("Clicca su Applica per salvare le 
 
 // ---- The lines of a file ----
 
-void SingleSongList::Lines::read(const QString &hostPath)
+void SingleSongList::Lines::read(const Archive &archive, const QString &hostPath)
 {
-    bytes_ = listfile::readBytes(hostPath);
+    bytes_ = archive.readBytes(hostPath);
+    read_ = bytes_;
     spans_.clear();
     const char *base = bytes_.constData();
     textcodec::forEachLine(base, std::size_t(bytes_.size()), [&](const char *line, std::size_t size) {
@@ -61,6 +58,11 @@ void SingleSongList::Lines::clear()
     spans_.clear();
 }
 
+bool SingleSongList::Lines::stillAsRead(const Archive &archive, const QString &hostPath) const
+{
+    return archive.isFile(hostPath) && archive.readBytes(hostPath) == read_;
+}
+
 QByteArray SingleSongList::Lines::fileBytes() const
 {
     qsizetype size = 0;
@@ -84,11 +86,13 @@ bool SingleSongList::listed(const QString &path) const
     return false;
 }
 
-QStringList SingleSongList::load(const ArchivePaths &paths)
+QStringList SingleSongList::load(const Archive &archive)
 {
+    const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+    const ArchivePaths &paths = archive.paths();
     QStringList errors;
-    const bool haveTitles = QFileInfo(paths.fileTitles()).isFile();
-    const bool haveSongs = QFileInfo(paths.fileList()).isFile();
+    const bool haveTitles = archive.isFile(paths.fileTitles());
+    const bool haveSongs = archive.isFile(paths.fileList());
     if (!haveTitles)
         errors << QStringLiteral(
             "Impossibile aprire il file contenente l'elenco dei titoli del file. File non trovato.");
@@ -99,8 +103,8 @@ QStringList SingleSongList::load(const ArchivePaths &paths)
     paths_.clear();
     titles_.clear();
     if (errors.isEmpty()) {
-        titles_.read(paths.fileTitles());
-        paths_.read(paths.fileList());
+        titles_.read(archive, paths.fileTitles());
+        paths_.read(archive, paths.fileList());
         titles_.resize(paths_.count());
     }
     endResetModel();
@@ -179,26 +183,20 @@ void SingleSongList::clear()
     endResetModel();
 }
 
-void SingleSongList::apply(const ArchivePaths &paths) const
+void SingleSongList::apply(Archive &archive) const
 {
-    const QString titlesFile = paths.fileTitles();
-    std::optional<QByteArray> oldTitles;
-    if (QFileInfo(titlesFile).isFile())
-        oldTitles = listfile::readBytes(titlesFile);
-    writeFileAtomically(titlesFile, titles_.fileBytes());
-    try {
-        writeFileAtomically(paths.fileList(), paths_.fileBytes());
-    } catch (const FileError &) {
-        // Both files as they were, or as close as the disk allows.
-        try {
-            if (oldTitles)
-                writeFileAtomically(titlesFile, *oldTitles);
-            else
-                QFile::remove(titlesFile);
-        } catch (const FileError &) {
-        }
-        throw;
-    }
+    ArchiveChange change(archive);
+    const ArchivePaths &paths = archive.paths();
+    // Another program may have added or changed single songs while the
+    // editor was open: this list written over theirs would lose them.
+    if (!titles_.stillAsRead(archive, paths.fileTitles()) || !paths_.stillAsRead(archive, paths.fileList()))
+        throw FileError(QStringLiteral("Le canzoni aggiunte sono state modificate da un altro programma mentre "
+                                       "questo elenco era aperto: nulla è stato scritto. Chiudi l'elenco e "
+                                       "riaprilo per vedere le canzoni come sono ora."));
+    const QByteArray titles = titles_.fileBytes();
+    const QByteArray songs = paths_.fileBytes();
+    singlesongfiles::put(change, {titles}, {songs}, false);
+    change.commit();
 }
 
 int SingleSongList::rowCount(const QModelIndex &parent) const

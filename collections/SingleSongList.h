@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class ArchivePaths;
+class Archive;
 class IDialogs;
 
 namespace collections {
@@ -25,7 +25,7 @@ public:
     // titles file shorter than the song list gives empty titles, one longer
     // has its extra lines dropped. Throws FileError for a file that exists
     // but cannot be read.
-    QStringList load(const ArchivePaths &paths);
+    QStringList load(const Archive &archive);
 
     int count() const { return paths_.count(); }
     // The path and the title of row `row` (from 0).
@@ -40,10 +40,11 @@ public:
     bool remove(int number, IDialogs &dialogs);
     bool removeAll(IDialogs &dialogs);
 
-    // Writes the titles file, then the song list file, each with one line per
-    // song; a line never changed keeps its bytes. When the song list cannot
-    // be written, the titles file is put back as it was and the error raised.
-    void apply(const ArchivePaths &paths) const;
+    // Writes the titles file and the song list file, each with one line per
+    // song (a line never changed keeps its bytes), in one change of the
+    // archive: both or, on a failure, neither. When another program changed
+    // either file since `load`, nothing is written and FileError says so.
+    void apply(Archive &archive) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -56,7 +57,9 @@ private:
     // A changed line is added at the end of the bytes.
     class Lines {
     public:
-        void read(const QString &hostPath);
+        void read(const Archive &archive, const QString &hostPath);
+        // Whether the file holds what `read` found in it.
+        bool stillAsRead(const Archive &archive, const QString &hostPath) const;
         int count() const { return int(spans_.size()); }
         QString at(int row) const;
         void set(int row, const QString &text);
@@ -71,6 +74,7 @@ private:
             qsizetype size;
         };
         QByteArray bytes_;
+        QByteArray read_; // the file as read
         std::vector<Span> spans_;
     };
 

@@ -37,10 +37,9 @@ QString cdImportProblem(qsizetype foundCount, const QString &title)
     return {};
 }
 
-void importCd(const ArchivePaths &paths, const QStringList &found, const QString &title, bool inStatistics,
-              int number)
+int importCd(Archive &archive, const QStringList &found, const QString &title, bool inStatistics)
 {
-    storeCollection(paths, CollectionKind::Cd, number, listfile::format(found), title, !inStatistics);
+    return storeCollection(archive, CollectionKind::Cd, listfile::format(found), title, !inStatistics);
 }
 
 } // namespace importers

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class ArchivePaths;
+class Archive;
 class PathMapping;
 
 // The import of a data CD: the disc in a drive scanned once per recognised
@@ -28,10 +28,9 @@ void cleanCd(QStringList &paths);
 // title), or an empty text when it can.
 QString cdImportProblem(qsizetype foundCount, const QString &title);
 
-// Stores the paths of the last scan, already cut by cleanCd, as CD
-// collection `number` titled `title`, excluded from the statistics unless
-// `inStatistics`.
-void importCd(const ArchivePaths &paths, const QStringList &found, const QString &title, bool inStatistics,
-              int number);
+// Stores the paths of the last scan, already cut by cleanCd, as the next CD
+// collection titled `title`, excluded from the statistics unless
+// `inStatistics`; gives its number.
+int importCd(Archive &archive, const QStringList &found, const QString &title, bool inStatistics);
 
 } // namespace importers

@@ -2,7 +2,7 @@
 
 #include "importers/NewCollection.h"
 #include "platform/FindFile.h"
-#include "store/ArchivePaths.h"
+#include "store/Archive.h"
 #include "store/IniFile.h"
 #include "store/ListFile.h"
 
@@ -19,22 +19,19 @@ QString folderImportProblem(const QString &title)
     return title.isEmpty() ? QStringLiteral("Devi specificare un titolo per questa cartella.") : QString();
 }
 
-void importFolderOnce(const ArchivePaths &paths, const QStringList &found, const QString &title,
-                      bool inStatistics, int number)
+int importFolderOnce(Archive &archive, const QStringList &found, const QString &title, bool inStatistics)
 {
-    storeCollection(paths, CollectionKind::Playlist, number, listfile::format(found), title, !inStatistics);
+    return storeCollection(archive, CollectionKind::Playlist, listfile::format(found), title, !inStatistics);
 }
 
-config::AutoFolder readAutoScan(const ArchivePaths &paths)
+config::AutoFolder readAutoScan(const Archive &archive)
 {
-    return config::readAutoFolder(SnapshotIni(paths.configFile()));
+    return config::readAutoFolder(archive.readConfig());
 }
 
-void writeAutoScan(const ArchivePaths &paths, const config::AutoFolder &folder)
+void writeAutoScan(Archive &archive, const config::AutoFolder &folder)
 {
-    SnapshotIni ini(paths.configFile());
-    config::writeAutoFolder(ini, folder);
-    ini.commit();
+    editConfig(archive, [&folder](SnapshotIni &ini) { config::writeAutoFolder(ini, folder); });
 }
 
 } // namespace importers

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class ArchivePaths;
+class Archive;
 class PathMapping;
 
 // A folder on disk: imported once as a playlist collection, or stored as the
@@ -21,15 +21,14 @@ QStringList countFolder(const PathMapping &mapping, const QString &folder, const
 // Why the folder cannot be stored (no title), or an empty text when it can.
 QString folderImportProblem(const QString &title);
 
-// The one-time import: the paths of the last count as playlist collection
-// `number`, excluded from the statistics unless `inStatistics`. The
-// auto-scan settings stay as they are.
-void importFolderOnce(const ArchivePaths &paths, const QStringList &found, const QString &title,
-                      bool inStatistics, int number);
+// The one-time import: the paths of the last count as the next playlist
+// collection, excluded from the statistics unless `inStatistics`; gives its
+// number. The auto-scan settings stay as they are.
+int importFolderOnce(Archive &archive, const QStringList &found, const QString &title, bool inStatistics);
 
 // The auto-scan settings as stored, and storing them (the four keys in one
 // snapshot of config.ini).
-config::AutoFolder readAutoScan(const ArchivePaths &paths);
-void writeAutoScan(const ArchivePaths &paths, const config::AutoFolder &folder);
+config::AutoFolder readAutoScan(const Archive &archive);
+void writeAutoScan(Archive &archive, const config::AutoFolder &folder);
 
 } // namespace importers

@@ -1,9 +1,8 @@
 #include "importers/NewCollection.h"
 
+#include "store/Archive.h"
 #include "store/ArchiveConfig.h"
-#include "store/ArchivePaths.h"
 #include "store/IniFile.h"
-#include "store/ListFile.h"
 
 namespace importers {
 
@@ -13,20 +12,23 @@ ImportRefused::ImportRefused(const QString &message)
 {
 }
 
-int nextCollectionNumber(const ArchivePaths &paths, CollectionKind kind)
+int storeCollection(Archive &archive, CollectionKind kind, QByteArrayView listBytes, const QString &title,
+                    bool excluded)
 {
-    return int(config::readTitles(SnapshotIni(paths.configFile()), kind).size()) + 1;
-}
-
-void storeCollection(const ArchivePaths &paths, CollectionKind kind, int number, QByteArrayView listBytes,
-                     const QString &title, bool excluded)
-{
-    SnapshotIni ini(paths.configFile());
-    writeFileAtomically(paths.collectionFile(kind, number), {listBytes});
+    ArchiveChange change(archive);
+    SnapshotIni ini = change.config();
+    const int number = int(config::readTitles(ini, kind).size()) + 1;
     config::writeTitle(ini, kind, number, title);
     if (excluded)
         config::writeExclusion(ini, kind, number, title);
-    ini.commit();
+    else
+        config::deleteExclusion(ini, kind, number);
+    if (config::titleExists(ini, kind, number + 1))
+        config::deleteTitle(ini, kind, number + 1);
+    change.put(change.paths().collectionFile(kind, number), {listBytes});
+    change.putConfig(ini);
+    change.commit();
+    return number;
 }
 
 } // namespace importers

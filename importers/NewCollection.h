@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-class ArchivePaths;
+class Archive;
 
 namespace importers {
 
@@ -23,16 +23,16 @@ private:
     QString message_;
 };
 
-// The number a new CD or playlist collection takes: the count of its kind's
-// title keys in config.ini, plus one.
-int nextCollectionNumber(const ArchivePaths &paths, CollectionKind kind);
-
-// Stores collection `number` of `kind`: its list file first (replacing any
-// file of that number), then, in one snapshot of config.ini, its title key and,
-// when `excluded`, the same key among the exclusions. A list file that cannot
-// be written raises FileError before config.ini is touched, so no title ever
-// names a missing list.
-void storeCollection(const ArchivePaths &paths, CollectionKind kind, int number, QByteArrayView listBytes,
-                     const QString &title, bool excluded);
+// Stores a new CD or playlist collection in one change of the archive, and
+// gives its number: the count of its kind's title keys in config.ini plus
+// one, as they stand under the lock. Its list file (replacing any file of
+// that number) and, in config.ini, its title key and its exclusion key
+// (written when `excluded`, removed otherwise: a new collection starts as its
+// import says, whatever an old key of its number said), all or nothing: no
+// title ever names a missing list. A stale title key just above the new
+// number, left beyond a gap, would now join the run of titles and name a
+// list that is not the archive's: it goes in the same change.
+int storeCollection(Archive &archive, CollectionKind kind, QByteArrayView listBytes, const QString &title,
+                    bool excluded);
 
 } // namespace importers

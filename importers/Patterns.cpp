@@ -1,7 +1,7 @@
 #include "importers/Patterns.h"
 
 #include "store/ArchiveConfig.h"
-#include "store/ArchivePaths.h"
+#include "store/Archive.h"
 #include "store/IniFile.h"
 #include "store/ListFile.h"
 
@@ -36,11 +36,9 @@ bool canApply(const QStringList &list)
     return !list.isEmpty();
 }
 
-void writePatterns(const ArchivePaths &paths, const QStringList &list)
+void writePatterns(Archive &archive, const QStringList &list)
 {
-    SnapshotIni ini(paths.configFile());
-    config::writePatterns(ini, list);
-    ini.commit();
+    editConfig(archive, [&list](SnapshotIni &ini) { config::writePatterns(ini, list); });
 }
 
 } // namespace patterns

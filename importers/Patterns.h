@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class ArchivePaths;
+class Archive;
 
 // Editing the list of recognised patterns ("*.mp3"): a working list, changed
 // item by item and written back whole.
@@ -31,6 +31,6 @@ bool canApply(const QStringList &list);
 
 // Replaces the section of the patterns with the list, "est1" on, and saves
 // the configuration file (snapshot access).
-void writePatterns(const ArchivePaths &paths, const QStringList &list);
+void writePatterns(Archive &archive, const QStringList &list);
 
 } // namespace patterns

@@ -4,7 +4,7 @@
 #include "platform/TextCodec.h"
 #include "store/FileError.h"
 #include "store/IniFile.h"
-#include "store/ListFile.h"
+#include "store/Archive.h"
 
 #include <cstring>
 
@@ -98,8 +98,7 @@ RawBuffer<char> listFileBytes(const PlaylistLines &lines)
     return bytes;
 }
 
-void importPlaylist(const ArchivePaths &paths, const QString &hostFile, const QString &chosenPath,
-                    const QString &title, int number)
+int importPlaylist(Archive &archive, const QString &hostFile, const QString &chosenPath, const QString &title)
 {
     if (hostFile.isEmpty())
         throwCannotOpen(chosenPath); // a drive letter that stands for no folder
@@ -107,12 +106,12 @@ void importPlaylist(const ArchivePaths &paths, const QString &hostFile, const QS
     // size on huge pages: here that is cheaper than mapping it, whose every
     // page the parse would then fault in.
     RawBuffer<char> playlist;
-    listfile::readBytes(hostFile, playlist);
+    archive.readBytes(hostFile, playlist);
     const PlaylistLines lines =
         playlistLines(QByteArrayView(playlist.data(), qsizetype(playlist.size())), playlistRules(chosenPath));
     const RawBuffer<char> list = listFileBytes(lines);
-    storeCollection(paths, CollectionKind::Playlist, number, QByteArrayView(list.data(), qsizetype(list.size())), title,
-                    false);
+    return storeCollection(archive, CollectionKind::Playlist, QByteArrayView(list.data(), qsizetype(list.size())),
+                           title, false);
 }
 
 } // namespace importers

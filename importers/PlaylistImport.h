@@ -6,7 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-class ArchivePaths;
+class Archive;
 
 // The playlist import: a playlist file of a media player read by its line
 // rule into a new playlist collection. The rules are functions of the file's
@@ -41,11 +41,10 @@ PlaylistLines playlistLines(QByteArrayView bytes, PlaylistRules rules);
 RawBuffer<char> listFileBytes(const PlaylistLines &lines);
 
 // Imports the playlist at `hostFile` (its path as the user chose it is
-// `chosenPath`, which picks the rules) as playlist collection `number` titled
-// `title`: reads it, takes its lines, writes "data\plfile_" + N + ".dat",
-// then the title key. A file that cannot be read raises FileError, a refused
-// .m3u ImportRefused; either way nothing is written.
-void importPlaylist(const ArchivePaths &paths, const QString &hostFile, const QString &chosenPath,
-                    const QString &title, int number);
+// `chosenPath`, which picks the rules) as the next playlist collection titled
+// `title`: reads it, takes its lines, and stores them (storeCollection).
+// Gives the new collection's number. A file that cannot be read raises
+// FileError, a refused .m3u ImportRefused; either way nothing is written.
+int importPlaylist(Archive &archive, const QString &hostFile, const QString &chosenPath, const QString &title);
 
 } // namespace importers

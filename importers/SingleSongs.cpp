@@ -1,14 +1,10 @@
 #include "importers/SingleSongs.h"
 
 #include "platform/TextCodec.h"
+#include "store/Archive.h"
 #include "store/ArchiveConfig.h"
-#include "store/ArchivePaths.h"
-#include "store/FileError.h"
-#include "store/IniFile.h"
 #include "store/ListFile.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "store/SingleSongFiles.h"
 
 #include <cstring>
 #include <vector>
@@ -17,41 +13,15 @@ namespace singlesongs {
 
 namespace {
 
-// A list file's bytes, mapped into memory rather than copied: an archive may
-// hold a hundred thousand single songs, and the addition only looks at them
-// and writes them out again. Nothing when there is no such file (a folder of
-// that name is no list file: the write that follows reports it).
-class ListBytes {
-public:
-    explicit ListBytes(const QString &hostPath)
-        : file_(hostPath)
+// A list file's bytes under the lock, or nothing when there is no such file
+// (a folder of that name is no list file: the write that follows reports it).
+struct ListBytes {
+    ListBytes(const Archive &archive, const QString &hostPath)
     {
-        if (!QFileInfo(hostPath).isFile())
-            return;
-        present_ = true;
-        if (!file_.open(QIODevice::ReadOnly))
-            throwCannotOpen(hostPath);
-        const qint64 size = file_.size();
-        if (size == 0)
-            return;
-        if (const uchar *mapped = file_.map(0, size)) {
-            bytes_ = QByteArrayView(mapped, qsizetype(size));
-            return;
-        }
-        copy_ = listfile::readBytes(hostPath); // a file system that cannot map files
-        bytes_ = copy_;
+        if (archive.isFile(hostPath))
+            bytes = archive.readBytes(hostPath);
     }
-    ListBytes(const ListBytes &) = delete;
-    ListBytes &operator=(const ListBytes &) = delete;
-
-    bool present() const { return present_; }
-    QByteArrayView bytes() const { return bytes_; }
-
-private:
-    QFile file_;
-    bool present_ = false;
-    QByteArray copy_;
-    QByteArrayView bytes_;
+    QByteArray bytes;
 };
 
 struct SongSearch {
@@ -118,7 +88,7 @@ QByteArrayView keptLines(QByteArrayView old, qsizetype keep, QByteArray &rebuilt
     return rebuilt;
 }
 
-// A list file with a line added after its first `keep` lines, written whole.
+// A list file with a line added after its first `keep` lines.
 class ListWithLine {
 public:
     ListWithLine(QByteArrayView old, qsizetype keep, QByteArray line)
@@ -129,45 +99,12 @@ public:
     ListWithLine(const ListWithLine &) = delete;
     ListWithLine &operator=(const ListWithLine &) = delete;
 
-    void write(const QString &hostPath) const { writeFileAtomically(hostPath, {kept_, line_, "\r\n"}); }
+    std::vector<QByteArrayView> pieces() const { return {kept_, line_, QByteArrayView("\r\n")}; }
 
 private:
     QByteArray rebuilt_;
     QByteArrayView kept_;
     QByteArray line_;
-};
-
-// Whole-file writes that can be taken back, last first.
-class UndoableWrites {
-public:
-    void write(const QString &hostPath, const ListBytes &old, const ListWithLine &bytes)
-    {
-        bytes.write(hostPath);
-        made_.push_back({hostPath, &old});
-    }
-
-    // Puts back what each write replaced, last write first; stops at the
-    // first that cannot be put back, so the files written earlier stay ahead.
-    void undo() noexcept
-    {
-        for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
-            try {
-                if (it->old->present())
-                    writeFileAtomically(it->path, {it->old->bytes()});
-                else if (!QFile::remove(it->path))
-                    return;
-            } catch (...) {
-                return;
-            }
-        }
-    }
-
-private:
-    struct Made {
-        QString path;
-        const ListBytes *old;
-    };
-    std::vector<Made> made_;
 };
 
 bool holdsLineBreak(const QString &text)
@@ -192,15 +129,17 @@ QString refusalMessage(Refusal refusal)
     return {};
 }
 
-Addition addSong(const ArchivePaths &paths, const QStringList &patterns, const QString &song, const QString &title)
+Addition addSong(Archive &archive, const QStringList &patterns, const QString &song, const QString &title)
 {
     if (!config::hasRecognisedExtension(song, patterns))
         return {Refusal::Extension};
     if (title.isEmpty())
         return {Refusal::Title};
-    const QString listPath = paths.fileList();
-    const ListBytes list(listPath);
-    const SongSearch search = findSong(list.bytes(), song);
+    // From the reading of the song list to the writing of both files, no
+    // other program writes them: the line this song takes stays its own.
+    ArchiveChange change(archive);
+    const ListBytes list(archive, archive.paths().fileList());
+    const SongSearch search = findSong(list.bytes, song);
     if (search.found)
         return {Refusal::Duplicate};
     // A list file cannot hold a line break: the song would become two songs
@@ -208,21 +147,11 @@ Addition addSong(const ArchivePaths &paths, const QStringList &patterns, const Q
     if (holdsLineBreak(song))
         return {Refusal::LineBreak};
 
-    const QString titlesPath = paths.fileTitles();
-    const ListBytes titles(titlesPath);
-    // The titles first: a failure after them leaves at most a title too many,
-    // never a song without its title.
-    UndoableWrites writes;
-    try {
-        writes.write(titlesPath, titles,
-                     ListWithLine(titles.bytes(), search.lines, textcodec::encode(listfile::singleLine(title))));
-        writes.write(listPath, list, ListWithLine(list.bytes(), search.lines, textcodec::encode(song)));
-        DirectIni ini(paths.configFile());
-        config::writeHasSingleSongs(ini, true);
-    } catch (...) {
-        writes.undo();
-        throw;
-    }
+    const ListBytes titles(archive, archive.paths().fileTitles());
+    const ListWithLine titlesFile(titles.bytes, search.lines, textcodec::encode(listfile::singleLine(title)));
+    const ListWithLine songsFile(list.bytes, search.lines, textcodec::encode(song));
+    singlesongfiles::put(change, titlesFile.pieces(), songsFile.pieces(), true);
+    change.commit();
     return {std::nullopt, int(search.lines + 1)};
 }
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class ArchivePaths;
+class Archive;
 
 // The songs added one at a time: "data\filelist.dat" holds their paths and
 // "data\filetitle.dat", line for line, their titles; "IsList" says they exist.
@@ -29,13 +29,11 @@ struct Addition {
     int line = 0;
 };
 
-// Adds `song` (stored as typed) with `title` after the tests. The titles
-// file is written first, then the song list, then "IsList" by direct access;
-// if a step fails the steps made are undone and the FileError is raised, so
-// the archive stays as it was (should undoing fail too, the titles file is
-// left one line longer, never the song list). The title goes on the new
-// song's own line: surplus title lines are dropped and missing ones added
-// empty, so every song keeps its title.
-Addition addSong(const ArchivePaths &paths, const QStringList &patterns, const QString &song, const QString &title);
+// Adds `song` (stored as typed) with `title` after the tests: the titles
+// file, the song list and "IsList" on, in one change of the archive (all of
+// it or, on a failure, none; a FileError is raised then). The title goes on
+// the new song's own line: surplus title lines are dropped and missing ones
+// added empty, so every song keeps its title.
+Addition addSong(Archive &archive, const QStringList &patterns, const QString &song, const QString &title);
 
 } // namespace singlesongs

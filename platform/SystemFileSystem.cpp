@@ -2,6 +2,7 @@
 
 #include "platform/HostFiles.h"
 #include "platform/PathMapping.h"
+#include "platform/PosixFiles.h"
 
 #include <QRandomGenerator>
 
@@ -24,21 +25,6 @@ bool entryExists(const QByteArray &path)
     return ::lstat(path.constData(), &info) == 0;
 }
 
-bool writeAll(int fd, const char *data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, std::size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 bool copyContents(int in, int out)
 {
     char buffer[1 << 16];
@@ -51,7 +37,7 @@ bool copyContents(int in, int out)
                 continue;
             return false;
         }
-        if (!writeAll(out, buffer, got))
+        if (!writeAll(out, buffer, std::size_t(got)))
             return false;
     }
 }
@@ -124,6 +110,21 @@ bool copyWithoutReplacing(const QByteArray &source, const QByteArray &destinatio
 }
 
 } // namespace
+
+bool writeAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
 
 int openRegularFileForReading(const QByteArray &hostPath, struct stat &info)
 {

@@ -2,9 +2,8 @@
 
 #include "catalogue/ArchiveLoad.h"
 #include "collections/LineCount.h"
-#include "store/ArchivePaths.h"
+#include "store/Archive.h"
 #include "store/IniFile.h"
-#include "store/ListFile.h"
 
 namespace stats {
 
@@ -34,26 +33,27 @@ std::size_t ArchiveStatistics::memoryUsed() const
 namespace {
 
 // The bytes the counted songs of the collections and single songs will take.
-std::size_t countedFilesSize(const ArchivePaths &paths, const config::Exclusions &exclusions,
+std::size_t countedFilesSize(const Archive &archive, const config::Exclusions &exclusions,
                              const ArchiveStatistics &s)
 {
+    const ArchivePaths &paths = archive.paths();
     // A byte a file for a last line without its end.
     std::size_t total = std::size_t(s.cdCollections + s.playlistCollections + 1);
     for (const CollectionKind kind : {CollectionKind::Cd, CollectionKind::Playlist}) {
         const int count = kind == CollectionKind::Cd ? s.cdCollections : s.playlistCollections;
         for (int n = 1; n <= count; ++n) {
             if (!exclusions.contains(kind, n))
-                total += listfile::fileSize(paths.collectionFile(kind, n));
+                total += archive.fileSize(paths.collectionFile(kind, n));
         }
     }
     if (s.hasSingleList)
-        total += listfile::fileSize(paths.fileList());
+        total += archive.fileSize(paths.fileList());
     return total;
 }
 
 // The collections of one kind: every line counts in the songs of its kind
 // and in the songs read; those of an included collection are counted songs.
-void addCollections(const ArchivePaths &paths, CollectionKind kind, const QStringList &titles,
+void addCollections(const Archive &archive, CollectionKind kind, const QStringList &titles,
                     const config::Exclusions &exclusions, ArchiveStatistics &s)
 {
     collections::LineCounter counter;
@@ -62,13 +62,13 @@ void addCollections(const ArchivePaths &paths, CollectionKind kind, const QStrin
     int &kindSongs = isCd ? s.cdSongs : s.playlistSongs;
     QList<IncludedCollection> &included = isCd ? s.includedCds : s.includedPlaylists;
     for (int n = 1; n <= count; ++n) {
-        const QString file = paths.collectionFile(kind, n);
+        const QString file = archive.paths().collectionFile(kind, n);
         int lines;
         if (exclusions.contains(kind, n)) {
-            lines = int(counter.countFile(file));
+            lines = int(counter.countFile(archive, file));
             s.excludedFileLines.insert(file, lines);
         } else {
-            lines = s.countedSongs.appendListFileAt(file);
+            lines = s.countedSongs.appendListFileAt(archive, file);
             included.append(IncludedCollection{titles.value(n - 1), lines});
         }
         s.allSongCount += lines;
@@ -78,20 +78,20 @@ void addCollections(const ArchivePaths &paths, CollectionKind kind, const QStrin
 
 } // namespace
 
-StatisticsInputs readInputs(const ArchivePaths &paths, ArchiveStatistics &s)
+StatisticsInputs readInputs(const Archive &archive, ArchiveStatistics &s)
 {
     StatisticsInputs inputs;
     s.cdCollections = 0;
     s.playlistCollections = 0;
     s.hasSingleList = 0;
-    const SnapshotIni ini(paths.configFile());
+    const SnapshotIni ini = archive.readConfig();
     inputs.autoFolder = config::readAutoFolder(ini);
     inputs.playlistTitles = config::readTitles(ini, CollectionKind::Playlist);
     s.playlistCollections = int(inputs.playlistTitles.size());
     inputs.cdTitles = config::readTitles(ini, CollectionKind::Cd);
     s.cdCollections = int(inputs.cdTitles.size());
     if (config::readHasSingleSongs(ini)) {
-        inputs.fileTitles = listfile::read(paths.fileTitles());
+        inputs.fileTitles = archive.readLines(archive.paths().fileTitles());
         s.hasSingleList = 1;
     }
     inputs.chartPreference = config::readChartPreference(ini);
@@ -115,33 +115,33 @@ void clearSongFigures(ArchiveStatistics &s, const StatisticsInputs &inputs)
     s.playlistSongs = 0;
 }
 
-void addAutoFolderSongs(const ArchivePaths &paths, const PathMapping &mapping, const config::AutoFolder &folder,
+void addAutoFolderSongs(Archive &archive, const PathMapping &mapping, const config::AutoFolder &folder,
                         ArchiveStatistics &s)
 {
-    const QByteArray found = scanAutoFolder(paths, mapping, folder, s.extensionPatterns);
+    const QByteArray found = scanAutoFolder(archive, mapping, folder, s.extensionPatterns);
     s.countedSongs.reserve(std::size_t(found.size()));
     s.autoFolderSongs = s.countedSongs.appendListFile(found);
     s.allSongCount += s.autoFolderSongs;
 }
 
-void addCollectionSongs(const ArchivePaths &paths, const StatisticsInputs &inputs, ArchiveStatistics &s)
+void addCollectionSongs(const Archive &archive, const StatisticsInputs &inputs, ArchiveStatistics &s)
 {
-    const config::Exclusions exclusions = config::Exclusions::read(DirectIni(paths.configFile()));
-    s.countedSongs.reserve(countedFilesSize(paths, exclusions, s));
-    addCollections(paths, CollectionKind::Cd, inputs.cdTitles, exclusions, s);
-    addCollections(paths, CollectionKind::Playlist, inputs.playlistTitles, exclusions, s);
+    const config::Exclusions exclusions = config::Exclusions::read(archive.readConfig());
+    s.countedSongs.reserve(countedFilesSize(archive, exclusions, s));
+    addCollections(archive, CollectionKind::Cd, inputs.cdTitles, exclusions, s);
+    addCollections(archive, CollectionKind::Playlist, inputs.playlistTitles, exclusions, s);
     if (s.hasSingleList) {
-        s.singleSongs = s.countedSongs.appendListFileAt(paths.fileList());
+        s.singleSongs = s.countedSongs.appendListFileAt(archive, archive.paths().fileList());
         s.allSongCount += s.singleSongs;
     }
 }
 
-void countExclusions(const ArchivePaths &paths, ArchiveStatistics &s)
+void countExclusions(const Archive &archive, ArchiveStatistics &s)
 {
     s.excludedSongs = 0;
     s.excludedCds = 0;
     s.excludedPlaylists = 0;
-    const DirectIni ini(paths.configFile());
+    const SnapshotIni ini = archive.readConfig();
     collections::LineCounter counter;
     for (const CollectionKind kind : {CollectionKind::Playlist, CollectionKind::Cd}) {
         const bool isCd = kind == CollectionKind::Cd;
@@ -152,9 +152,9 @@ void countExclusions(const ArchivePaths &paths, ArchiveStatistics &s)
             const std::optional<int> number = config::exclusionNumber(kind, entry);
             if (!number || *number > collections)
                 continue;
-            const QString file = paths.collectionFile(kind, *number);
+            const QString file = archive.paths().collectionFile(kind, *number);
             const int known = s.excludedFileLines.value(file, -1);
-            const int songs = known >= 0 ? known : int(counter.countFile(file));
+            const int songs = known >= 0 ? known : int(counter.countFile(archive, file));
             (isCd ? s.excludedCds : s.excludedPlaylists) += 1;
             (isCd ? s.cdSongs : s.playlistSongs) -= songs;
             s.excludedSongs += songs;
@@ -214,24 +214,31 @@ QString extensionCountText(int songs, const QString &pattern)
     return QString::number(songs) + QStringLiteral(" canzoni per l' estensione *") + pattern.mid(1);
 }
 
-void loadStatistics(const ArchivePaths &paths, const PathMapping &mapping, StatisticsLoad &into,
+void loadStatistics(Archive &archive, const PathMapping &mapping, StatisticsLoad &into,
                     const StatisticsProgress &progress)
 {
+    ArchiveLock reading(archive, IHostLock::Mode::Shared);
     const auto report = [&progress](StatisticsStep step) {
         if (progress)
             progress(step);
     };
     ArchiveStatistics &s = into.statistics;
-    into.inputs = readInputs(paths, s);
+    into.inputs = readInputs(archive, s);
+    if (into.inputs.autoFolder.scan) {
+        // The scan writes "data\autfold.dat": the lock alone, and the
+        // inputs read again, since another writer may have gone first.
+        reading.makeExclusive();
+        into.inputs = readInputs(archive, s);
+    }
     report(StatisticsStep::InputsRead);
     s.extensionPatterns = into.inputs.patterns;
     into.lblest = patternCountText(s.extensionPatterns.size());
     report(StatisticsStep::PatternsRead);
     clearSongFigures(s, into.inputs);
     if (into.inputs.autoFolder.scan)
-        addAutoFolderSongs(paths, mapping, into.inputs.autoFolder, s);
-    addCollectionSongs(paths, into.inputs, s);
-    countExclusions(paths, s);
+        addAutoFolderSongs(archive, mapping, into.inputs.autoFolder, s);
+    addCollectionSongs(archive, into.inputs, s);
+    countExclusions(archive, s);
     into.texts = computeGeneralFigures(s);
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-class ArchivePaths;
+class Archive;
 class PathMapping;
 
 namespace stats {
@@ -78,7 +78,7 @@ struct GeneralTexts {
 // collection counts and hasSingleList), the single songs' titles when the
 // list exists, the preferred chart. Throws FileError when "data\filetitle.dat"
 // cannot be opened.
-StatisticsInputs readInputs(const ArchivePaths &paths, ArchiveStatistics &into);
+StatisticsInputs readInputs(const Archive &archive, ArchiveStatistics &into);
 
 // Empties the song figures before the songs are read again, and prepares
 // the counts of the patterns' extensions, taken while the songs are read.
@@ -86,17 +86,17 @@ void clearSongFigures(ArchiveStatistics &into, const StatisticsInputs &inputs);
 
 // Scans the auto-scan folder with `into.extensionPatterns`, rewrites
 // "data\autfold.dat" and counts what it found.
-void addAutoFolderSongs(const ArchivePaths &paths, const PathMapping &mapping, const config::AutoFolder &folder,
+void addAutoFolderSongs(Archive &archive, const PathMapping &mapping, const config::AutoFolder &folder,
                         ArchiveStatistics &into);
 
 // The CD collections, the playlist collections and the single songs. A list
 // file that cannot be opened throws FileError, leaving what was read before.
-void addCollectionSongs(const ArchivePaths &paths, const StatisticsInputs &inputs, ArchiveStatistics &into);
+void addCollectionSongs(const Archive &archive, const StatisticsInputs &inputs, ArchiveStatistics &into);
 
 // The exclusion totals, and the excluded songs taken off the CD and playlist
 // songs. Only an entry that names a collection of the archive counts (its
 // list file is read again); any other is left alone.
-void countExclusions(const ArchivePaths &paths, ArchiveStatistics &into);
+void countExclusions(const Archive &archive, ArchiveStatistics &into);
 
 // The totals, the averages and the general labels' texts.
 GeneralTexts computeGeneralFigures(ArchiveStatistics &into);
@@ -129,7 +129,7 @@ using StatisticsProgress = std::function<void(StatisticsStep)>;
 // Runs every step above in order, config.ini read once (the preferred chart
 // is read, not applied). `into` is filled as the load goes, so a file error
 // leaves what was read.
-void loadStatistics(const ArchivePaths &paths, const PathMapping &mapping, StatisticsLoad &into,
+void loadStatistics(Archive &archive, const PathMapping &mapping, StatisticsLoad &into,
                     const StatisticsProgress &progress = {});
 
 } // namespace stats

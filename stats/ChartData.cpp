@@ -1,7 +1,7 @@
 #include "stats/ChartData.h"
 
 #include "stats/ArchiveStatistics.h"
-#include "store/ArchivePaths.h"
+#include "store/Archive.h"
 #include "store/IniFile.h"
 
 namespace stats {
@@ -125,9 +125,9 @@ PreferredChart preferredChart(const config::ChartPreference &preference)
     return chosen;
 }
 
-void savePreferredChart(const ArchivePaths &paths, bool loadAtOpening, int kind, CollectionKind support)
+void savePreferredChart(Archive &archive, bool loadAtOpening, int kind, CollectionKind support)
 {
-    DirectIni ini(paths.configFile());
+    DirectIni ini(archive);
     config::writeChartPreference(ini, loadAtOpening, kind, kindWord(support));
 }
 

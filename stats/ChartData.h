@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class ArchivePaths;
+class Archive;
 
 namespace stats {
 
@@ -55,6 +55,6 @@ struct PreferredChart {
 PreferredChart preferredChart(const config::ChartPreference &preference);
 
 // Stores the preferred chart, with direct access.
-void savePreferredChart(const ArchivePaths &paths, bool loadAtOpening, int kind, CollectionKind support);
+void savePreferredChart(Archive &archive, bool loadAtOpening, int kind, CollectionKind support);
 
 } // namespace stats

@@ -3,10 +3,8 @@
 #include "collections/LineCount.h"
 #include "stats/ArchiveStatistics.h"
 #include "store/ArchiveConfig.h"
-#include "store/ArchivePaths.h"
+#include "store/Archive.h"
 #include "store/IniFile.h"
-
-#include <QFileInfo>
 
 namespace stats {
 
@@ -23,20 +21,21 @@ QList<CollectionKind> kindsShown(const QString &filter)
 
 } // namespace
 
-void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<ExcludedTitleRow> &into,
+void readExcludedTitles(const Archive &archive, const QString &filter, QList<ExcludedTitleRow> &into,
                         const QHash<QString, int> &knownLines)
 {
-    const SnapshotIni ini(paths.configFile());
+    const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+    const SnapshotIni ini = archive.readConfig();
     collections::LineCounter counter;
     for (const CollectionKind kind : kindsShown(filter)) {
         const int collections = int(config::readTitles(ini, kind).size());
         for (const config::ExclusionEntry &entry : config::readExclusionEntries(ini, kind)) {
             const std::optional<int> number = config::exclusionNumber(kind, entry);
             const bool namesCollection = number && *number <= collections;
-            const QString file = paths.collectionFile(kind, entry.numberText());
+            const QString file = archive.paths().collectionFile(kind, entry.numberText());
             int songs = knownLines.value(file, -1);
             if (songs < 0)
-                songs = namesCollection || QFileInfo(file).isFile() ? int(counter.countFile(file)) : 0;
+                songs = namesCollection || archive.isFile(file) ? int(counter.countFile(archive, file)) : 0;
             into.append(ExcludedTitleRow{entry.numberText(), kind, entry.title, songs, entry.key});
         }
     }
@@ -50,9 +49,9 @@ int excludedSongCount(const QList<ExcludedTitleRow> &rows)
     return songs;
 }
 
-void restoreExcludedTitle(const ArchivePaths &paths, const ExcludedTitleRow &row)
+void restoreExcludedTitle(Archive &archive, const ExcludedTitleRow &row)
 {
-    DirectIni ini(paths.configFile());
+    DirectIni ini(archive);
     config::deleteExclusion(ini, row.kind, config::ExclusionEntry{row.key, row.title});
 }
 

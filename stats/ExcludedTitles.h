@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-class ArchivePaths;
+class Archive;
 
 namespace stats {
 
@@ -29,7 +29,7 @@ inline const QString kAllKinds = QStringLiteral("[tutti]");
 // list file of an entry that names no collection of the archive may be
 // missing (0 songs), so that the entry can still be shown and removed.
 // `knownLines` gives the line counts of list files already read (by host path).
-void readExcludedTitles(const ArchivePaths &paths, const QString &filter, QList<ExcludedTitleRow> &into,
+void readExcludedTitles(const Archive &archive, const QString &filter, QList<ExcludedTitleRow> &into,
                         const QHash<QString, int> &knownLines = {});
 
 // The songs of the rows shown ("Totale canzoni").
@@ -38,7 +38,7 @@ int excludedSongCount(const QList<ExcludedTitleRow> &rows);
 // Brings the row's collection back into the statistics: its entry, under the
 // row's own key so that any entry the list shows can be removed, leaves
 // config.ini.
-void restoreExcludedTitle(const ArchivePaths &paths, const ExcludedTitleRow &row);
+void restoreExcludedTitle(Archive &archive, const ExcludedTitleRow &row);
 
 // The rows of the exclusions list: "N.", "Tipo", "Titolo", "N. canzoni".
 class ExcludedTitlesModel : public QAbstractTableModel {

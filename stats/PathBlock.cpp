@@ -2,8 +2,8 @@
 
 #include "platform/HugePages.h"
 #include "platform/TextCodec.h"
+#include "store/Archive.h"
 #include "store/FileError.h"
-#include "store/ListFile.h"
 
 
 #include <algorithm>
@@ -184,13 +184,13 @@ int PathBlock::appendListFile(const QByteArray &bytes)
     return takeIn(start);
 }
 
-int PathBlock::appendListFileAt(const QString &hostPath)
+int PathBlock::appendListFileAt(const Archive &archive, const QString &hostPath)
 {
     // Straight onto the block's end: no copy in between, and room to spare
     // after it for a last line without its end.
     const std::size_t start = size_;
     try {
-        size_ = start + listfile::readRegularFile(hostPath, [this, start](std::size_t used, std::size_t size) {
+        size_ = start + archive.read(hostPath, [this, start](std::size_t used, std::size_t size) {
             size_ = start + used;
             makeRoom(size - used + 1);
             return data_.get() + start;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+class Archive;
+
 namespace stats {
 
 // Song paths in load order, in one block: the list files' lines as the files
@@ -35,7 +37,7 @@ public:
     // returns how many were added. Reading a file that cannot be opened
     // throws FileError ("Cannot open file"), as every list file read does.
     int appendListFile(const QByteArray &bytes);
-    int appendListFileAt(const QString &hostPath);
+    int appendListFileAt(const Archive &archive, const QString &hostPath);
 
     int count() const { return count_; }
     std::string_view bytes() const { return std::string_view(data_.get(), size_); }

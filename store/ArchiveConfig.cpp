@@ -265,6 +265,11 @@ void writeHasSingleSongs(IniWriter &ini, bool present)
     ini.writeBool(kSingleSongs, QStringLiteral("IsList"), present);
 }
 
+QByteArray withSingleSongsPresent(const QByteArray &configText)
+{
+    return withEntry(configText, kSingleSongs, QStringLiteral("IsList"), QStringLiteral("1"));
+}
+
 // ---- Preferred chart ----
 
 std::optional<ChartPreference> readChartPreference(const IniReader &ini)

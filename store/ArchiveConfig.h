@@ -2,6 +2,7 @@
 
 #include "store/CollectionKind.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -119,6 +120,8 @@ bool hasRecognisedExtension(const QString &song, const QStringList &patterns);
 
 bool readHasSingleSongs(const IniReader &ini);
 void writeHasSingleSongs(IniWriter &ini, bool present);
+// config.ini's text with "IsList" on, as a direct write sets it.
+QByteArray withSingleSongsPresent(const QByteArray &configText);
 
 // ---- Preferred chart: [STATISTICHE] -----------------------------------------
 

@@ -34,3 +34,6 @@ QString ArchivePaths::collectionFile(CollectionKind kind, const QString &number)
 QString ArchivePaths::fileList() const { return dataFile(QStringLiteral("filelist.dat")); }
 QString ArchivePaths::fileTitles() const { return dataFile(QStringLiteral("filetitle.dat")); }
 QString ArchivePaths::autoFolderList() const { return dataFile(QStringLiteral("autfold.dat")); }
+QString ArchivePaths::lockFile() const { return root_ + QStringLiteral("verlindo.lock"); }
+QString ArchivePaths::journalFile() const { return root_ + QStringLiteral("verlindo.journal"); }
+QString ArchivePaths::finishedJournalFile() const { return root_ + QStringLiteral("verlindo.journal-done"); }

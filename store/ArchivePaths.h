@@ -26,6 +26,12 @@ public:
     QString fileList() const;                   // "filelist.dat"
     QString fileTitles() const;                 // "filetitle.dat"
     QString autoFolderList() const;             // "autfold.dat"
+    // Beside config.ini, never in the data folder: the lock every writer
+    // holds, and the journal of a change of several files while it is made
+    // (renamed when the change is whole, until its leftovers are cleared).
+    QString lockFile() const;                   // root + "verlindo.lock"
+    QString journalFile() const;                // root + "verlindo.journal"
+    QString finishedJournalFile() const;        // root + "verlindo.journal-done"
 
 private:
     QString root_;

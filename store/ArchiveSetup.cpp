@@ -1,11 +1,6 @@
 #include "store/ArchiveSetup.h"
 
-#include "store/ArchivePaths.h"
-#include "store/ListFile.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "store/Archive.h"
 
 namespace archive {
 
@@ -33,27 +28,30 @@ QByteArray firstRunConfig()
     return QByteArray(kLines, sizeof(kLines) - 1);
 }
 
-void checkFolder(const ArchivePaths &paths)
+void checkFolder(Archive &archive)
 {
-    const QString folder = paths.dataFolder();
-    if (!QFileInfo(folder).isDir())
-        QDir().mkdir(folder);
+    archive.makeDataFolder();
 }
 
-bool checkConfig(const ArchivePaths &paths)
+bool checkConfig(Archive &archive)
 {
-    const QString config = paths.configFile();
-    if (QFileInfo::exists(config))
+    ArchiveChange change(archive);
+    if (change.exists(archive.paths().configFile()))
         return true;
-    writeFileAtomically(config, firstRunConfig());
+    change.put(archive.paths().configFile(), firstRunConfig());
+    change.commit();
     return false;
 }
 
-void deleteSettingsFiles(const ArchivePaths &paths)
+void resetArchive(Archive &archive)
 {
-    QFile::remove(paths.configFile());
-    QFile::remove(paths.fileTitles());
-    QFile::remove(paths.fileList());
+    // The settings written afresh rather than deleted, so that the folder is
+    // an archive at every moment.
+    ArchiveChange change(archive);
+    change.put(archive.paths().configFile(), firstRunConfig());
+    change.remove(archive.paths().fileTitles());
+    change.remove(archive.paths().fileList());
+    change.commit();
 }
 
 } // namespace archive

@@ -1,10 +1,10 @@
 #include "store/IniFile.h"
 
+#include "store/Archive.h"
 #include "store/FileError.h"
 #include "store/ListFile.h"
 #include "platform/TextCodec.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -399,27 +399,6 @@ void IniWriter::writeBool(const QString &section, const QString &key, bool value
 
 namespace {
 
-// The file's bytes, or nothing when there is no file or it cannot be read.
-std::optional<QByteArray> readIfReadable(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    try {
-        return listfile::readBytes(path);
-    } catch (const FileError &) {
-        return std::nullopt;
-    }
-}
-
-// The bytes a write starts from: empty for a missing file. A file that exists
-// but cannot be read is not overwritten, since its content would be lost.
-QByteArray readForUpdate(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return {};
-    return listfile::readBytes(path);
-}
-
 // Inserts whole lines at a line boundary, each ended with CR LF. A last line
 // without its line end gets one first, so that it stays a line of its own.
 void insertLines(QByteArray &bytes, qsizetype at, const QStringList &lines)
@@ -445,31 +424,9 @@ qsizetype insertionPoint(const IniSection &section)
 
 } // namespace
 
-DirectIni::DirectIni(QString hostPath)
-    : path_(std::move(hostPath))
+QByteArray withEntry(const QByteArray &old, const QString &section, const QString &key, const QString &value)
 {
-}
-
-DirectIni::~DirectIni() = default;
-
-IniDocument DirectIni::load() const
-{
-    return IniDocument::parse(readIfReadable(path_).value_or(QByteArray()));
-}
-
-QString DirectIni::readString(const QString &section, const QString &key, const QString &def) const
-{
-    return load().readString(section, key, def);
-}
-
-bool DirectIni::keyExists(const QString &section, const QString &key) const { return load().keyExists(section, key); }
-bool DirectIni::sectionExists(const QString &section) const { return load().sectionExists(section); }
-QStringList DirectIni::keys(const QString &section) const { return load().keys(section); }
-QStringList DirectIni::entries(const QString &section) const { return load().entries(section); }
-
-void DirectIni::storeString(const QString &section, const QString &key, const QString &value)
-{
-    QByteArray bytes = readForUpdate(path_);
+    QByteArray bytes = old;
     const IniDocument doc = IniDocument::parse(bytes);
     const QString entryText = key + QLatin1Char('=') + value;
     const IniSection *found = doc.findSection(section);
@@ -482,25 +439,72 @@ void DirectIni::storeString(const QString &section, const QString &key, const QS
     } else {
         insertLines(bytes, doc.textEnd, {QLatin1Char('[') + section + QLatin1Char(']'), entryText});
     }
-    writeFileAtomically(path_, bytes);
+    return bytes;
 }
 
-void DirectIni::deleteKey(const QString &section, const QString &key)
+QByteArray withoutKey(const QByteArray &old, const QString &section, const QString &key)
 {
-    if (!QFileInfo::exists(path_))
-        return;
-    QByteArray bytes = readForUpdate(path_);
+    QByteArray bytes = old;
     const IniDocument doc = IniDocument::parse(bytes);
     const IniSection *found = doc.findSection(section);
-    if (!found || !found->findEntry(key))
-        return;
+    if (!found)
+        return bytes;
     // Every line of the key goes, so that the key no longer exists afterwards;
     // from the back so that the earlier positions stay valid.
     for (auto it = found->lines().rbegin(); it != found->lines().rend(); ++it) {
         if (it->isEntry && sameName(it->key, key))
             bytes.remove(it->start, it->next - it->start);
     }
-    writeFileAtomically(path_, bytes);
+    return bytes;
+}
+
+DirectIni::DirectIni(Archive &archive)
+    : archive_(archive)
+{
+}
+
+DirectIni::~DirectIni() = default;
+
+IniDocument DirectIni::load() const
+{
+    // A file that cannot be read reads as empty, as a missing one; a busy
+    // archive is told.
+    QByteArray bytes;
+    try {
+        bytes = archive_.readConfigBytes();
+    } catch (const ArchiveBusy &) {
+        throw;
+    } catch (const FileError &) {
+    }
+    return IniDocument::parse(bytes);
+}
+
+QString DirectIni::readString(const QString &section, const QString &key, const QString &def) const
+{
+    return load().readString(section, key, def);
+}
+
+bool DirectIni::keyExists(const QString &section, const QString &key) const { return load().keyExists(section, key); }
+bool DirectIni::sectionExists(const QString &section) const { return load().sectionExists(section); }
+QStringList DirectIni::keys(const QString &section) const { return load().keys(section); }
+QStringList DirectIni::entries(const QString &section) const { return load().entries(section); }
+
+// A file that exists but cannot be read is not overwritten, since its
+// content would be lost: the read under the lock raises.
+void DirectIni::storeString(const QString &section, const QString &key, const QString &value)
+{
+    ArchiveChange change(archive_);
+    change.putConfig(withEntry(change.configBytes(), section, key, value));
+    change.commit();
+}
+
+void DirectIni::deleteKey(const QString &section, const QString &key)
+{
+    ArchiveChange change(archive_);
+    if (!change.exists(change.paths().configFile()))
+        return;
+    change.putConfig(withoutKey(change.configBytes(), section, key));
+    change.commit();
 }
 
 // ---- Snapshot access ----
@@ -509,15 +513,15 @@ struct SnapshotIni::Data {
     IniDocument doc;
 };
 
-SnapshotIni::SnapshotIni(QString hostPath)
-    : path_(std::move(hostPath))
-    , d_(std::make_unique<Data>())
+SnapshotIni::SnapshotIni(const QByteArray &bytes)
+    : d_(std::make_unique<Data>())
 {
-    if (QFileInfo::exists(path_))
-        d_->doc = IniDocument::parse(listfile::readBytes(path_));
+    d_->doc = IniDocument::parse(bytes);
 }
 
 SnapshotIni::~SnapshotIni() = default;
+SnapshotIni::SnapshotIni(SnapshotIni &&other) noexcept = default;
+SnapshotIni &SnapshotIni::operator=(SnapshotIni &&other) noexcept = default;
 
 QString SnapshotIni::readString(const QString &section, const QString &key, const QString &def) const
 {
@@ -567,7 +571,3 @@ QByteArray SnapshotIni::serialize() const
     return bytes;
 }
 
-void SnapshotIni::commit()
-{
-    writeFileAtomically(path_, serialize());
-}

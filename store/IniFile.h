@@ -54,14 +54,16 @@ QString foldAscii(const QString &text);
 // Parses an integer value: decimal with an optional sign, or hex after "0x"/"$".
 std::optional<int> parseIniInteger(const QString &value);
 
+class Archive;
 class IniDocument; // the parsed text, shared by both modes
 
-// Direct access: every read looks at the file on disk at that moment and every
-// write or delete changes the file at once, keeping every other line (and its
-// bytes) as it was. A missing file reads as empty; a write creates it.
+// Direct access: every read looks at config.ini on disk at that moment and
+// every write or delete changes the file at once (one change of the archive,
+// under its lock), keeping every other line (and its bytes) as it was. A
+// missing or unreadable file reads as empty; a write creates a missing one.
 class DirectIni : public IniWriter {
 public:
-    explicit DirectIni(QString hostPath);
+    explicit DirectIni(Archive &archive);
     ~DirectIni() override;
 
     QString readString(const QString &section, const QString &key, const QString &def) const override;
@@ -77,18 +79,26 @@ protected:
 
 private:
     IniDocument load() const;
-    QString path_;
+    Archive &archive_;
 };
 
-// Snapshot access: opening reads the whole file into memory (a missing file
-// gives an empty snapshot); reads and writes touch the snapshot only; commit
-// rewrites the whole file from it. Closing without commit writes nothing.
+// The bytes a direct write of one key makes of a configuration text: the
+// entry's line changed in place, or added after the last entry of its
+// section, or a new section at the end; every other byte kept.
+QByteArray withEntry(const QByteArray &bytes, const QString &section, const QString &key, const QString &value);
+// The same with every line of the key taken out.
+QByteArray withoutKey(const QByteArray &bytes, const QString &section, const QString &key);
+
+// Snapshot access: the whole file's text in memory (a missing file gives an
+// empty snapshot); reads and writes touch the snapshot only; its
+// serialization is what a commit writes as the whole file
+// (ArchiveChange::putConfig). Dropping it writes nothing.
 class SnapshotIni : public IniWriter {
 public:
-    explicit SnapshotIni(QString hostPath);
+    explicit SnapshotIni(const QByteArray &bytes = {});
     ~SnapshotIni() override;
-    SnapshotIni(const SnapshotIni &) = delete;
-    SnapshotIni &operator=(const SnapshotIni &) = delete;
+    SnapshotIni(SnapshotIni &&other) noexcept;
+    SnapshotIni &operator=(SnapshotIni &&other) noexcept;
 
     QString readString(const QString &section, const QString &key, const QString &def) const override;
     bool keyExists(const QString &section, const QString &key) const override;
@@ -104,13 +114,11 @@ public:
     // line ends. Comments, empty lines and lines before the first section are
     // not written back.
     QByteArray serialize() const;
-    void commit(); // atomic whole-file write; throws FileError on failure
 
 protected:
     void storeString(const QString &section, const QString &key, const QString &value) override;
 
 private:
     struct Data;
-    QString path_;
     std::unique_ptr<Data> d_;
 };

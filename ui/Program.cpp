@@ -6,7 +6,8 @@
 #include "platform/QtShell.h"
 #include "platform/SystemDriveTable.h"
 #include "platform/SystemFileSystem.h"
-#include "store/ArchivePaths.h"
+#include "platform/HostFiles.h"
+#include "store/Archive.h"
 #include "ui/Commands.h"
 #include "ui/ProgramArt.h"
 #include "ui/frmMainUnit.h"
@@ -23,6 +24,8 @@ int runProgram(QApplication &app, const ArchivePaths &paths, const std::function
     installItalianTranslations(app);
     loadDesignFont();
 
+    SystemHostFiles hostFiles;
+    Archive archive(paths, hostFiles);
     SystemDriveTable drives;
     const PathMapping mapping(drives);
     SystemFileSystem fileSystem(mapping);
@@ -32,7 +35,7 @@ int runProgram(QApplication &app, const ArchivePaths &paths, const std::function
 
     // Every command of every window runs through runCommand (ui/Commands.h),
     // which shows a file error in the error box and stops the command there.
-    TfrmMain window(Services{dialogs, shell, fileSystem, drives, mapping, paths, &http});
+    TfrmMain window(Services{dialogs, shell, fileSystem, drives, mapping, archive, &http});
     dialogs.setParent(&window);
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "store/ArchivePaths.h"
-
+class Archive;
 class IDialogs;
 class IDriveTable;
 class IFileSystem;
@@ -17,7 +16,8 @@ struct Services {
     IFileSystem &fileSystem;
     const IDriveTable &drives;
     const PathMapping &mapping;
-    ArchivePaths paths;
+    // The archive's own files: every read and change goes through it.
+    Archive &archive;
     // The update check's HTTP client; none: the check reports it was not made.
     IHttp *http = nullptr;
 };

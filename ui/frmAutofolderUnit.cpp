@@ -1,6 +1,7 @@
 #include "ui/frmAutofolderUnit.h"
 
 #include "importers/FolderImport.h"
+#include "store/Archive.h"
 #include "platform/Dialogs.h"
 #include "ui/Commands.h"
 #include "ui/FormLayout.h"
@@ -77,7 +78,7 @@ void TfrmAutofolder::FormCreate()
 
 void TfrmAutofolder::ReadOptions()
 {
-    const config::AutoFolder stored = importers::readAutoScan(services_.paths);
+    const config::AutoFolder stored = importers::readAutoScan(services_.archive);
     cbrecurse->setChecked(stored.recurse);
     txtitle->setText(stored.title);
     cbavvio->setChecked(stored.scan);
@@ -139,12 +140,12 @@ void TfrmAutofolder::battClick()
     if (cbavvio->isChecked())
         WriteOptions();
     else
-        importers::importFolderOnce(services_.paths, FoundFiles, title, cbstat->isChecked(), owner_.PlaylistCount + 1);
+        importers::importFolderOnce(services_.archive, FoundFiles, title, cbstat->isChecked());
     accept();
 }
 
 void TfrmAutofolder::WriteOptions()
 {
-    importers::writeAutoScan(services_.paths, {cbavvio->isChecked(), txtautfold->text(), cbrecurse->isChecked(),
+    importers::writeAutoScan(services_.archive, {cbavvio->isChecked(), txtautfold->text(), cbrecurse->isChecked(),
                                                txtitle->text()});
 }

@@ -19,7 +19,6 @@ class QPushButton;
 struct AutofolderOwner {
     // Makes the main window re-read its recognised patterns and gives them.
     std::function<QStringList()> ReadExtension;
-    int PlaylistCount = 0;      // a one-time import takes this + 1
     QString AutoFolderPath;     // the stored auto-scan folder and its title
     QString AutoFolderTitle;
 };

@@ -1,6 +1,7 @@
 #include "ui/frmAvanzateUnit.h"
 
 #include "importers/Patterns.h"
+#include "store/Archive.h"
 #include "platform/Dialogs.h"
 #include "ui/Commands.h"
 #include "ui/FormLayout.h"
@@ -119,5 +120,5 @@ void TfrmAvanzate::BitBtn1Click()
 
 void TfrmAvanzate::ScriviEstensioni()
 {
-    patterns::writePatterns(services_.paths, working_);
+    patterns::writePatterns(services_.archive, working_);
 }

@@ -1,6 +1,7 @@
 #include "ui/frmFileEditUnit.h"
 
 #include "platform/Dialogs.h"
+#include "store/Archive.h"
 #include "ui/Commands.h"
 #include "ui/FormLayout.h"
 
@@ -99,7 +100,7 @@ void TfrmFileEdit::FormCreate()
 
 void TfrmFileEdit::LoadList()
 {
-    const QStringList errors = songs->load(services_.paths);
+    const QStringList errors = songs->load(services_.archive);
     for (const QString &error : errors)
         services_.dialogs.showError(error);
     loaded_ = errors.isEmpty();
@@ -150,6 +151,6 @@ void TfrmFileEdit::removeRows(const std::function<void()> &remove)
 
 void TfrmFileEdit::BitBtn1Click()
 {
-    songs->apply(services_.paths);
+    songs->apply(services_.archive);
     accept();
 }

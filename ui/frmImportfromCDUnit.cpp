@@ -1,6 +1,7 @@
 #include "ui/frmImportfromCDUnit.h"
 
 #include "importers/DiscImport.h"
+#include "store/Archive.h"
 #include "platform/Dialogs.h"
 #include "ui/Commands.h"
 #include "ui/DriveComboBox.h"
@@ -12,11 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TfrmImportfromCD::TfrmImportfromCD(Services services, QStringList extensions, int cdCount, QWidget *parent)
+TfrmImportfromCD::TfrmImportfromCD(Services services, QStringList extensions, QWidget *parent)
     : QDialog(parent)
     , services_(std::move(services))
     , extensions_(std::move(extensions))
-    , cdCount_(cdCount)
 {
     setObjectName(QStringLiteral("frmImportfromCD"));
     setWindowTitle(QStringLiteral("Importa canzoni da CD"));
@@ -100,6 +100,6 @@ void TfrmImportfromCD::BitBtn1Click()
         return;
     }
     CleanCD();
-    importers::importCd(services_.paths, FoundFiles, title, cbstat->isChecked(), cdCount_ + 1);
+    importers::importCd(services_.archive, FoundFiles, title, cbstat->isChecked());
     accept();
 }

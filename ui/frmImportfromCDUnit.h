@@ -20,9 +20,9 @@ class TDriveComboBox;
 class TfrmImportfromCD : public QDialog {
     Q_OBJECT
 public:
-    // `extensions`: the main window's recognised patterns; the new CD takes
-    // number `cdCount` + 1.
-    TfrmImportfromCD(Services services, QStringList extensions, int cdCount, QWidget *parent = nullptr);
+    // `extensions`: the main window's recognised patterns. The new CD takes
+    // the number after the last of the archive as it stands at the import.
+    TfrmImportfromCD(Services services, QStringList extensions, QWidget *parent = nullptr);
     ~TfrmImportfromCD() override;
 
     // Selects the first listed drive and shows the dialog modally. With no
@@ -51,7 +51,6 @@ private:
 
     Services services_;
     QStringList extensions_;
-    int cdCount_;
     bool cut_ = false; // FoundFiles already cut to the disc's root
     std::unique_ptr<FormLayout> layout_;
 };

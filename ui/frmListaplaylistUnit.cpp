@@ -1,6 +1,7 @@
 #include "ui/frmListaplaylistUnit.h"
 
 #include "platform/Dialogs.h"
+#include "store/Archive.h"
 #include "platform/Shell.h"
 #include "store/FileError.h"
 #include "ui/Commands.h"
@@ -16,11 +17,9 @@
 #include <QPushButton>
 #include <QTableView>
 
-TfrmListaplaylist::TfrmListaplaylist(Services services, IHostFiles &files, CollectionsContext context,
-                                     QWidget *parent)
+TfrmListaplaylist::TfrmListaplaylist(Services services, CollectionsContext context, QWidget *parent)
     : QDialog(parent)
     , services_(std::move(services))
-    , files_(files)
     , context_(std::move(context))
 {
     setObjectName(QStringLiteral("frmListaplaylist"));
@@ -148,7 +147,7 @@ void TfrmListaplaylist::CaricaElenco()
     laut->setText(QStringLiteral("/"));
     collections::CollectionListing listing;
     try {
-        collections::listCollections(services_.paths, autoScan(), listing);
+        collections::listCollections(services_.archive, autoScan(), listing);
     } catch (const FileError &) {
         showListing(listing, false);
         throw;
@@ -196,7 +195,7 @@ void TfrmListaplaylist::listaDblClick()
 {
     if (Remembered.number.isEmpty())
         return;
-    const ArchivePaths &paths = services_.paths;
+    const ArchivePaths &paths = services_.archive.paths();
     QString file;
     if (Remembered.kind == kindWord(CollectionKind::Playlist))
         file = paths.playlistFile(Remembered.number.toInt());
@@ -214,7 +213,7 @@ void TfrmListaplaylist::listaDblClick()
 void TfrmListaplaylist::Button1Click()
 {
     const collections::DeleteOutcome outcome =
-        collections::deleteCollection(services_.paths, files_, services_.dialogs, Remembered, autoScan());
+        collections::deleteCollection(services_.archive, services_.dialogs, Remembered, autoScan());
     if (outcome == collections::DeleteOutcome::FolderDeleted && context_.setAutoScan)
         context_.setAutoScan(false);
     CaricaElenco();
@@ -223,7 +222,7 @@ void TfrmListaplaylist::Button1Click()
 void TfrmListaplaylist::Button2Click()
 {
     const collections::RetitleOutcome outcome =
-        collections::retitleCollection(services_.paths, services_.dialogs, Remembered, autoScan());
+        collections::retitleCollection(services_.archive, services_.dialogs, Remembered, autoScan());
     if (outcome != collections::RetitleOutcome::Unchanged)
         CaricaElenco();
 }

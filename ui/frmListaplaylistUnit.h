@@ -11,7 +11,6 @@
 #include <memory>
 
 class FormLayout;
-class IHostFiles;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -31,7 +30,7 @@ struct CollectionsContext {
 class TfrmListaplaylist : public QDialog {
     Q_OBJECT
 public:
-    TfrmListaplaylist(Services services, IHostFiles &files, CollectionsContext context, QWidget *parent = nullptr);
+    TfrmListaplaylist(Services services, CollectionsContext context, QWidget *parent = nullptr);
     ~TfrmListaplaylist() override;
 
     void FormCreate();
@@ -69,7 +68,6 @@ private:
     bool autoScan() const;
 
     Services services_;
-    IHostFiles &files_;
     CollectionsContext context_;
     std::unique_ptr<FormLayout> layout_;
 };

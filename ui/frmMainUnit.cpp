@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PathMapping.h"
 #include "platform/Shell.h"
+#include "store/Archive.h"
 #include "store/ArchiveSetup.h"
 #include "store/IniFile.h"
 #include "ui/Commands.h"
@@ -267,28 +268,28 @@ void TfrmMain::applyCopyOptions()
 void TfrmMain::CheckFolder()
 {
     setStatus(QStringLiteral("Controllo cartella database ..."));
-    archive::checkFolder(services_.paths);
+    archive::checkFolder(services_.archive);
 }
 
 bool TfrmMain::CheckConfig()
 {
-    return archive::checkConfig(services_.paths);
+    return archive::checkConfig(services_.archive);
 }
 
 void TfrmMain::ReadOptions()
 {
-    readArchiveSettings(services_.paths, archive_.settings, [this](LoadStep step) { showStep(step); });
+    readArchiveSettings(services_.archive, archive_.settings, [this](LoadStep step) { showStep(step); });
 }
 
 void TfrmMain::ReadExtension()
 {
-    archive_.settings.patterns = readPatterns(services_.paths);
+    archive_.settings.patterns = readPatterns(services_.archive);
 }
 
 void TfrmMain::LoadAll()
 {
     // The rows on show keep the catalogue they were found in.
-    loadArchive(services_.paths, services_.mapping, archive_, [this](LoadStep step) { showStep(step); });
+    loadArchive(services_.archive, services_.mapping, archive_, [this](LoadStep step) { showStep(step); });
 }
 
 void TfrmMain::Statistiche()
@@ -299,7 +300,7 @@ void TfrmMain::Statistiche()
 
 bool TfrmMain::CheckEliminato(int number, CollectionKind kind) const
 {
-    return isExcluded(services_.paths, kind, number);
+    return isExcluded(services_.archive, kind, number);
 }
 
 // --- Commands ---------------------------------------------------------------
@@ -323,7 +324,7 @@ void TfrmMain::reloadClick()
 void TfrmMain::Button1Click()
 {
     ReadExtension();
-    TfrmImportfromCD form(services_, Extensions(), CdCount(), this);
+    TfrmImportfromCD form(services_, Extensions(), this);
     if (!form.ShowModal())
         return;
     reloadClick();
@@ -343,8 +344,7 @@ void TfrmMain::Button2Click()
         QStringLiteral("Denomina playlist"), QStringLiteral("Inserisci un titolo per identificare questa playlist:"),
         *file);
     try {
-        importers::importPlaylist(services_.paths, services_.mapping.toHost(*file), *file, title,
-                                  PlaylistCount() + 1);
+        importers::importPlaylist(services_.archive, services_.mapping.toHost(*file), *file, title);
     } catch (const importers::ImportRefused &refused) {
         services_.dialogs.showError(refused.message());
         return;
@@ -363,7 +363,7 @@ void TfrmMain::Button3Click()
                              ReadExtension();
                              return Extensions();
                          },
-                         PlaylistCount(), folder.path, folder.title},
+                         folder.path, folder.title},
                         this);
     form.exec();
     reloadClick();
@@ -387,7 +387,7 @@ void TfrmMain::Button4Click()
 {
     reloadClick();
     {
-        TfrmListaplaylist window(services_, hostFiles_,
+        TfrmListaplaylist window(services_,
                                  CollectionsContext{Extensions(), [this] { return AutoScan(); },
                                                     [this](bool on) { setAutoScan(on); }},
                                  this);
@@ -401,7 +401,7 @@ void TfrmMain::Button9Click()
     if (!services_.dialogs.askQuestion(QStringLiteral("Reset impostazioni"),
                                        QStringLiteral("Sei sicuro di voler resettare tutte le opzioni del programma?")))
         return;
-    archive::deleteSettingsFiles(services_.paths);
+    archive::resetArchive(services_.archive);
     reloadClick();
     setStatus(QStringLiteral("Impostazioni resettate."));
 }
@@ -545,20 +545,20 @@ void TfrmMain::SpeedButton1Click()
 {
     // The stored options of the drive: whether it is the default, and its letter.
     CheckConfig();
-    SnapshotIni ini(services_.paths.configFile());
-    config::writeDriveOptions(ini, cfcd->isChecked(), drivel->selectedEntry().left(1));
-    ini.commit();
+    editConfig(services_.archive, [this](SnapshotIni &ini) {
+        config::writeDriveOptions(ini, cfcd->isChecked(), drivel->selectedEntry().left(1));
+    });
 }
 
 void TfrmMain::SpeedButton2Click()
 {
     // The stored options of the folder; with the box cleared the stored folder stays.
     CheckConfig();
-    SnapshotIni ini(services_.paths.configFile());
     if (ctodef->isChecked())
         DefaultCopyFolder = txtoutfold->text();
-    config::writeFolderOptions(ini, ctodef->isChecked(), DefaultCopyFolder);
-    ini.commit();
+    editConfig(services_.archive, [this](SnapshotIni &ini) {
+        config::writeFolderOptions(ini, ctodef->isChecked(), DefaultCopyFolder);
+    });
 }
 
 void TfrmMain::BitBtn1Click()

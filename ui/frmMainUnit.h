@@ -1,7 +1,6 @@
 #pragma once
 
 #include "catalogue/ArchiveLoad.h"
-#include "platform/HostFiles.h"
 #include "ui/Services.h"
 
 #include <QWidget>
@@ -117,5 +116,4 @@ private:
     TfrmSplash *splash_ = nullptr;
     bool shown_ = false;
     LoadedArchive archive_;
-    SystemHostFiles hostFiles_; // the archive's files, renamed by the collections window
 };

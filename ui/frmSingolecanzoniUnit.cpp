@@ -1,6 +1,7 @@
 #include "ui/frmSingolecanzoniUnit.h"
 
 #include "importers/SingleSongs.h"
+#include "store/Archive.h"
 #include "ui/Commands.h"
 #include "ui/FormLayout.h"
 
@@ -62,7 +63,7 @@ void TfrmSingolecanzoni::Button1Click()
 void TfrmSingolecanzoni::BitBtn1Click()
 {
     const singlesongs::Addition added =
-        singlesongs::addSong(services_.paths, extensions_, txtsong->text(), txttitle->text());
+        singlesongs::addSong(services_.archive, extensions_, txtsong->text(), txttitle->text());
     if (added.refusal) {
         services_.dialogs.showError(singlesongs::refusalMessage(*added.refusal));
         return;

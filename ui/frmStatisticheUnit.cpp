@@ -1,6 +1,7 @@
 #include "ui/frmStatisticheUnit.h"
 
 #include "platform/Dialogs.h"
+#include "store/Archive.h"
 #include "stats/ChartData.h"
 #include "ui/Commands.h"
 #include "ui/FormLayout.h"
@@ -185,7 +186,7 @@ void TfrmStatistiche::FormCreate()
 
 void TfrmStatistiche::LoadSGen()
 {
-    stats::loadStatistics(services_.paths, services_.mapping, load_, [this](stats::StatisticsStep step) {
+    stats::loadStatistics(services_.archive, services_.mapping, load_, [this](stats::StatisticsStep step) {
         if (step == stats::StatisticsStep::InputsRead)
             applyPreferredChart();
         else
@@ -233,7 +234,7 @@ void TfrmStatistiche::LoadElim(const QString &filter)
     }
     QList<stats::ExcludedTitleRow> rows;
     try {
-        stats::readExcludedTitles(services_.paths, filter, rows, load_.statistics.excludedFileLines);
+        stats::readExcludedTitles(services_.archive, filter, rows, load_.statistics.excludedFileLines);
     } catch (...) {
         excluded_->setRows(rows);
         throw;
@@ -264,7 +265,7 @@ void TfrmStatistiche::Button1Click()
     if (!services_.dialogs.askQuestion(QStringLiteral("Ripristina"),
                                        QStringLiteral("Sei sicuro di voler ripristinare il titolo nelle statistiche?")))
         return;
-    stats::restoreExcludedTitle(services_.paths, *remembered_);
+    stats::restoreExcludedTitle(services_.archive, *remembered_);
     LoadSGen();
 }
 
@@ -298,7 +299,7 @@ void TfrmStatistiche::sbuttClick()
 
 void TfrmStatistiche::Save()
 {
-    stats::savePreferredChart(services_.paths, cbpref->isChecked(), selectedKind(), support());
+    stats::savePreferredChart(services_.archive, cbpref->isChecked(), selectedKind(), support());
 }
 
 void TfrmStatistiche::applyPreferredChart()

@@ -27,7 +27,7 @@ protected:
 
     void load()
     {
-        loadArchive(arch.paths(), mapping, loaded, [this](LoadStep step) { steps.push_back(step); });
+        loadArchive(arch.archive(), mapping, loaded, [this](LoadStep step) { steps.push_back(step); });
     }
 
     const Catalogue &catalogue() const { return *loaded.catalogue; }
@@ -174,7 +174,7 @@ TEST_F(LoaderTest, SingleSongTitlesMissingRaiseAndKeepTheCounts)
 {
     arch.writeConfig("[TITOLI-CD]\r\ncd1=Uno\r\n[TITOLO-FILE]\r\nIsList=1\r\n");
     ArchiveSettings s;
-    EXPECT_THROW(readArchiveSettings(arch.paths(), s), FileError);
+    EXPECT_THROW(readArchiveSettings(arch.archive(), s), FileError);
     EXPECT_EQ(s.cdCount(), 1);
     EXPECT_FALSE(s.hasSingleFiles);
 }
@@ -191,7 +191,7 @@ TEST(Exclusions, OnlyCdsLookInTheCdSection)
     for (const Case &k : {Case{1, CollectionKind::Cd, true}, Case{2, CollectionKind::Cd, false},
                           Case{2, CollectionKind::Playlist, true}, Case{1, CollectionKind::Playlist, false},
                           Case{2, CollectionKind::File, true}, Case{3, CollectionKind::Playlist, false}})
-        EXPECT_EQ(isExcluded(arch.paths(), k.kind, k.number), k.excluded) << k.number << kindWord(k.kind).toStdString();
+        EXPECT_EQ(isExcluded(arch.archive(), k.kind, k.number), k.excluded) << k.number << kindWord(k.kind).toStdString();
 }
 
 TEST(CopyOptions, ReadWithTheirDefaults)
@@ -216,7 +216,7 @@ TEST(CopyOptions, ReadWithTheirDefaults)
     };
     for (const Case &k : cases) {
         arch.writeConfig("[OPZIONI]\r\n" + k.options);
-        const config::CopyOptions o = config::readCopyOptions(SnapshotIni(arch.paths().configFile()));
+        const config::CopyOptions o = config::readCopyOptions(arch.readConfig());
         EXPECT_EQ(o.copyToDefault, k.toDefault) << k.options.toStdString();
         EXPECT_EQ(songcopy::defaultCopyFolder(o.copyToFolder, fs), k.folder) << k.options.toStdString();
         EXPECT_EQ(songcopy::defaultCdDrive(o.cdDrive), k.drive) << k.options.toStdString();

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 // A temporary archive for the collection commands, with scripted dialogs and
-// the real files behind a failure switch.
+// the real files behind a failure switch (`archive`).
 class CollectionsTest : public ::testing::Test {
 protected:
     // A list file of `count` songs, "<name>\<n>.mp3" CR LF each.
@@ -42,19 +42,19 @@ protected:
 
     collections::DeleteOutcome erase(const collections::RememberedRow &r, bool autoScan = false)
     {
-        return collections::deleteCollection(arch.paths(), files, dialogs, r, autoScan);
+        return collections::deleteCollection(archive, dialogs, r, autoScan);
     }
 
     collections::RetitleOutcome retitle(const collections::RememberedRow &r, bool autoScan = false)
     {
-        return collections::retitleCollection(arch.paths(), dialogs, r, autoScan);
+        return collections::retitleCollection(archive, dialogs, r, autoScan);
     }
 
     // The rows of a new listing, cells joined by "|".
     QStringList listedRows(bool autoScan = false) const
     {
         QStringList out;
-        for (const collections::CollectionRow &r : collections::listCollections(arch.paths(), autoScan).rows)
+        for (const collections::CollectionRow &r : collections::listCollections(arch.archive(), autoScan).rows)
             out << r.cells().join(QLatin1Char('|'));
         return out;
     }
@@ -62,4 +62,5 @@ protected:
     TempArchive arch;
     FakeDialogs dialogs;
     FakeHostFiles files;
+    Archive archive{arch.paths(), files}; // the archive on `files`
 };

@@ -51,8 +51,12 @@ TEST_F(Delete, TheHighestPlaylistGoesAloneAndNoOtherFileIsRenamed)
     EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\npl1=Uno\r\npl2=Due\r\npl3=Tre\r\n\r\n[TITOLI-CD]\r\n\r\n"
                              "[ESCLUDI-PLAYLIST]\r\n\r\n");
     EXPECT_EQ(dataFolder().keys(), QStringList({"plfile_1.dat", "plfile_2.dat", "plfile_3.dat"}));
-    ASSERT_EQ(files.renames.size(), 1); // only the deleted file, moved aside before it goes
-    EXPECT_EQ(files.renames[0].first, arch.paths().playlistFile(4));
+    for (const auto &[from, to] : std::as_const(files.renames)) {
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_NE(from, arch.paths().playlistFile(n));
+            EXPECT_NE(to, arch.paths().playlistFile(n));
+        }
+    }
 }
 
 TEST_F(Delete, CdExclusionsMoveDownWithTheirCollections)
@@ -128,7 +132,7 @@ TEST_F(Delete, TheAutoScanFolderTakesItsSectionAndItsList)
     EXPECT_EQ(dialogs.calls()[0].caption, QStringLiteral("Elimina cartella"));
     EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("Sei sicuro di voler eliminare questa cartella dal database?"));
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Cartella eliminata.")});
-    EXPECT_FALSE(collections::readAutoScan(arch.paths()));
+    EXPECT_FALSE(collections::readAutoScan(arch.archive()));
 }
 
 TEST_F(Delete, TheRememberedNumberActsOnTheCollectionThatNowBearsIt)
@@ -251,10 +255,10 @@ TEST_F(Delete, AFolderInPlaceOfAListFile)
 }
 
 // Replaces config.ini by a folder when the confirmation is asked, so that the
-// snapshot can no longer be written back.
-class UnwritableConfig : public FakeDialogs {
+// archive can no longer be read when the delete is made.
+class UnreadableConfig : public FakeDialogs {
 public:
-    explicit UnwritableConfig(const TempArchive &arch)
+    explicit UnreadableConfig(const TempArchive &arch)
         : arch_(arch)
     {
     }
@@ -270,21 +274,23 @@ private:
     const TempArchive &arch_;
 };
 
-TEST_F(Delete, AConfigurationThatCannotBeWrittenUndoesTheRenames)
+// What the delete moves is read again under the lock, after the question: a
+// configuration gone meanwhile stops it before anything moves.
+TEST_F(Delete, AConfigurationGoneWhileAskingStopsItBeforeAnythingMoves)
 {
     fourPlaylists();
     const auto data = dataFolder();
-    UnwritableConfig unwritable(arch);
+    UnreadableConfig unreadable(arch);
     try {
-        collections::deleteCollection(arch.paths(), files, unwritable, row(QStringLiteral("Playlist"), QStringLiteral("1")),
+        collections::deleteCollection(archive, unreadable, row(QStringLiteral("Playlist"), QStringLiteral("1")),
                                       false);
         ADD_FAILURE() << "no error";
     } catch (const FileError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + arch.paths().configFile());
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + arch.paths().configFile());
     }
     EXPECT_EQ(dataFolder(), data);
-    EXPECT_EQ(files.renames.size(), 8); // four moves, four undone
-    EXPECT_TRUE(unwritable.messages().isEmpty());
+    EXPECT_TRUE(files.renames.isEmpty());
+    EXPECT_TRUE(unreadable.messages().isEmpty());
 }
 
 TEST_F(Delete, OneOfFiveThousandCds)

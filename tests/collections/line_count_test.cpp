@@ -37,19 +37,19 @@ TEST(LineCount, ALineEndSplitAcrossReadBlocksCountsOnce)
     QByteArray crlf(block - 1, 'x');
     crlf += "\r\nend";
     arch.writeFile(QStringLiteral("crlf"), crlf);
-    EXPECT_EQ(counter.countFile(arch.path(QStringLiteral("crlf"))), 2u);
+    EXPECT_EQ(counter.countFile(arch.archive(), arch.path(QStringLiteral("crlf"))), 2u);
 
     QByteArray cr(block - 1, 'x');
     cr += "\rend\r";
     arch.writeFile(QStringLiteral("cr"), cr);
-    EXPECT_EQ(counter.countFile(arch.path(QStringLiteral("cr"))), 2u);
+    EXPECT_EQ(counter.countFile(arch.archive(), arch.path(QStringLiteral("cr"))), 2u);
 
     QByteArray nul(block - 1, 'x');
     nul += '\r';
     nul += '\0';
     nul += "\nmore\n";
     arch.writeFile(QStringLiteral("nul"), nul);
-    EXPECT_EQ(counter.countFile(arch.path(QStringLiteral("nul"))), 1u);
+    EXPECT_EQ(counter.countFile(arch.archive(), arch.path(QStringLiteral("nul"))), 1u);
 }
 
 // A FIFO would hang the listing; a device is no list file either.
@@ -64,7 +64,7 @@ TEST(LineCount, AMissingFileAFolderAFifoOrADeviceCannotBeOpened)
     for (const QString &name : {QStringLiteral("data/cdfile_1.dat"), QStringLiteral("data/cdfile_2.dat"),
                                 QStringLiteral("data/cdfile_3.dat"), QStringLiteral("data/cdfile_4.dat")}) {
         try {
-            counter.countFile(arch.path(name));
+            counter.countFile(arch.archive(), arch.path(name));
             ADD_FAILURE() << "no error for " << name.toStdString();
         } catch (const FileError &e) {
             EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + arch.path(name));

@@ -15,7 +15,7 @@ TEST_F(Listing, AnEmptyArchiveListsNothingAndCountsNothing)
 {
     arch.writeConfig("[TITOLI-PLAYLIST]\r\n[TITOLI-CD]\r\n[TITOLO-FILE]\r\nIsList=0\r\n");
     arch.makeFolder(QStringLiteral("data"));
-    const CollectionListing listing = listCollections(arch.paths(), false);
+    const CollectionListing listing = listCollections(arch.archive(), false);
     EXPECT_TRUE(listing.rows.empty());
     EXPECT_EQ(listing.total(), 0u);
     EXPECT_EQ(listing.singleSongs, 0u);
@@ -34,7 +34,7 @@ TEST_F(Listing, PlaylistsThenCdsThenTheFolderWithCountsAndMarks)
     arch.writeData(QStringLiteral("autfold.dat"), songs("C:\\Scaricati", 35));
     arch.writeData(QStringLiteral("filelist.dat"), songs("C:\\Varie", 4));
 
-    const CollectionListing listing = listCollections(arch.paths(), true);
+    const CollectionListing listing = listCollections(arch.archive(), true);
     EXPECT_THAT(listedRows(true), ElementsAre("1|Playlist|Estate|3|Si", "2|Playlist|Viaggio|3|Si", "1|CD|Rock|5|Si",
                                               "2|CD|Jazz|120|No", "#|[cartella]|Scaricati|35|#"));
     // The excluded CD shows its whole count but counts in no total.
@@ -48,7 +48,7 @@ TEST_F(Listing, PlaylistsThenCdsThenTheFolderWithCountsAndMarks)
     EXPECT_EQ(listing.cdRows, 2);
 
     // With the auto-scan off the folder is neither a row nor counted.
-    const CollectionListing off = listCollections(arch.paths(), false);
+    const CollectionListing off = listCollections(arch.archive(), false);
     EXPECT_EQ(off.rows.size(), 4u);
     EXPECT_EQ(off.folderSongsText(), QStringLiteral("/"));
     EXPECT_EQ(off.total(), 15u);
@@ -71,7 +71,7 @@ TEST_F(Listing, TheWalkEndsAtTheFirstMissingKeyAndSkipsEmptyTitles)
     for (const Case &c : cases) {
         arch.writeConfig("[TITOLI-PLAYLIST]\r\n" + c.titles);
         EXPECT_EQ(listedRows(), c.rows) << c.titles.constData();
-        EXPECT_EQ(listCollections(arch.paths(), false).playlistRows, c.rowCount);
+        EXPECT_EQ(listCollections(arch.archive(), false).playlistRows, c.rowCount);
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(Listing, AListFileThatCannotBeOpenedStopsTheListingWithTheRowsSoFar)
             arch.makeFolder(QStringLiteral("data/plfile_2.dat"));
         CollectionListing listing;
         try {
-            listCollections(arch.paths(), false, listing);
+            listCollections(arch.archive(), false, listing);
             ADD_FAILURE() << "listed past a list file that cannot be opened";
         } catch (const FileError &e) {
             EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + arch.paths().playlistFile(2));
@@ -99,9 +99,9 @@ TEST_F(Listing, WithoutTheSingleSongListThereAreNoSingleSongs)
 {
     arch.writeConfig("[TITOLO-FILE]\r\nIsList=1\r\n");
     arch.makeFolder(QStringLiteral("data"));
-    EXPECT_EQ(listCollections(arch.paths(), false).singleSongs, 0u);
+    EXPECT_EQ(listCollections(arch.archive(), false).singleSongs, 0u);
     arch.writeData(QStringLiteral("filelist.dat"), "");
-    EXPECT_EQ(listCollections(arch.paths(), false).singleSongs, 0u);
+    EXPECT_EQ(listCollections(arch.archive(), false).singleSongs, 0u);
 }
 
 TEST_F(Listing, FiveThousandCollectionsListAtOnce)
@@ -112,7 +112,7 @@ TEST_F(Listing, FiveThousandCollectionsListAtOnce)
         arch.writeData(QStringLiteral("cdfile_%1.dat").arg(n), songs("d", n % 7));
     }
     arch.writeConfig(config);
-    const CollectionListing listing = listCollections(arch.paths(), false);
+    const CollectionListing listing = listCollections(arch.archive(), false);
     ASSERT_EQ(listing.rows.size(), 5000u);
     EXPECT_EQ(listing.rows.back().cells().join(QLatin1Char('|')), QStringLiteral("5000|CD|Disco 5000|2|Si"));
     EXPECT_EQ(listing.cdRows, 5000);

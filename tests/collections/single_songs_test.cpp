@@ -54,7 +54,7 @@ protected:
     void loadThree()
     {
         write("C:\\A.mp3\r\nC:\\B.mp3\r\nC:\\C.mp3\r\n", "Alfa\r\nBeta\r\nGamma\r\n");
-        ASSERT_TRUE(songs.load(arch.paths()).isEmpty());
+        ASSERT_TRUE(songs.load(arch.archive()).isEmpty());
     }
 
     QStringList rows() const { return modelRows(songs); }
@@ -74,13 +74,13 @@ TEST_F(SingleSongs, LoadsBothFilesLineForLine)
 TEST_F(SingleSongs, AMissingFileIsNamedAndNothingIsLoaded)
 {
     arch.makeFolder(QStringLiteral("data"));
-    EXPECT_EQ(songs.load(arch.paths()), QStringList({kTitlesMissing, kSongsMissing}));
+    EXPECT_EQ(songs.load(arch.archive()), QStringList({kTitlesMissing, kSongsMissing}));
     arch.writeData(QStringLiteral("filelist.dat"), "C:\\A.mp3\r\n");
-    EXPECT_EQ(songs.load(arch.paths()), QStringList{kTitlesMissing});
+    EXPECT_EQ(songs.load(arch.archive()), QStringList{kTitlesMissing});
     EXPECT_EQ(songs.count(), 0);
     QFile::remove(arch.paths().fileList());
     arch.writeData(QStringLiteral("filetitle.dat"), "Alfa\r\n");
-    EXPECT_EQ(songs.load(arch.paths()), QStringList{kSongsMissing});
+    EXPECT_EQ(songs.load(arch.archive()), QStringList{kSongsMissing});
 }
 
 // Lines written on Windows (Windows-1252) show their accents, and those not
@@ -88,12 +88,12 @@ TEST_F(SingleSongs, AMissingFileIsNamedAndNothingIsLoaded)
 TEST_F(SingleSongs, UnchangedLinesKeepTheirBytes)
 {
     write("C:\\Citt\xE0.mp3\nC:\\B.mp3\r", "Perch\xE9\r\nBeta\r\n");
-    songs.load(arch.paths());
+    songs.load(arch.archive());
     EXPECT_THAT(rows(), ElementsAre("1|C:\\Città.mp3|Perché", "2|C:\\B.mp3|Beta"));
     dialogs.answerInput(QStringLiteral("C:\\Più.mp3"));
     dialogs.answerInput(QStringLiteral("Più"));
     songs.edit(2, dialogs, kPatterns);
-    songs.apply(arch.paths());
+    songs.apply(arch.archive());
     EXPECT_EQ(arch.data(QStringLiteral("filelist.dat")), "C:\\Citt\xE0.mp3\r\nC:\\Pi\xC3\xB9.mp3\r\n");
     EXPECT_EQ(arch.data(QStringLiteral("filetitle.dat")), "Perch\xE9\r\nPi\xC3\xB9\r\n");
 }
@@ -101,15 +101,15 @@ TEST_F(SingleSongs, UnchangedLinesKeepTheirBytes)
 TEST_F(SingleSongs, ATitlesFileShorterOrLongerIsMadeToMatchTheSongs)
 {
     write("C:\\A.mp3\r\nC:\\B.mp3\r\n", "Alfa\r\n");
-    songs.load(arch.paths());
+    songs.load(arch.archive());
     EXPECT_THAT(rows(), ElementsAre("1|C:\\A.mp3|Alfa", "2|C:\\B.mp3|"));
-    songs.apply(arch.paths());
+    songs.apply(arch.archive());
     EXPECT_EQ(arch.data(QStringLiteral("filetitle.dat")), "Alfa\r\n\r\n");
     EXPECT_EQ(arch.data(QStringLiteral("filelist.dat")), "C:\\A.mp3\r\nC:\\B.mp3\r\n");
 
     write("C:\\A.mp3\r\n", "Alfa\r\nBeta\r\nGamma\r\n");
-    songs.load(arch.paths());
-    songs.apply(arch.paths());
+    songs.load(arch.archive());
+    songs.apply(arch.archive());
     EXPECT_EQ(arch.data(QStringLiteral("filetitle.dat")), "Alfa\r\n");
 }
 
@@ -212,10 +212,10 @@ TEST_F(SingleSongs, ThePromptsStartFromTheSongThatNowBearsTheNumber)
 TEST_F(SingleSongs, RemovingTheOnlySongAndApplyingLeavesBothFilesEmpty)
 {
     write("C:\\A.mp3\r\n", "Alfa\r\n");
-    songs.load(arch.paths());
+    songs.load(arch.archive());
     dialogs.answerQuestion(true);
     songs.remove(1, dialogs);
-    songs.apply(arch.paths());
+    songs.apply(arch.archive());
     EXPECT_TRUE(arch.exists(QStringLiteral("data/filelist.dat")));
     EXPECT_TRUE(arch.exists(QStringLiteral("data/filetitle.dat")));
     EXPECT_EQ(arch.data(QStringLiteral("filelist.dat")), QByteArray());
@@ -246,7 +246,7 @@ TEST_F(SingleSongs, ApplyWritesTheTitlesFirstAndUndoesThemWhenTheSongListFails)
     // The song list cannot be written: the titles go back to what they were.
     QFile::remove(arch.paths().fileList());
     arch.makeFolder(QStringLiteral("data/filelist.dat/bloccato"));
-    EXPECT_THROW(songs.apply(arch.paths()), FileError);
+    EXPECT_THROW(songs.apply(arch.archive()), FileError);
     EXPECT_EQ(arch.data(QStringLiteral("filetitle.dat")), "Alfa\r\nBeta\r\nGamma\r\n");
 
     // The titles cannot be written: the song list is not touched.
@@ -254,7 +254,7 @@ TEST_F(SingleSongs, ApplyWritesTheTitlesFirstAndUndoesThemWhenTheSongListFails)
     arch.writeData(QStringLiteral("filelist.dat"), "C:\\A.mp3\r\nC:\\B.mp3\r\nC:\\C.mp3\r\n");
     QFile::remove(arch.paths().fileTitles());
     arch.makeFolder(QStringLiteral("data/filetitle.dat/bloccato"));
-    EXPECT_THROW(songs.apply(arch.paths()), FileError);
+    EXPECT_THROW(songs.apply(arch.archive()), FileError);
     EXPECT_EQ(arch.data(QStringLiteral("filelist.dat")), "C:\\A.mp3\r\nC:\\B.mp3\r\nC:\\C.mp3\r\n");
 }
 
@@ -264,7 +264,7 @@ TEST_F(SingleSongs, APathOrTitleWithALineBreakIsKeptOnOneLine)
     dialogs.answerInput(QStringLiteral("C:\\Due\nrighe.mp3"));
     dialogs.answerInput(QStringLiteral("Titolo\r\nspezzato"));
     songs.edit(1, dialogs, kPatterns);
-    songs.apply(arch.paths());
+    songs.apply(arch.archive());
     EXPECT_EQ(arch.data(QStringLiteral("filelist.dat")), "C:\\Due righe.mp3\r\nC:\\B.mp3\r\nC:\\C.mp3\r\n");
     EXPECT_EQ(arch.data(QStringLiteral("filetitle.dat")), "Titolo  spezzato\r\nBeta\r\nGamma\r\n");
 }

@@ -57,8 +57,7 @@ TEST_F(ImportTest, PlaylistBecomesTheNextNumberReplacingAnOldListFile)
 {
     arch.writeData(QStringLiteral("plfile_4.dat"), "vecchia\r\n");
     const QString file = playlist(QStringLiteral("estate.m3u"), "#EXTM3U\n#EXTINF:1,a\nC:\\Musica\\a.mp3\n");
-    ASSERT_EQ(importers::nextCollectionNumber(arch.paths(), CollectionKind::Playlist), 4);
-    importers::importPlaylist(arch.paths(), file, QStringLiteral("C:\\estate.m3u"), QStringLiteral("Estate"), 4);
+    EXPECT_EQ(importers::importPlaylist(arch.archive(), file, QStringLiteral("C:\\estate.m3u"), QStringLiteral("Estate")), 4);
 
     EXPECT_EQ(arch.data(QStringLiteral("plfile_4.dat")), "#EXTM3U\r\nC:\\Musica\\a.mp3\r\n");
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("pl3=Tre\r\npl4=Estate\r\n"));
@@ -68,7 +67,7 @@ TEST_F(ImportTest, PlaylistBecomesTheNextNumberReplacingAnOldListFile)
 TEST_F(ImportTest, PlaylistWithNeitherMarkIsAnEmptyCollection)
 {
     const QString file = playlist(QStringLiteral("lista.txt"), "C:\\a.mp3\r\n");
-    importers::importPlaylist(arch.paths(), file, QStringLiteral("C:\\lista.txt"), QString(), 4);
+    importers::importPlaylist(arch.archive(), file, QStringLiteral("C:\\lista.txt"), QString());
     EXPECT_TRUE(arch.exists(QStringLiteral("data/plfile_4.dat")));
     EXPECT_EQ(arch.data(QStringLiteral("plfile_4.dat")), QByteArray());
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("pl4=\r\n"));
@@ -79,7 +78,7 @@ TEST_F(ImportTest, PlaylistWithNeitherMarkIsAnEmptyCollection)
 TEST_F(ImportTest, TitleWithLineBreaksIsStoredAsOneLine)
 {
     const QString file = playlist(QStringLiteral("a.b4s"), "    <entry Playstring=\"file:x.mp3\">\r\n");
-    importers::importPlaylist(arch.paths(), file, QStringLiteral("C:\\a.b4s"), QStringLiteral("Due\r\nrighe\nqui"), 4);
+    importers::importPlaylist(arch.archive(), file, QStringLiteral("C:\\a.b4s"), QStringLiteral("Due\r\nrighe\nqui"));
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("pl4=Due  righe qui\r\n\r\n"));
     EXPECT_EQ(arch.data(QStringLiteral("plfile_4.dat")), "x.mp3\r\n");
 }
@@ -90,21 +89,21 @@ TEST_F(ImportTest, FailedPlaylistImportsWriteNothing)
 {
     const QByteArray before = arch.config();
     const QString plain = playlist(QStringLiteral("piana.m3u"), "C:\\a.mp3\r\n");
-    EXPECT_THROW(importers::importPlaylist(arch.paths(), plain, QStringLiteral("C:\\piana.m3u"), QStringLiteral("T"), 4),
+    EXPECT_THROW(importers::importPlaylist(arch.archive(), plain, QStringLiteral("C:\\piana.m3u"), QStringLiteral("T")),
                  importers::ImportRefused);
     const QString empty = playlist(QStringLiteral("vuota.m3u"), "");
-    EXPECT_THROW(importers::importPlaylist(arch.paths(), empty, QStringLiteral("C:\\vuota.m3u"), QStringLiteral("T"), 4),
+    EXPECT_THROW(importers::importPlaylist(arch.archive(), empty, QStringLiteral("C:\\vuota.m3u"), QStringLiteral("T")),
                  importers::ImportRefused);
     // A folder chosen as the file, and a file that does not exist.
     arch.makeFolder(QStringLiteral("disk/cartella.m3u"));
-    EXPECT_THROW(importers::importPlaylist(arch.paths(), arch.path(QStringLiteral("disk/cartella.m3u")),
-                                           QStringLiteral("C:\\cartella.m3u"), QStringLiteral("T"), 4),
+    EXPECT_THROW(importers::importPlaylist(arch.archive(), arch.path(QStringLiteral("disk/cartella.m3u")),
+                                           QStringLiteral("C:\\cartella.m3u"), QStringLiteral("T")),
                  FileError);
-    EXPECT_THROW(importers::importPlaylist(arch.paths(), arch.path(QStringLiteral("disk/manca.m3u")),
-                                           QStringLiteral("C:\\manca.m3u"), QStringLiteral("T"), 4),
+    EXPECT_THROW(importers::importPlaylist(arch.archive(), arch.path(QStringLiteral("disk/manca.m3u")),
+                                           QStringLiteral("C:\\manca.m3u"), QStringLiteral("T")),
                  FileError);
-    EXPECT_THROW(importers::importPlaylist(arch.paths(), QString(), QStringLiteral("Q:\\nessuno.m3u"),
-                                           QStringLiteral("T"), 4),
+    EXPECT_THROW(importers::importPlaylist(arch.archive(), QString(), QStringLiteral("Q:\\nessuno.m3u"),
+                                           QStringLiteral("T")),
                  FileError);
     EXPECT_EQ(arch.config(), before);
     EXPECT_FALSE(arch.exists(QStringLiteral("data/plfile_4.dat")));
@@ -118,8 +117,8 @@ TEST_F(ImportTest, ListFileThatCannotBeWrittenLeavesNoTitle)
         // A full disk: the old list file of that number stays whole.
         arch.writeData(QStringLiteral("plfile_4.dat"), "vecchia\r\n");
         const FileSizeLimit full(1024);
-        EXPECT_THROW(importers::importPlaylist(arch.paths(), file, QStringLiteral("C:\\estate.m3u"),
-                                               QStringLiteral("Estate"), 4),
+        EXPECT_THROW(importers::importPlaylist(arch.archive(), file, QStringLiteral("C:\\estate.m3u"),
+                                               QStringLiteral("Estate")),
                      FileError);
     }
     EXPECT_EQ(arch.data(QStringLiteral("plfile_4.dat")), "vecchia\r\n");
@@ -128,7 +127,7 @@ TEST_F(ImportTest, ListFileThatCannotBeWrittenLeavesNoTitle)
     // A missing data folder.
     QDir(arch.path(QStringLiteral("data"))).removeRecursively();
     try {
-        importers::importPlaylist(arch.paths(), file, QStringLiteral("C:\\estate.m3u"), QStringLiteral("Estate"), 4);
+        importers::importPlaylist(arch.archive(), file, QStringLiteral("C:\\estate.m3u"), QStringLiteral("Estate"));
         FAIL() << "no error";
     } catch (const FileError &error) {
         EXPECT_THAT(error.message().toStdString(), HasSubstr("Cannot create file"));
@@ -181,13 +180,13 @@ TEST(CdImportProblem, NoSongsComesBeforeNoTitle)
 TEST_F(ImportTest, CdIncludedWritesTheTitleOnlyAndExcludedBoth)
 {
     arch.writeData(QStringLiteral("cdfile_3.dat"), "vecchio\r\n");
-    ASSERT_EQ(importers::nextCollectionNumber(arch.paths(), CollectionKind::Cd), 3);
-    importers::importCd(arch.paths(), {QStringLiteral("a.mp3"), QStringLiteral("Musica\\b.mp3")},
-                        QStringLiteral("Disco"), true, 3);
+    EXPECT_EQ(importers::importCd(arch.archive(), {QStringLiteral("a.mp3"), QStringLiteral("Musica\\b.mp3")},
+                                  QStringLiteral("Disco"), true),
+              3);
     EXPECT_EQ(arch.data(QStringLiteral("cdfile_3.dat")), "a.mp3\r\nMusica\\b.mp3\r\n");
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("cd2=Jazz\r\ncd3=Disco\r\n\r\n[ESCLUDI-CD]\r\n\r\n"));
 
-    importers::importCd(arch.paths(), {QStringLiteral("c.mp3")}, QStringLiteral("Fuori"), false, 4);
+    importers::importCd(arch.archive(), {QStringLiteral("c.mp3")}, QStringLiteral("Fuori"), false);
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("cd4=Fuori\r\n"));
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("[ESCLUDI-CD]\r\ncd4=Fuori\r\n"));
 }
@@ -209,8 +208,8 @@ TEST_F(ImportTest, FolderCountWithAndWithoutSubfolders)
 
 TEST_F(ImportTest, FolderImportedOnceIsAPlaylistOfFullPaths)
 {
-    importers::importFolderOnce(arch.paths(), {QStringLiteral("C:\\Musica\\a.mp3")}, QStringLiteral("Cartella"),
-                                false, 4);
+    importers::importFolderOnce(arch.archive(), {QStringLiteral("C:\\Musica\\a.mp3")}, QStringLiteral("Cartella"),
+                                false);
     EXPECT_EQ(arch.data(QStringLiteral("plfile_4.dat")), "C:\\Musica\\a.mp3\r\n");
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("pl3=Tre\r\npl4=Cartella\r\n"));
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("[ESCLUDI-PLAYLIST]\r\npl4=Cartella\r\n"));
@@ -219,11 +218,11 @@ TEST_F(ImportTest, FolderImportedOnceIsAPlaylistOfFullPaths)
 
 TEST_F(ImportTest, AutoScanSettingsAreTheFourKeysInTheirOrder)
 {
-    importers::writeAutoScan(arch.paths(), {true, QStringLiteral("C:\\Scaricati"), true, QStringLiteral("P2P")});
+    importers::writeAutoScan(arch.archive(), {true, QStringLiteral("C:\\Scaricati"), true, QStringLiteral("P2P")});
     EXPECT_THAT(arch.config().toStdString(),
                 HasSubstr("[AUTO-FOLDER]\r\nStartFolderScan=1\r\nStartFolderRecurse=1\r\n"
                           "Autofolderpath=C:\\Scaricati\r\nFoldtitle=P2P\r\n"));
-    const config::AutoFolder read = importers::readAutoScan(arch.paths());
+    const config::AutoFolder read = importers::readAutoScan(arch.archive());
     EXPECT_TRUE(read.scan);
     EXPECT_TRUE(read.recurse);
     EXPECT_EQ(read.path, "C:\\Scaricati");
@@ -238,7 +237,7 @@ TEST_F(ImportTest, AutoScanLeavesOutNamesWithLineBreaks)
 {
     arch.writeFile(QStringLiteral("disk/Auto/buona.mp3"), "");
     arch.writeFile(QStringLiteral("disk/Auto/rotta\nx.mp3"), "");
-    scanAutoFolder(arch.paths(), mapping, {true, QStringLiteral("C:\\Auto"), false, QStringLiteral("A")},
+    scanAutoFolder(arch.archive(), mapping, {true, QStringLiteral("C:\\Auto"), false, QStringLiteral("A")},
                    {QStringLiteral("*.mp3")});
     EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")), "C:\\Auto\\buona.mp3\r\n");
 }

@@ -60,7 +60,7 @@ TEST(PatternList, ApplyRewritesTheWholeSectionRenumberedAtTheEnd)
 {
     TempArchive arch;
     arch.writeConfig(archive::firstRunConfig());
-    patterns::writePatterns(arch.paths(), {QStringLiteral("*.ogg"), kMp3});
+    patterns::writePatterns(arch.archive(), {QStringLiteral("*.ogg"), kMp3});
     EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\n\r\n[TITOLI-CD]\r\n\r\n[TITOLO-FILE]\r\nIsList=0\r\n\r\n"
                              "[ESCLUDI-CD]\r\n\r\n[ESCLUDI-PLAYLIST]\r\n\r\n[ESTENSIONI]\r\nest1=*.ogg\r\nest2=*.mp3\r\n\r\n");
 }
@@ -69,7 +69,7 @@ TEST(PatternList, AConfigurationThatCannotBeWrittenRaisesTheFileError)
 {
     TempArchive arch;
     arch.makeFolder(QStringLiteral("config.ini/x"));
-    EXPECT_THROW(patterns::writePatterns(arch.paths(), {kMp3}), FileError);
+    EXPECT_THROW(patterns::writePatterns(arch.archive(), {kMp3}), FileError);
 }
 
 } // namespace

@@ -63,7 +63,7 @@ protected:
     singlesongs::Addition add(const QString &song, const QString &title,
                               const QStringList &patterns = kFirstRunPatterns)
     {
-        return singlesongs::addSong(arch.paths(), patterns, song, title);
+        return singlesongs::addSong(arch.archive(), patterns, song, title);
     }
 
     // The list files and config.ini as they are now.

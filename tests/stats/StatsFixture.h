@@ -47,7 +47,7 @@ protected:
     const stats::StatisticsLoad &load()
     {
         result = stats::StatisticsLoad();
-        stats::loadStatistics(arch.paths(), mapping, result);
+        stats::loadStatistics(arch.archive(), mapping, result);
         return result;
     }
 

@@ -191,9 +191,9 @@ TEST(PreferredChart, SavingWritesItsKeysOnly)
 {
     TempArchive arch;
     arch.writeConfig("[TITOLI-CD]\r\ncd1=Uno\r\n\r\n[STATISTICHE]\r\nSel=Playlist\r\n");
-    stats::savePreferredChart(arch.paths(), false, 2, CollectionKind::Cd);
+    stats::savePreferredChart(arch.archive(), false, 2, CollectionKind::Cd);
     EXPECT_EQ(arch.config(), "[TITOLI-CD]\r\ncd1=Uno\r\n\r\n[STATISTICHE]\r\nSel=Playlist\r\nLoadpref=0\r\nTipo=2\r\n");
-    stats::savePreferredChart(arch.paths(), true, 4, CollectionKind::Cd);
+    stats::savePreferredChart(arch.archive(), true, 4, CollectionKind::Cd);
     EXPECT_EQ(arch.config(), "[TITOLI-CD]\r\ncd1=Uno\r\n\r\n[STATISTICHE]\r\nSel=CD\r\nLoadpref=1\r\nTipo=4\r\n");
 }
 

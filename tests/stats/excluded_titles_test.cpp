@@ -17,7 +17,7 @@ protected:
     QStringList rows(const QString &filter)
     {
         QList<stats::ExcludedTitleRow> found;
-        stats::readExcludedTitles(arch.paths(), filter, found);
+        stats::readExcludedTitles(arch.archive(), filter, found);
         stats::ExcludedTitlesModel model;
         model.setRows(found);
         return modelRows(model);
@@ -66,7 +66,7 @@ TEST_F(ExcludedTitlesTest, AMissingListFileStopsTheListAfterTheRowsBeforeIt)
     QFile::remove(arch.paths().cdFile(2));
     QList<stats::ExcludedTitleRow> found;
     try {
-        stats::readExcludedTitles(arch.paths(), QStringLiteral("[tutti]"), found);
+        stats::readExcludedTitles(arch.archive(), QStringLiteral("[tutti]"), found);
         ADD_FAILURE();
     } catch (const FileError &error) {
         EXPECT_EQ(error.message(), QStringLiteral("Cannot open file ") + arch.paths().cdFile(2));

@@ -19,7 +19,7 @@ protected:
 TEST_F(ArchiveConfigTest, TitlesAreTheUnbrokenRunOfKeysEachKeepingItsPlace)
 {
     arch.writeConfig("[TITOLI-CD]\r\ncd1=Uno\r\ncd2=\r\nCD3=Tre\r\ncd5=Cinque\r\n[TITOLI-PLAYLIST]\r\npl2=Due\r\n");
-    const SnapshotIni ini(configPath());
+    const SnapshotIni ini = arch.readConfig();
     EXPECT_THAT(config::readTitles(ini, CollectionKind::Cd), ElementsAre("Uno", "", "Tre"));
     EXPECT_TRUE(config::readTitles(ini, CollectionKind::Playlist).isEmpty());
     EXPECT_TRUE(config::titleExists(ini, CollectionKind::Cd, 3));
@@ -28,7 +28,7 @@ TEST_F(ArchiveConfigTest, TitlesAreTheUnbrokenRunOfKeysEachKeepingItsPlace)
 
 TEST_F(ArchiveConfigTest, EachGroupReadsBackWhatItWrites)
 {
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = arch.readConfig();
     config::writeTitle(ini, CollectionKind::Playlist, 4, QStringLiteral("Estate"));
     config::writeExclusion(ini, CollectionKind::Cd, 2, QStringLiteral("Rock = Live"));
     config::writeAutoFolder(ini, {true, QStringLiteral("C:\\Musica"), true, QStringLiteral("Scaricati")});
@@ -36,14 +36,14 @@ TEST_F(ArchiveConfigTest, EachGroupReadsBackWhatItWrites)
     config::writeHasSingleSongs(ini, true);
     config::writeDriveOptions(ini, true, QStringLiteral("e"));
     config::writeFolderOptions(ini, false, QStringLiteral("C:\\Copie"));
-    ini.commit();
+    arch.commitConfig(ini);
     EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\npl4=Estate\r\n\r\n[ESCLUDI-CD]\r\ncd2=Rock = Live\r\n\r\n"
                              "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nStartFolderRecurse=1\r\nAutofolderpath=C:\\Musica\r\n"
                              "Foldtitle=Scaricati\r\n\r\n[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.flac\r\n\r\n"
                              "[TITOLO-FILE]\r\nIsList=1\r\n\r\n[OPZIONI]\r\nCopyFromCDdefault=1\r\nCopyFromCdDrive=e\r\n"
                              "CopyToDefault=0\r\nCopyToFolder=C:\\Copie\r\n\r\n");
 
-    const SnapshotIni back(configPath());
+    const SnapshotIni back = arch.readConfig();
     const config::AutoFolder folder = config::readAutoFolder(back);
     EXPECT_TRUE(folder.scan && folder.recurse);
     EXPECT_EQ(folder.path, QStringLiteral("C:\\Musica"));
@@ -64,7 +64,7 @@ TEST_F(ArchiveConfigTest, EachGroupReadsBackWhatItWrites)
 TEST_F(ArchiveConfigTest, NoDriveLetterKeepsTheStoredDrive)
 {
     arch.writeConfig("[OPZIONI]\r\nCopyFromCdDrive=d\r\n");
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = arch.readConfig();
     config::writeDriveOptions(ini, false, QString());
     EXPECT_EQ(config::readCopyOptions(ini).cdDrive, QStringLiteral("d"));
 }
@@ -72,7 +72,7 @@ TEST_F(ArchiveConfigTest, NoDriveLetterKeepsTheStoredDrive)
 TEST_F(ArchiveConfigTest, ExclusionsOfCdsAndOfEveryOtherKind)
 {
     arch.writeConfig("[ESCLUDI-CD]\r\nCD1=\r\n[ESCLUDI-PLAYLIST]\r\npl2=Due\r\nPL2=Doppia\r\n");
-    const DirectIni ini(configPath());
+    const DirectIni ini(arch.archive());
     const config::Exclusions all = config::Exclusions::read(ini);
     EXPECT_TRUE(all.contains(CollectionKind::Cd, 1));
     EXPECT_FALSE(all.contains(CollectionKind::Playlist, 1));
@@ -87,7 +87,7 @@ TEST_F(ArchiveConfigTest, ExclusionsOfCdsAndOfEveryOtherKind)
 TEST_F(ArchiveConfigTest, RestoringByNumberTextDeletesTheKeyItNames)
 {
     arch.writeConfig("[ESCLUDI-PLAYLIST]\r\nplx=Senza numero\r\npl3=Tre\r\n");
-    DirectIni ini(configPath());
+    DirectIni ini(arch.archive());
     config::deleteExclusion(ini, CollectionKind::Playlist, QStringLiteral("x"));
     EXPECT_EQ(arch.config(), "[ESCLUDI-PLAYLIST]\r\npl3=Tre\r\n");
 }
@@ -126,7 +126,7 @@ TEST_F(ArchiveConfigTest, AnExclusionNamesTheCollectionItsKeyNumbers)
 TEST_F(ArchiveConfigTest, AnExclusionEntryIsDeletedByItsOwnKey)
 {
     arch.writeConfig("[ESCLUDI-CD]\r\ncd=Senza numero\r\nXY5=Strana\r\ncd5=Cinque\r\n");
-    DirectIni ini(configPath());
+    DirectIni ini(arch.archive());
     config::deleteExclusion(ini, CollectionKind::Cd, config::ExclusionEntry{QStringLiteral("xy5"), QString()});
     config::deleteExclusion(ini, CollectionKind::Cd, config::ExclusionEntry{QStringLiteral("cd"), QString()});
     EXPECT_EQ(arch.config(), "[ESCLUDI-CD]\r\ncd5=Cinque\r\n");
@@ -148,7 +148,7 @@ TEST_F(ArchiveConfigTest, ThePreferredChartIsReadOnlyWhenItIsOn)
     };
     for (const Case &k : cases) {
         arch.writeConfig("[STATISTICHE]\r\n" + k.section);
-        const std::optional<config::ChartPreference> p = config::readChartPreference(DirectIni(configPath()));
+        const std::optional<config::ChartPreference> p = config::readChartPreference(DirectIni(arch.archive()));
         ASSERT_EQ(p.has_value(), k.shown) << k.section.toStdString();
         if (p) {
             EXPECT_EQ(p->kind, k.kind);
@@ -156,7 +156,7 @@ TEST_F(ArchiveConfigTest, ThePreferredChartIsReadOnlyWhenItIsOn)
         }
     }
     arch.writeConfig("");
-    DirectIni ini(configPath());
+    DirectIni ini(arch.archive());
     config::writeChartPreference(ini, false, 2, QStringLiteral("Playlist"));
     EXPECT_EQ(arch.config(), "[STATISTICHE]\r\nLoadpref=0\r\nTipo=2\r\n");
     config::writeChartPreference(ini, true, 4, QStringLiteral("Playlist"));
@@ -167,11 +167,11 @@ TEST_F(ArchiveConfigTest, ThePreferredChartIsReadOnlyWhenItIsOn)
 // break the archive: every value and every list line is written as one line.
 TEST_F(ArchiveConfigTest, LineBreaksInValuesAndLinesBecomeBlanks)
 {
-    SnapshotIni snapshot(configPath());
+    SnapshotIni snapshot = arch.readConfig();
     config::writeTitle(snapshot, CollectionKind::Cd, 1, QStringLiteral("Uno\r\n[TITOLI-CD]\rcd2=Due\n"));
-    snapshot.commit();
+    arch.commitConfig(snapshot);
     EXPECT_EQ(arch.config(), "[TITOLI-CD]\r\ncd1=Uno  [TITOLI-CD] cd2=Due \r\n\r\n");
-    DirectIni direct(configPath());
+    DirectIni direct(arch.archive());
     config::writeAutoFolderTitle(direct, QStringLiteral("a\nb"));
     EXPECT_EQ(config::readAutoFolder(direct).title, QStringLiteral("a b"));
     EXPECT_EQ(listfile::format({QStringLiteral("Titolo\ncon a capo"), QStringLiteral("x")}), "Titolo con a capo\r\nx\r\n");

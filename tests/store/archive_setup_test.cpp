@@ -42,7 +42,7 @@ TEST(ArchiveSetup, FirstRunFileReadsAsThreePatternsAndNoCollection)
 {
     TempArchive archive;
     archive.writeConfig(archive::firstRunConfig());
-    const DirectIni ini(archive.paths().configFile());
+    const DirectIni ini(archive.archive());
     EXPECT_THAT(ini.entries(QStringLiteral("ESTENSIONI")), ElementsAre("est1=*.mp3", "est2=*.wma", "est3=*.ogg"));
     EXPECT_EQ(ini.countNumbered(QStringLiteral("ESTENSIONI"), QStringLiteral("est")), 3);
     EXPECT_EQ(ini.countNumbered(QStringLiteral("TITOLI-CD"), QStringLiteral("cd")), 0);
@@ -58,7 +58,7 @@ TEST(ArchiveSetup, FirstRunFileReadsAsThreePatternsAndNoCollection)
 TEST(ArchiveSetup, CheckConfigWritesTheFirstRunFileWhenMissing)
 {
     TempArchive archive;
-    EXPECT_FALSE(archive::checkConfig(archive.paths()));
+    EXPECT_FALSE(archive::checkConfig(archive.archive()));
     EXPECT_EQ(archive.config(), literalBytes(kFirstRun));
 }
 
@@ -66,7 +66,7 @@ TEST(ArchiveSetup, CheckConfigLeavesAnExistingFileAlone)
 {
     TempArchive archive;
     archive.writeConfig("[TITOLI-CD]\r\ncd1=Mine\r\n");
-    EXPECT_TRUE(archive::checkConfig(archive.paths()));
+    EXPECT_TRUE(archive::checkConfig(archive.archive()));
     EXPECT_EQ(archive.config(), QByteArray("[TITOLI-CD]\r\ncd1=Mine\r\n"));
 }
 
@@ -74,7 +74,7 @@ TEST(ArchiveSetup, CheckConfigLeavesAnEmptyFileAlone)
 {
     TempArchive archive;
     archive.writeConfig(QByteArray());
-    EXPECT_TRUE(archive::checkConfig(archive.paths()));
+    EXPECT_TRUE(archive::checkConfig(archive.archive()));
     EXPECT_EQ(QFileInfo(archive.paths().configFile()).size(), 0);
 }
 
@@ -82,19 +82,21 @@ TEST(ArchiveSetup, CheckConfigFailsWhenTheFileCannotBeCreated)
 {
     TempArchive archive;
     archive.writeFile(QStringLiteral("somefile"), "x");
-    const ArchivePaths paths(archive.path(QStringLiteral("somefile")));
+    SystemHostFiles files;
+    Archive nowhere(ArchivePaths(archive.path(QStringLiteral("somefile"))), files);
     try {
-        archive::checkConfig(paths);
+        archive::checkConfig(nowhere);
         FAIL() << "no error";
     } catch (const FileError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + paths.configFile());
+        // The first file a writer makes there is the archive's lock.
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + nowhere.paths().lockFile());
     }
 }
 
 TEST(ArchiveSetup, CheckFolderCreatesTheDataFolder)
 {
     TempArchive archive;
-    archive::checkFolder(archive.paths());
+    archive::checkFolder(archive.archive());
     EXPECT_TRUE(QFileInfo(archive.paths().dataFolder()).isDir());
 }
 
@@ -102,19 +104,20 @@ TEST(ArchiveSetup, CheckFolderKeepsAnExistingDataFolder)
 {
     TempArchive archive;
     archive.writeData(QStringLiteral("cdfile_1.dat"), "a\r\n");
-    archive::checkFolder(archive.paths());
+    archive::checkFolder(archive.archive());
     EXPECT_EQ(archive.data(QStringLiteral("cdfile_1.dat")), QByteArray("a\r\n"));
 }
 
 TEST(ArchiveSetup, CheckFolderCreatesOneLevelOnlyAndReportsNothing)
 {
     TempArchive archive;
-    const ArchivePaths missingRoot(archive.path(QStringLiteral("missing")));
+    SystemHostFiles files;
+    Archive missingRoot(ArchivePaths(archive.path(QStringLiteral("missing"))), files);
     EXPECT_NO_THROW(archive::checkFolder(missingRoot));
     EXPECT_FALSE(archive.exists(QStringLiteral("missing")));
 
     archive.writeFile(QStringLiteral("data"), "a file where the folder goes");
-    EXPECT_NO_THROW(archive::checkFolder(archive.paths()));
+    EXPECT_NO_THROW(archive::checkFolder(archive.archive()));
     EXPECT_FALSE(QFileInfo(archive.paths().dataFolder()).isDir());
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 class DirectIniTest : public ::testing::Test {
 protected:
-    DirectIni ini() const { return DirectIni(archive_.paths().configFile()); }
+    DirectIni ini() const { return DirectIni(archive_.archive()); }
     TempArchive archive_;
 };
 
@@ -92,7 +92,7 @@ TEST_P(DirectIniSplice, ChangesOnlyTheLineConcerned)
     const SpliceCase &c = GetParam();
     TempArchive archive;
     archive.writeConfig(c.before);
-    DirectIni ini(archive.paths().configFile());
+    DirectIni ini(archive.archive());
     if (c.value)
         ini.writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value));
     else
@@ -230,12 +230,13 @@ TEST_F(DirectIniTest, FifoInPlaceOfTheFileReadsAsEmptyAndRefusesWrites)
 TEST_F(DirectIniTest, WriteWhereNoFileCanBeCreatedFails)
 {
     archive_.writeFile(QStringLiteral("somefile"), "x");
-    const QString path = archive_.path(QStringLiteral("somefile/config.ini"));
+    SystemHostFiles files;
+    Archive nowhere(ArchivePaths(archive_.path(QStringLiteral("somefile"))), files);
     try {
-        DirectIni(path).writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
+        DirectIni(nowhere).writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
         FAIL() << "no error";
     } catch (const FileError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + path);
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + nowhere.paths().lockFile());
     }
 }
 

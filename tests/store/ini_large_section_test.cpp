@@ -16,7 +16,7 @@ TEST(IniLargeSection, LookupsFollowEveryEdit)
         text += "cd" + QByteArray::number(n) + "=T" + QByteArray::number(n) + "\r\n";
     text += "CD7=doppia\r\nnota senza uguale\r\n";
     arch.writeConfig(text);
-    SnapshotIni ini(arch.paths().configFile());
+    SnapshotIni ini = arch.readConfig();
     const QString section = QStringLiteral("titoli-cd");
     EXPECT_EQ(ini.readString(section, QStringLiteral("CD7"), QString()), QStringLiteral("T7")); // the first one counts
     EXPECT_FALSE(ini.keyExists(section, QStringLiteral("cd201")));
@@ -35,7 +35,7 @@ TEST(IniLargeSection, LookupsFollowEveryEdit)
     EXPECT_EQ(ini.readString(section, QStringLiteral("CD3"), QString()), QStringLiteral("tre"));
     EXPECT_EQ(ini.countNumbered(section, QStringLiteral("cd")), 6);
 
-    ini.commit();
+    arch.commitConfig(ini);
     const QByteArray written = arch.config();
     EXPECT_TRUE(written.contains("cd4=T4\r\nCd5=cinque\r\ncd6=T6\r\ncd8=T8\r\n"));
     EXPECT_TRUE(written.endsWith("cd200=T200\r\nnota senza uguale\r\ncd201=nuovo\r\ncd3=tre\r\n\r\n"));

@@ -52,7 +52,7 @@ protected:
 TEST_F(IniScaleTest, EverySectionOfManyIsFoundByTheRules)
 {
     archive_.writeConfig(manySections());
-    const SnapshotIni ini(configPath());
+    const SnapshotIni ini = archive_.readConfig();
     for (int i = 0; i < kSections; ++i)
         ASSERT_EQ(ini.readString(section(i), QStringLiteral("chiave"), {}), QStringLiteral("valore %1").arg(i)) << i;
     EXPECT_TRUE(ini.sectionExists(QStringLiteral("sezione-39999")));
@@ -61,7 +61,7 @@ TEST_F(IniScaleTest, EverySectionOfManyIsFoundByTheRules)
     EXPECT_THAT(ini.entries(section(7)), ElementsAre("chiave=valore 7", "altra=x"));
 
     // A direct read sees the same.
-    const DirectIni direct(configPath());
+    const DirectIni direct(archive_.archive());
     EXPECT_EQ(direct.readString(QStringLiteral("sezione-20000"), QStringLiteral("Chiave"), {}), QStringLiteral("valore 20000"));
     EXPECT_THAT(direct.keys(section(7)), ElementsAre("chiave", "altra"));
 }
@@ -69,7 +69,7 @@ TEST_F(IniScaleTest, EverySectionOfManyIsFoundByTheRules)
 TEST_F(IniScaleTest, ACommitOfManySectionsKeepsTheirOrder)
 {
     archive_.writeConfig(manySections());
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     ini.eraseSection(section(100));
     // Found after the erase moved the sections behind it.
     EXPECT_EQ(ini.readString(section(101), QStringLiteral("chiave"), {}), QStringLiteral("valore 101"));
@@ -88,7 +88,7 @@ TEST_F(IniScaleTest, ACommitOfManySectionsKeepsTheirOrder)
             expected += sectionBlock(i);
     }
     expected += "[NUOVA]\r\nk=v\r\n\r\n[SEZIONE-100]\r\nk=again\r\n\r\n";
-    ini.commit();
+    archive_.commitConfig(ini);
     EXPECT_EQ(archive_.config(), expected);
 }
 
@@ -96,7 +96,7 @@ TEST_F(IniScaleTest, ADirectWriteAmongManySectionsChangesOneLine)
 {
     const QByteArray before = manySections();
     archive_.writeConfig(before);
-    DirectIni ini(configPath());
+    DirectIni ini(archive_.archive());
     ini.writeString(QStringLiteral("sezione-25000"), QStringLiteral("CHIAVE"), QStringLiteral("nuovo"));
     QByteArray expected = before;
     expected.replace("chiave=valore 25000\r\n", "chiave=nuovo\r\n");
@@ -118,7 +118,7 @@ TEST_F(IniScaleTest, ThousandsOfTitlesReadWrittenAndDeleted)
     bytes += "CD17=later\r\n"; // a second cd17: the first counts
     archive_.writeConfig(bytes);
 
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     QStringList expected;
     for (int i = 1; i <= kTitles; ++i)
         expected.append(QStringLiteral("Disco %1").arg(i));

@@ -24,10 +24,10 @@ protected:
 TEST_F(SnapshotIniTest, CommitOverTheFirstRunFileAddingOptions)
 {
     archive_.writeConfig(archive::firstRunConfig());
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     ini.writeBool(QStringLiteral("OPZIONI"), QStringLiteral("CopyFromCDdefault"), true);
     ini.writeString(QStringLiteral("OPZIONI"), QStringLiteral("CopyFromCdDrive"), QStringLiteral("e"));
-    ini.commit();
+    archive_.commitConfig(ini);
     EXPECT_EQ(archive_.config(), QByteArray("[ESTENSIONI]\r\n"
                                             "est1=*.mp3\r\n"
                                             "est2=*.wma\r\n"
@@ -53,12 +53,12 @@ TEST_F(SnapshotIniTest, CommitOverTheFirstRunFileAddingOptions)
 TEST_F(SnapshotIniTest, ErasedThenRewrittenSectionMovesToTheEnd)
 {
     archive_.writeConfig("[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.wma\r\nest3=*.ogg\r\n[TITOLI-CD]\r\ncd1=A\r\n");
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     ini.eraseSection(QStringLiteral("estensioni"));
     EXPECT_FALSE(ini.sectionExists(QStringLiteral("ESTENSIONI")));
     ini.writeString(QStringLiteral("ESTENSIONI"), QStringLiteral("est1"), QStringLiteral("*.ogg"));
     ini.writeString(QStringLiteral("ESTENSIONI"), QStringLiteral("est2"), QStringLiteral("*.flac"));
-    ini.commit();
+    archive_.commitConfig(ini);
     EXPECT_EQ(archive_.config(), QByteArray("[TITOLI-CD]\r\ncd1=A\r\n\r\n"
                                             "[ESTENSIONI]\r\nest1=*.ogg\r\nest2=*.flac\r\n\r\n"));
 }
@@ -66,7 +66,7 @@ TEST_F(SnapshotIniTest, ErasedThenRewrittenSectionMovesToTheEnd)
 TEST_F(SnapshotIniTest, ErasedSectionIsNotWritten)
 {
     archive_.writeConfig("[A]\r\nx=1\r\n[AUTO-FOLDER]\r\nFoldtitle=T\r\n[B]\r\n");
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     ini.eraseSection(QStringLiteral("AUTO-FOLDER"));
     ini.eraseSection(QStringLiteral("NOT-THERE"));
     EXPECT_EQ(ini.serialize(), QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\n\r\n"));
@@ -75,7 +75,7 @@ TEST_F(SnapshotIniTest, ErasedSectionIsNotWritten)
 TEST_F(SnapshotIniTest, ChangedEntryKeepsItsPlaceWithTheWritersKey)
 {
     archive_.writeConfig("[STATISTICHE]\r\nLoadpref=0\r\nTipo=2\r\n");
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     ini.writeString(QStringLiteral("statistiche"), QStringLiteral("LoadPref"), QStringLiteral("1"));
     ini.writeInteger(QStringLiteral("STATISTICHE"), QStringLiteral("Sel"), 4);
     EXPECT_EQ(ini.serialize(), QByteArray("[STATISTICHE]\r\nLoadPref=1\r\nTipo=2\r\nSel=4\r\n\r\n"));
@@ -87,7 +87,7 @@ TEST_F(SnapshotIniTest, OnlySectionsAndTheirLinesAreWrittenBack)
                          "[A]\r\n;comment\r\nk=1\r\n\r\nno equals here\r\nk=dup\r\n"
                          "[B]\r\nx=2\r\n"
                          "[a]\r\nj=3\n");
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     EXPECT_EQ(ini.serialize(), QByteArray("[A]\r\nk=1\r\nno equals here\r\nk=dup\r\nj=3\r\n\r\n"
                                           "[B]\r\nx=2\r\n\r\n"));
 }
@@ -95,7 +95,7 @@ TEST_F(SnapshotIniTest, OnlySectionsAndTheirLinesAreWrittenBack)
 TEST_F(SnapshotIniTest, DeleteRemovesEveryLineOfTheKey)
 {
     archive_.writeConfig("[ESCLUDI-CD]\r\ncd1=A\r\ncd2=B\r\nCD1=again\r\n");
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     ini.deleteKey(QStringLiteral("ESCLUDI-CD"), QStringLiteral("cd1"));
     EXPECT_FALSE(ini.keyExists(QStringLiteral("ESCLUDI-CD"), QStringLiteral("cd1")));
     EXPECT_EQ(ini.serialize(), QByteArray("[ESCLUDI-CD]\r\ncd2=B\r\n\r\n"));
@@ -104,7 +104,7 @@ TEST_F(SnapshotIniTest, DeleteRemovesEveryLineOfTheKey)
 TEST_F(SnapshotIniTest, DeletingTheLastKeyKeepsTheSection)
 {
     archive_.writeConfig("[ESCLUDI-CD]\r\ncd1=A\r\n");
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     ini.deleteKey(QStringLiteral("ESCLUDI-CD"), QStringLiteral("cd1"));
     ini.deleteKey(QStringLiteral("MISSING"), QStringLiteral("cd1"));
     EXPECT_EQ(ini.serialize(), QByteArray("[ESCLUDI-CD]\r\n\r\n"));
@@ -115,7 +115,7 @@ TEST_F(SnapshotIniTest, ReadsAndWritesTouchOnlyTheSnapshot)
     const QByteArray before("[TITOLI-CD]\r\ncd1=Old\r\n");
     archive_.writeConfig(before);
     {
-        SnapshotIni ini(configPath());
+        SnapshotIni ini = archive_.readConfig();
         archive_.writeConfig("[TITOLI-CD]\r\ncd1=Changed on disk\r\n");
         EXPECT_EQ(ini.readString(QStringLiteral("TITOLI-CD"), QStringLiteral("cd1"), {}), QStringLiteral("Old"));
         ini.writeString(QStringLiteral("TITOLI-CD"), QStringLiteral("cd2"), QStringLiteral("New"));
@@ -129,14 +129,14 @@ TEST_F(SnapshotIniTest, ReadsAndWritesTouchOnlyTheSnapshot)
 TEST_F(SnapshotIniTest, TextIsWrittenBackAsUtf8)
 {
     archive_.writeConfig("[TITOLI-CD]\r\ncd1=Caff\xe8\r\ncd2=Caff\xc3\xa8\r\n\x01\xff\r\n");
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     EXPECT_EQ(ini.serialize(), QByteArray("[TITOLI-CD]\r\ncd1=Caff\xc3\xa8\r\ncd2=Caff\xc3\xa8\r\n\x01\xc3\xbf\r\n\r\n"));
 }
 
 TEST_F(SnapshotIniTest, NulEndsTheTextThatIsWrittenBack)
 {
     archive_.writeConfig(literalBytes("[A]\r\nk=v\0[B]\r\nx=1\r\n"));
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     EXPECT_EQ(ini.serialize(), QByteArray("[A]\r\nk=v\r\n\r\n"));
 }
 
@@ -144,9 +144,9 @@ TEST_F(SnapshotIniTest, LongLinesAreWrittenBackWhole)
 {
     const QByteArray value(100 * 1024, 'y');
     archive_.writeConfig("[A]\r\nlong=" + value + "\r\n");
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
-    ini.commit();
+    archive_.commitConfig(ini);
     EXPECT_EQ(archive_.config(), "[A]\r\nlong=" + value + "\r\nk=v\r\n\r\n");
 }
 
@@ -154,11 +154,11 @@ TEST_F(SnapshotIniTest, LongLinesAreWrittenBackWhole)
 
 TEST_F(SnapshotIniTest, MissingFileGivesAnEmptySnapshotAndCommitCreatesIt)
 {
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     EXPECT_FALSE(ini.sectionExists(QStringLiteral("TITOLI-CD")));
     EXPECT_EQ(ini.serialize(), QByteArray());
     ini.writeString(QStringLiteral("AUTO-FOLDER"), QStringLiteral("Autofolderpath"), QStringLiteral("C:\\Musica"));
-    ini.commit();
+    archive_.commitConfig(ini);
     EXPECT_EQ(archive_.config(), QByteArray("[AUTO-FOLDER]\r\nAutofolderpath=C:\\Musica\r\n\r\n"));
 }
 
@@ -166,7 +166,7 @@ TEST_F(SnapshotIniTest, FolderInPlaceOfTheFileCannotBeOpened)
 {
     archive_.makeFolder(QStringLiteral("config.ini"));
     try {
-        SnapshotIni ini(configPath());
+        SnapshotIni ini = archive_.readConfig();
         FAIL() << "no error";
     } catch (const FileError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + configPath());
@@ -179,7 +179,7 @@ TEST_F(SnapshotIniTest, FifoInPlaceOfTheFileCannotBeOpened)
     ASSERT_TRUE(makeFifo(configPath()));
     FifoWatch watch(configPath());
     try {
-        SnapshotIni ini(configPath());
+        SnapshotIni ini = archive_.readConfig();
         ADD_FAILURE() << "no error";
     } catch (const FileError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + configPath());
@@ -189,11 +189,11 @@ TEST_F(SnapshotIniTest, FifoInPlaceOfTheFileCannotBeOpened)
 
 TEST_F(SnapshotIniTest, CommitOverAFolderFails)
 {
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
     archive_.makeFolder(QStringLiteral("config.ini"));
     try {
-        ini.commit();
+        archive_.commitConfig(ini);
         FAIL() << "no error";
     } catch (const FileError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + configPath());
@@ -204,20 +204,28 @@ TEST_F(SnapshotIniTest, CommitOverAFolderFails)
 TEST_F(SnapshotIniTest, CommitWhereNoFileCanBeCreatedFails)
 {
     archive_.writeFile(QStringLiteral("somefile"), "x");
-    SnapshotIni ini(archive_.path(QStringLiteral("somefile/config.ini")));
+    SystemHostFiles files;
+    Archive nowhere(ArchivePaths(archive_.path(QStringLiteral("somefile"))), files);
+    SnapshotIni ini;
     ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
-    EXPECT_THROW(ini.commit(), FileError);
+    EXPECT_THROW(
+        {
+            ArchiveChange change(nowhere);
+            change.putConfig(ini);
+            change.commit();
+        },
+        FileError);
 }
 
 TEST_F(SnapshotIniTest, FailedCommitLeavesTheOldFileIntact)
 {
     const QByteArray before = archive::firstRunConfig();
     archive_.writeConfig(before);
-    SnapshotIni ini(configPath());
+    SnapshotIni ini = archive_.readConfig();
     ini.writeString(QStringLiteral("OPZIONI"), QStringLiteral("CopyToFolder"), QString(300, QLatin1Char('x')));
     {
         FileSizeLimit limit(rlim_t(before.size()));
-        EXPECT_THROW(ini.commit(), FileError);
+        EXPECT_THROW(archive_.commitConfig(ini), FileError);
     }
     EXPECT_EQ(archive_.config(), before);
 }

@@ -15,11 +15,11 @@ namespace {
 // Both access modes read by the same rules, so every reading case runs on both.
 enum class Mode { Direct, Snapshot };
 
-std::unique_ptr<IniReader> openReader(Mode mode, const QString &path)
+std::unique_ptr<IniReader> openReader(Mode mode, const TempArchive &archive)
 {
     if (mode == Mode::Direct)
-        return std::make_unique<DirectIni>(path);
-    return std::make_unique<SnapshotIni>(path);
+        return std::make_unique<DirectIni>(archive.archive());
+    return std::make_unique<SnapshotIni>(archive.readConfig());
 }
 
 std::string modeName(Mode mode)
@@ -44,7 +44,7 @@ TEST_P(IniLookup, FindsTheValueByTheSyntaxRules)
     const auto &[mode, c] = GetParam();
     TempArchive archive;
     archive.writeConfig(c.file);
-    const auto ini = openReader(mode, archive.paths().configFile());
+    const auto ini = openReader(mode, archive);
     const QString section = QString::fromUtf8(c.section);
     const QString key = QString::fromUtf8(c.key);
 
@@ -101,7 +101,7 @@ protected:
     std::unique_ptr<IniReader> open(const QByteArray &file)
     {
         archive_.writeConfig(file);
-        return openReader(GetParam(), archive_.paths().configFile());
+        return openReader(GetParam(), archive_);
     }
     TempArchive archive_;
 };
@@ -135,7 +135,7 @@ TEST_P(IniReading, VeryLongLinesAreReadWhole)
 
 TEST_P(IniReading, MissingFileReadsAsEmpty)
 {
-    const auto ini = openReader(GetParam(), archive_.paths().configFile());
+    const auto ini = openReader(GetParam(), archive_);
     EXPECT_FALSE(ini->sectionExists(QStringLiteral("ESTENSIONI")));
     EXPECT_EQ(ini->readString(QStringLiteral("OPZIONI"), QStringLiteral("CopyToFolder"), QStringLiteral("C:\\")), QStringLiteral("C:\\"));
     EXPECT_EQ(ini->countNumbered(QStringLiteral("ESTENSIONI"), QStringLiteral("est")), 0);
@@ -161,7 +161,7 @@ TEST_P(IniCountNumbered, CountsWhileTheNextNumberExists)
     const auto &[mode, c] = GetParam();
     TempArchive archive;
     archive.writeConfig(c.file);
-    const auto ini = openReader(mode, archive.paths().configFile());
+    const auto ini = openReader(mode, archive);
     EXPECT_EQ(ini->countNumbered(QString::fromUtf8(c.section), QString::fromUtf8(c.prefix)), c.count);
 }
 

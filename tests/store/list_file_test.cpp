@@ -28,7 +28,7 @@ TEST_P(ListFileRead, SplitsLinesAsStored)
 {
     TempArchive archive;
     archive.writeFile(kFile, GetParam().bytes);
-    EXPECT_EQ(listfile::read(archive.path(kFile)), GetParam().lines);
+    EXPECT_EQ(archive.archive().readLines(archive.path(kFile)), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,7 +56,7 @@ TEST(ListFile, ReadingAMissingFileFailsNamingIt)
     TempArchive archive;
     const QString path = archive.path(kFile);
     try {
-        listfile::read(path);
+        archive.archive().readLines(path);
         FAIL() << "no error";
     } catch (const FileError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + path);
@@ -67,13 +67,13 @@ TEST(ListFile, ReadingAFolderFails)
 {
     TempArchive archive;
     archive.makeFolder(kFile);
-    EXPECT_THROW(listfile::readBytes(archive.path(kFile)), FileError);
+    EXPECT_THROW(archive.archive().readBytes(archive.path(kFile)), FileError);
 }
 
-void expectCannotOpen(const QString &path)
+void expectCannotOpen(const TempArchive &archive, const QString &path)
 {
     try {
-        listfile::readBytes(path);
+        archive.archive().readBytes(path);
         ADD_FAILURE() << "no error";
     } catch (const FileError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + path);
@@ -88,7 +88,7 @@ TEST(ListFile, AFifoIsRefusedWithoutWaitingForAWriter)
     const QString path = archive.path(kFile);
     ASSERT_TRUE(makeFifo(path));
     FifoWatch watch(path);
-    expectCannotOpen(path);
+    expectCannotOpen(archive, path);
     EXPECT_FALSE(watch.rescued()) << "the read waited for a writer";
 }
 
@@ -100,8 +100,8 @@ TEST(ListFile, ADeviceIsRefused)
     archive.makeFolder(QStringLiteral("data"));
     const QString path = archive.path(kFile);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path));
-    expectCannotOpen(path);
-    expectCannotOpen(QStringLiteral("/dev/null"));
+    expectCannotOpen(archive, path);
+    expectCannotOpen(archive, QStringLiteral("/dev/null"));
 }
 
 TEST(ListFile, ALinkToAListFileIsReadThrough)
@@ -110,7 +110,7 @@ TEST(ListFile, ALinkToAListFileIsReadThrough)
     archive.writeFile(QStringLiteral("elsewhere.dat"), "a\r\nb\r\n");
     archive.makeFolder(QStringLiteral("data"));
     ASSERT_TRUE(QFile::link(archive.path(QStringLiteral("elsewhere.dat")), archive.path(kFile)));
-    EXPECT_EQ(listfile::read(archive.path(kFile)), QStringList({"a", "b"}));
+    EXPECT_EQ(archive.archive().readLines(archive.path(kFile)), QStringList({"a", "b"}));
 }
 
 TEST(ListFile, ReadsALargeFileWhole)
@@ -120,15 +120,15 @@ TEST(ListFile, ReadsALargeFileWhole)
     for (int i = 0; i < 100000; ++i)
         bytes += "Musica\\brano " + QByteArray::number(i) + ".mp3\r\n";
     archive.writeFile(kFile, bytes);
-    EXPECT_EQ(listfile::readBytes(archive.path(kFile)), bytes);
+    EXPECT_EQ(archive.archive().readBytes(archive.path(kFile)), bytes);
 
     // Into a buffer of huge pages (a playlist's bytes), with what it held before dropped.
     RawBuffer<char> into;
     into.append("old", 3);
-    listfile::readBytes(archive.path(kFile), into);
+    archive.archive().readBytes(archive.path(kFile), into);
     EXPECT_EQ(QByteArrayView(into.data(), qsizetype(into.size())), bytes);
     archive.writeFile(kFile, "");
-    listfile::readBytes(archive.path(kFile), into);
+    archive.archive().readBytes(archive.path(kFile), into);
     EXPECT_TRUE(into.empty());
 }
 
@@ -136,7 +136,7 @@ TEST(ListFile, WritesCrLfAfterEveryLineInUtf8)
 {
     TempArchive archive;
     archive.makeFolder(QStringLiteral("data"));
-    listfile::write(archive.path(kFile), {"Musica\\a.mp3", "", QString::fromUtf8("Caff\xc3\xa8.mp3")});
+    archive.writeList(archive.path(kFile), {"Musica\\a.mp3", "", QString::fromUtf8("Caff\xc3\xa8.mp3")});
     EXPECT_EQ(archive.file(kFile), QByteArray("Musica\\a.mp3\r\n\r\nCaff\xc3\xa8.mp3\r\n"));
 }
 
@@ -144,7 +144,7 @@ TEST(ListFile, EmptyListIsAZeroByteFile)
 {
     TempArchive archive;
     archive.writeFile(kFile, "old\r\nlines\r\n");
-    listfile::write(archive.path(kFile), {});
+    archive.writeList(archive.path(kFile), {});
     EXPECT_TRUE(archive.exists(kFile));
     EXPECT_EQ(QFileInfo(archive.path(kFile)).size(), 0);
 }
@@ -153,7 +153,7 @@ TEST(ListFile, WriteReplacesALongerFileWhole)
 {
     TempArchive archive;
     archive.writeFile(kFile, "one\r\ntwo\r\nthree\r\n");
-    listfile::write(archive.path(kFile), {"x"});
+    archive.writeList(archive.path(kFile), {"x"});
     EXPECT_EQ(archive.file(kFile), QByteArray("x\r\n"));
 }
 
@@ -162,31 +162,8 @@ TEST(ListFile, WrittenLinesReadBack)
     TempArchive archive;
     archive.makeFolder(QStringLiteral("data"));
     const QStringList lines{"C:\\a.mp3", "", "Musica\\b c.ogg", QString::fromUtf8("\xc3\xa0\xe2\x82\xac")};
-    listfile::write(archive.path(kFile), lines);
-    EXPECT_EQ(listfile::read(archive.path(kFile)), lines);
-}
-
-TEST(ListFile, AppendCreatesAMissingFile)
-{
-    TempArchive archive;
-    archive.makeFolder(QStringLiteral("data"));
-    listfile::append(archive.path(QStringLiteral("data/filelist.dat")), {"C:\\a.mp3"});
-    EXPECT_EQ(archive.data(QStringLiteral("filelist.dat")), QByteArray("C:\\a.mp3\r\n"));
-}
-
-TEST(ListFile, AppendAddsAfterALastLineWithoutEnd)
-{
-    TempArchive archive;
-    archive.writeData(QStringLiteral("filelist.dat"), "a\nb");
-    listfile::append(archive.path(QStringLiteral("data/filelist.dat")), {"c"});
-    EXPECT_EQ(archive.data(QStringLiteral("filelist.dat")), QByteArray("a\r\nb\r\nc\r\n"));
-}
-
-TEST(ListFile, AppendToAFolderFailsToOpen)
-{
-    TempArchive archive;
-    archive.makeFolder(kFile);
-    EXPECT_THROW(listfile::append(archive.path(kFile), {"a"}), FileError);
+    archive.writeList(archive.path(kFile), lines);
+    EXPECT_EQ(archive.archive().readLines(archive.path(kFile)), lines);
 }
 
 TEST(ListFile, WriteIntoAMissingFolderFailsNamingTheFile)
@@ -195,7 +172,7 @@ TEST(ListFile, WriteIntoAMissingFolderFailsNamingTheFile)
     archive.writeFile(QStringLiteral("somefile"), "x");
     const QString path = archive.path(QStringLiteral("somefile/cdfile_1.dat"));
     try {
-        listfile::write(path, {"a"});
+        archive.writeList(path, {"a"});
         FAIL() << "no error";
     } catch (const FileError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + path);
@@ -206,7 +183,7 @@ TEST(ListFile, WriteOverAFolderFailsAndLeavesIt)
 {
     TempArchive archive;
     archive.makeFolder(kFile);
-    EXPECT_THROW(listfile::write(archive.path(kFile), {"a"}), FileError);
+    EXPECT_THROW(archive.writeList(archive.path(kFile), {"a"}), FileError);
     EXPECT_TRUE(QFileInfo(archive.path(kFile)).isDir());
 }
 
@@ -215,7 +192,9 @@ TEST(ListFile, AFileWrittenInPiecesHoldsThemInOrder)
     TempArchive archive;
     archive.makeFolder(QStringLiteral("data"));
     const QByteArray old = "uno\r\ndue\r\n";
-    writeFileAtomically(archive.path(kFile), {QByteArrayView(old).first(5), {}, "tre", "\r\n"});
+    ArchiveChange change(archive.archive());
+    change.put(archive.path(kFile), {QByteArrayView(old).first(5), {}, "tre", "\r\n"});
+    change.commit();
     EXPECT_EQ(archive.file(kFile), QByteArray("uno\r\ntre\r\n"));
 }
 
@@ -236,7 +215,7 @@ TEST(ListFile, WriteReplacesNothingButARegularFile)
     for (const char *name : {"data/cdfile_1.dat", "data/cdfile_2.dat", "data/cdfile_3.dat"}) {
         const QString path = archive.path(QString::fromLatin1(name));
         try {
-            listfile::write(path, {"a"});
+            archive.writeList(path, {"a"});
             ADD_FAILURE() << name << ": no error";
         } catch (const FileError &e) {
             EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + path);
@@ -258,7 +237,7 @@ TEST(ListFile, FailedWriteLeavesTheOldFileIntact)
     const QStringList lines(100, QStringLiteral("Musica\\brano.mp3"));
     {
         FileSizeLimit limit(64);
-        EXPECT_THROW(listfile::write(archive.path(kFile), lines), FileError);
+        EXPECT_THROW(archive.writeList(archive.path(kFile), lines), FileError);
     }
     EXPECT_EQ(archive.file(kFile), QByteArray("old\r\n"));
     EXPECT_EQ(QDir(archive.path(QStringLiteral("data"))).entryList(QDir::Files), QStringList{"cdfile_1.dat"});

@@ -1,12 +1,16 @@
 #include "tests/support/TempArchive.h"
 
+#include "store/ListFile.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
 
 TempArchive::TempArchive()
     : paths_(dir_.path() + QLatin1Char('/'))
+    , archive_(paths_, hostFiles_)
 {
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a temporary folder");
@@ -41,3 +45,34 @@ QByteArray TempArchive::file(const QString &relative) const
 QByteArray TempArchive::config() const { return file(QStringLiteral("config.ini")); }
 QByteArray TempArchive::data(const QString &name) const { return file(QStringLiteral("data/") + name); }
 bool TempArchive::exists(const QString &relative) const { return QFileInfo::exists(path(relative)); }
+
+QMap<QString, QByteArray> TempArchive::files() const
+{
+    QMap<QString, QByteArray> all;
+    QDirIterator it(paths_.root(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = it.next().mid(paths_.root().size());
+        if (relative != QLatin1String("verlindo.lock"))
+            all.insert(relative, file(relative));
+    }
+    return all;
+}
+
+SnapshotIni TempArchive::readConfig() const
+{
+    return archive_.readConfig();
+}
+
+void TempArchive::commitConfig(const SnapshotIni &ini) const
+{
+    ArchiveChange change(archive_);
+    change.putConfig(ini);
+    change.commit();
+}
+
+void TempArchive::writeList(const QString &hostPath, const QStringList &lines) const
+{
+    ArchiveChange change(archive_);
+    change.put(hostPath, listfile::format(lines));
+    change.commit();
+}

@@ -68,8 +68,7 @@ TEST_F(CollectionsCli, ListPrintsTheRowsAndTotalsOfTheCollectionsWindow)
     FakeFileSystem fs;
     FakeDriveTable drives;
     const PathMapping mapping(drives);
-    FakeHostFiles files;
-    TfrmListaplaylist window(Services{dialogs, shell, fs, drives, mapping, arch.paths()}, files,
+    TfrmListaplaylist window(Services{dialogs, shell, fs, drives, mapping, arch.archive()},
                              CollectionsContext{{}, [] { return true; }, [](bool) {}});
     QByteArray shown;
     const auto *model = window.lista->model();

@@ -53,7 +53,7 @@ QByteArray windowSearch(const TempArchive &arch, const QString &text, bool all)
     FakeFileSystem fs;
     const SystemDriveTable drives;
     const PathMapping mapping(drives);
-    TfrmMain window(Services{dialogs, shell, fs, drives, mapping, arch.paths()});
+    TfrmMain window(Services{dialogs, shell, fs, drives, mapping, arch.archive()});
     window.show();
     window.cbin->setChecked(all);
     window.txtSearch->setText(text);
@@ -146,7 +146,7 @@ QByteArray windowStats(const TempArchive &arch)
     FakeFileSystem fs;
     const SystemDriveTable drives;
     const PathMapping mapping(drives);
-    TfrmStatistiche w(Services{dialogs, shell, fs, drives, mapping, arch.paths()});
+    TfrmStatistiche w(Services{dialogs, shell, fs, drives, mapping, arch.archive()});
     QStringList lines;
     const std::pair<const char *, QLabel *> labels[] = {
         {"ncanz", w.ncanz}, {"ncdcanz", w.ncdcanz}, {"nplay", w.nplay}, {"nfile", w.nfile},

@@ -22,6 +22,4 @@ protected:
 
     // The rows of a table model, cells joined by "|".
     static QStringList rowsOf(const QAbstractItemModel *model) { return modelRows(*model); }
-
-    FakeHostFiles files;
 };

@@ -4,23 +4,27 @@
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
+#include "platform/fake/FakeHostFiles.h"
 #include "platform/fake/FakeShell.h"
 #include "tests/support/TempArchive.h"
 #include "ui/Services.h"
 
 class IHttp;
 
-// A window's platform services, all fakes, over a temporary archive: the
-// base of the window tests' fixtures.
+// A window's platform services, all fakes, over a temporary archive (its
+// files behind the failure switches of `files`): the base of the window
+// tests' fixtures.
 struct FakeServices {
     FakeServices()
         : mapping(drives)
     {
     }
 
-    Services services(IHttp *http = nullptr) { return Services{dialogs, shell, fs, drives, mapping, arch.paths(), http}; }
+    Services services(IHttp *http = nullptr) { return Services{dialogs, shell, fs, drives, mapping, archive, http}; }
 
     TempArchive arch;
+    FakeHostFiles files;
+    Archive archive{arch.paths(), files};
     FakeDialogs dialogs;
     FakeShell shell;
     FakeFileSystem fs;

@@ -210,7 +210,7 @@ TEST(MainWindowAbout, Button8OpensTheAboutBoxOverTheMainWindow)
     FakeDriveTable drives;
     const PathMapping mapping(drives);
     FakeHttp http;
-    TfrmMain main(Services{dialogs, shell, fs, drives, mapping, arch.paths(), &http});
+    TfrmMain main(Services{dialogs, shell, fs, drives, mapping, arch.archive(), &http});
     main.show();
     ASSERT_TRUE(main.Button8->isEnabled());
 

@@ -49,7 +49,7 @@ protected:
                                   ++extensionReads;
                                   return QStringList{QStringLiteral("*.mp3"), QStringLiteral("*.ogg")};
                               },
-                              1, stored ? QStringLiteral("C:\\Scaricati") : QString(),
+                              stored ? QStringLiteral("C:\\Scaricati") : QString(),
                               stored ? QStringLiteral("P2P") : QString()};
         form = std::make_unique<TfrmAutofolder>(services(), owner);
         return *form;

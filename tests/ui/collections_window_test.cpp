@@ -45,7 +45,7 @@ protected:
     TfrmListaplaylist &open()
     {
         window = std::make_unique<TfrmListaplaylist>(
-            services(), files,
+            services(),
             CollectionsContext{{QStringLiteral("*.mp3")}, [this] { return autoScan; }, [this](bool on) { autoScan = on; }});
         return *window;
     }

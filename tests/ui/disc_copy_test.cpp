@@ -36,7 +36,7 @@ TEST(DiscCopy, ASongIsCopiedFromAMountedDiscImage)
     SystemFileSystem fileSystem(mapping);
     FakeDialogs dialogs;
     FakeShell shell;
-    TfrmMain window(Services{dialogs, shell, fileSystem, drives, mapping, arch.paths()});
+    TfrmMain window(Services{dialogs, shell, fileSystem, drives, mapping, arch.archive()});
     window.show();
 
     QChar letter;

@@ -145,18 +145,18 @@ TEST_F(DocsScreenshots, MainWindow)
 
 TEST_F(DocsScreenshots, Importers)
 {
-    TfrmImportfromCD cd(services(), patterns, 4);
+    TfrmImportfromCD cd(services(), patterns);
     cd.FormShow();
     cd.Button1Click();
     cd.txtCDtitle->setText(QStringLiteral("Raccolta estate"));
     save(cd, QStringLiteral("import-cd.png"));
 
-    TfrmAutofolder autoScan(services(), {[this] { return patterns; }, 3, QStringLiteral("C:\\Musica\\Nuovi arrivi"),
+    TfrmAutofolder autoScan(services(), {[this] { return patterns; }, QStringLiteral("C:\\Musica\\Nuovi arrivi"),
                                          QStringLiteral("Nuovi arrivi")});
     save(autoScan, QStringLiteral("import-folder-auto.png"));
 
     dialogs.answerSelectFolder(QStringLiteral("C:\\Musica"));
-    TfrmAutofolder once(services(), {[this] { return patterns; }, 3, QStringLiteral("C:\\Musica\\Nuovi arrivi"),
+    TfrmAutofolder once(services(), {[this] { return patterns; }, QStringLiteral("C:\\Musica\\Nuovi arrivi"),
                                      QStringLiteral("Nuovi arrivi")});
     once.Button6Click();
     once.txtitle->setText(QStringLiteral("La mia musica"));
@@ -178,9 +178,8 @@ TEST_F(DocsScreenshots, Collections)
     TfrmMain main(services());
     main.LoadAll();
     ASSERT_TRUE(arch.exists(QStringLiteral("data/autfold.dat")));
-    FakeHostFiles files;
     bool autoScan = true;
-    TfrmListaplaylist list(services(), files, {patterns, [&] { return autoScan; }, [&](bool on) { autoScan = on; }});
+    TfrmListaplaylist list(services(), {patterns, [&] { return autoScan; }, [&](bool on) { autoScan = on; }});
     list.lista->selectRow(3);
     list.listaSelectItem(3);
     ASSERT_TRUE(dialogs.errors().isEmpty());

@@ -41,8 +41,7 @@ protected:
 
     TfrmImportfromCD &open(const QStringList &patterns = {QStringLiteral("*.mp3"), QStringLiteral("*.wma")})
     {
-        form = std::make_unique<TfrmImportfromCD>(services(),
-                                                  patterns, 2);
+        form = std::make_unique<TfrmImportfromCD>(services(), patterns);
         return *form;
     }
 

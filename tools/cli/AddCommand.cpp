@@ -14,8 +14,8 @@ namespace cli {
 int addCommand(Arguments args)
 {
     const QStringList rest = args.positional(3, 3);
-    const ArchivePaths paths = openArchive(rest[0]);
-    const singlesongs::Addition added = singlesongs::addSong(paths, readPatterns(paths), rest[1], rest[2]);
+    Archive &archive = openArchive(rest[0]);
+    const singlesongs::Addition added = singlesongs::addSong(archive, readPatterns(archive), rest[1], rest[2]);
     if (added.refusal)
         throw CommandFailed(singlesongs::refusalMessage(*added.refusal));
     printFields({QStringLiteral("filelist"), QString::number(added.line)});

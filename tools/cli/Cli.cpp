@@ -1,11 +1,12 @@
 #include "tools/cli/Cli.h"
 
+#include "platform/HostFiles.h"
 #include "platform/PathMapping.h"
 #include "platform/SystemDriveTable.h"
 #include "platform/SystemFileSystem.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <optional>
 
 #include <cstdio>
 #include <string>
@@ -22,12 +23,14 @@ std::string &buffer()
 
 } // namespace
 
-ArchivePaths openArchive(const QString &folder)
+Archive &openArchive(const QString &folder)
 {
-    ArchivePaths paths(QDir(folder).absolutePath());
-    if (!QFileInfo(paths.configFile()).isFile())
+    static SystemHostFiles files;
+    static std::optional<Archive> archive;
+    archive.emplace(ArchivePaths(QDir(folder).absolutePath()), files);
+    if (!archive->exists())
         throw NoArchive(folder);
-    return paths;
+    return *archive;
 }
 
 const IDriveTable &drives()

@@ -6,7 +6,7 @@
 // command failed (message on standard error, nothing half-written), 2 for
 // wrong arguments or a folder with no archive.
 
-#include "store/ArchivePaths.h"
+#include "store/Archive.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,8 +48,10 @@ struct NoArchive : std::runtime_error {
     QString folder;
 };
 
-// The archive in `folder` (a host folder); throws NoArchive when it has no config.ini.
-ArchivePaths openArchive(const QString &folder);
+// The archive in `folder` (a host folder), on the files of this machine;
+// throws NoArchive when it has no config.ini (nor the journal of a change a
+// crash cut short, which the first read or write mends).
+Archive &openArchive(const QString &folder);
 
 // The real platform services, made once on first use.
 const IDriveTable &drives();

@@ -1,17 +1,13 @@
 #include "tools/cli/Collections.h"
 
-#include "catalogue/ArchiveLoad.h"
 #include "store/CollectionKind.h"
 #include "tools/cli/Cli.h"
 
 namespace cli {
 
-OpenedCollections openCollections(const ArchivePaths &paths)
+bool autoScanOn(const Archive &archive)
 {
-    OpenedCollections opened;
-    opened.autoScan = loadArchive(paths, mapping()).settings.autoFolder.scan;
-    opened.listing = collections::listCollections(paths, opened.autoScan);
-    return opened;
+    return collections::readAutoScan(archive);
 }
 
 collections::RememberedRow rememberedRow(const QString &kind, const QString &number)

@@ -5,18 +5,13 @@
 #include "collections/CollectionEdit.h"
 #include "collections/CollectionList.h"
 
-class ArchivePaths;
+class Archive;
 
 namespace cli {
 
-// The archive as the collections window finds it when it opens: loaded as
-// the main window's reload loads it (the auto-scan folder rescanned when it
-// is on), then listed. Throws FileError for a list file that cannot be read.
-struct OpenedCollections {
-    bool autoScan = false; // the main window's AutoScan after the reload
-    collections::CollectionListing listing;
-};
-OpenedCollections openCollections(const ArchivePaths &paths);
+// Whether the auto-scan folder is on, as the main window's AutoScan holds it
+// after a load: the folder row names it only then.
+bool autoScanOn(const Archive &archive);
 
 // The row that KIND and NUMBER name, as if it had been selected in the
 // collections window. Throws UsageError for a KIND other than "Playlist",

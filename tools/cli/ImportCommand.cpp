@@ -40,14 +40,14 @@ QString archiveForm(const QString &hostPath)
 
 int importPlaylist(const QStringList &rest)
 {
-    const ArchivePaths paths = openArchive(rest[0]);
+    Archive &archive = openArchive(rest[0]);
     const QString host = QFileInfo(rest[1]).absoluteFilePath();
     const QString chosen = archiveForm(host);
     // No title: what the cancelled prompt gives, the file's full path.
     const QString title = rest.size() > 2 ? rest[2] : chosen;
-    const int number = importers::nextCollectionNumber(paths, CollectionKind::Playlist);
+    int number = 0;
     try {
-        importers::importPlaylist(paths, host, chosen, title, number);
+        number = importers::importPlaylist(archive, host, chosen, title);
     } catch (const importers::ImportRefused &refused) {
         throw CommandFailed(refused.message());
     }
@@ -77,14 +77,13 @@ int importCd(const QStringList &rest, bool exclude)
 {
     if (rest.size() != 3)
         throw UsageError();
-    const ArchivePaths paths = openArchive(rest[0]);
+    Archive &archive = openArchive(rest[0]);
     const QChar letter = cdDriveLetter(rest[1]);
     const QString &title = rest[2];
-    QStringList found = importers::scanDisc(mapping(), letter, readPatterns(paths));
+    QStringList found = importers::scanDisc(mapping(), letter, readPatterns(archive));
     refuseIf(importers::cdImportProblem(found.size(), title));
     importers::cleanCd(found);
-    const int number = importers::nextCollectionNumber(paths, CollectionKind::Cd);
-    importers::importCd(paths, found, title, !exclude, number);
+    const int number = importers::importCd(archive, found, title, !exclude);
     print(config::numberedKey(CollectionKind::Cd, number));
     return 0;
 }
@@ -94,18 +93,17 @@ int importFolder(const QStringList &rest, bool recurse, bool exclude, bool autoS
     // The auto-scan folder always counts in the statistics.
     if (rest.size() != 3 || (autoScan && exclude))
         throw UsageError();
-    const ArchivePaths paths = openArchive(rest[0]);
+    Archive &archive = openArchive(rest[0]);
     const QString folder = archiveForm(rest[1]);
     const QString &title = rest[2];
     refuseIf(importers::folderImportProblem(title));
     if (autoScan) {
-        importers::writeAutoScan(paths, {true, folder, recurse, title});
+        importers::writeAutoScan(archive, {true, folder, recurse, title});
         printFields({kindWord(CollectionKind::Folder), folder});
         return 0;
     }
-    const QStringList found = importers::countFolder(mapping(), folder, readPatterns(paths), recurse);
-    const int number = importers::nextCollectionNumber(paths, CollectionKind::Playlist);
-    importers::importFolderOnce(paths, found, title, !exclude, number);
+    const QStringList found = importers::countFolder(mapping(), folder, readPatterns(archive), recurse);
+    const int number = importers::importFolderOnce(archive, found, title, !exclude);
     print(config::numberedKey(CollectionKind::Playlist, number));
     return 0;
 }

@@ -1,10 +1,13 @@
 // verlindo-cli list ARCHIVE_DIR
 //
-// Loads the archive as the main window's reload does (the auto-scan folder
-// rescanned when it is on), then lists it as the collections window does:
-// "row" and the five cells of every row, then the five totals, each as the
-// name of its label and the label's text.
+// Lists the archive as the collections window does, reading only what it
+// shows: the settings, the auto-scan folder rescanned when it is on (as the
+// main window's reload does before the window opens, "data\autfold.dat"
+// rewritten) and the line counts of the list files. Prints "row" and the five
+// cells of every row, then the five totals, each as the name of its label
+// and the label's text.
 
+#include "catalogue/ArchiveLoad.h"
 #include "tools/cli/Collections.h"
 #include "tools/cli/Commands.h"
 
@@ -12,8 +15,19 @@ namespace cli {
 
 int listCommand(Arguments args)
 {
-    const ArchivePaths paths = openArchive(args.positional(1, 1)[0]);
-    const collections::CollectionListing listing = openCollections(paths).listing;
+    Archive &archive = openArchive(args.positional(1, 1)[0]);
+    collections::CollectionListing listing;
+    {
+        ArchiveLock reading(archive, IHostLock::Mode::Shared);
+        ArchiveSettings settings;
+        readArchiveSettings(archive, settings);
+        if (settings.autoFolder.scan) {
+            reading.makeExclusive();
+            readArchiveSettings(archive, settings);
+            scanAutoFolder(archive, mapping(), settings.autoFolder, settings.patterns);
+        }
+        collections::listCollections(archive, settings.autoFolder.scan, listing);
+    }
     for (const collections::CollectionRow &row : listing.rows)
         printFields(QStringList{QStringLiteral("row")} + row.cells());
     printFields({QStringLiteral("lcd"), QString::number(listing.cdSongs)});

@@ -3,8 +3,7 @@
 // As "Modifca ..." with TITLE typed in the title prompt and the statistics
 // question answered Yes (--include) or No (--exclude); one of the two is
 // required for a playlist or a CD and refused for the auto-scan folder,
-// which always counts. Opens the archive as the collections window finds it
-// (reloaded, then listed) first.
+// which always counts. It reads only the settings.
 
 #include "store/CollectionKind.h"
 #include "tools/cli/Answers.h"
@@ -25,10 +24,9 @@ int retitleCommand(Arguments args)
     const QString &title = rest[3];
     if (title.isEmpty())
         throw CommandFailed(QStringLiteral("Il titolo non può essere vuoto: nulla è cambiato."));
-    const ArchivePaths paths = openArchive(rest[0]);
-    const OpenedCollections opened = openCollections(paths);
+    Archive &archive = openArchive(rest[0]);
     Answers answers(include, title);
-    if (collections::retitleCollection(paths, answers, row, opened.autoScan)
+    if (collections::retitleCollection(archive, answers, row, autoScanOn(archive))
         == collections::RetitleOutcome::NoCollection)
         throw CommandFailed(noCollection(row));
     return 0;

@@ -14,9 +14,8 @@ int searchCommand(Arguments args)
     const bool all = args.takeFlag(QStringLiteral("--all"));
     const QStringList rest = args.positional(2, 2);
     const QString text = rest[1];
-    const ArchivePaths paths = openArchive(rest[0]);
-    const LoadedArchive archive = loadArchive(paths, mapping());
-    const Catalogue &catalogue = *archive.catalogue;
+    const LoadedArchive loaded = loadArchive(openArchive(rest[0]), mapping());
+    const Catalogue &catalogue = *loaded.catalogue;
 
     const std::vector<std::uint32_t> found = text.isEmpty() ? std::vector<std::uint32_t>() : catalogue.search(text, all);
     for (const std::uint32_t song : found) {

@@ -26,11 +26,14 @@ void printChart(const stats::ChartData &chart)
 
 int statsCommand(Arguments args)
 {
-    const ArchivePaths paths = openArchive(args.positional(1, 1)[0]);
+    Archive &archive = openArchive(args.positional(1, 1)[0]);
     stats::StatisticsLoad load;
-    stats::loadStatistics(paths, mapping(), load);
     QList<stats::ExcludedTitleRow> excluded;
-    stats::readExcludedTitles(paths, stats::kAllKinds, excluded, load.statistics.excludedFileLines);
+    {
+        const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+        stats::loadStatistics(archive, mapping(), load);
+        stats::readExcludedTitles(archive, stats::kAllKinds, excluded, load.statistics.excludedFileLines);
+    }
 
     const stats::GeneralTexts &t = load.texts;
     const std::pair<const char *, QString> labels[] = {
