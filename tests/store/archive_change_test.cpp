@@ -4,6 +4,7 @@
 #include "store/IniFile.h"
 #include "store/Journal.h"
 #include "tests/store/StoreTestUtil.h"
+#include "tests/support/EveryStep.h"
 #include "tests/support/TempArchive.h"
 
 #include <QFile>
@@ -62,52 +63,10 @@ TEST(ArchiveChange, MakesEveryStepAndLeavesNothingBeside)
     EXPECT_EQ(arch.files(), ThreeLists::after());
 }
 
-// The heart of it: the change stopped at every one of its steps, by a
-// failure (reported, the archive as before) and by a crash (the archive
-// opened again is wholly as before or wholly as after, nothing left beside).
+// The change stopped at every one of its steps, by a failure and by a crash.
 TEST(ArchiveChange, StoppedAtAnyStepTheArchiveIsWhollyOldOrWhollyNew)
 {
-    int steps = 0;
-    {
-        TempArchive arch;
-        ThreeLists lists(arch);
-        FakeHostFiles counting;
-        Archive archive(arch.paths(), counting);
-        ThreeLists::change(archive);
-        steps = counting.steps();
-    }
-    ASSERT_GT(steps, 10);
-    for (int step = 1; step <= steps; ++step) {
-        for (const bool crash : {false, true}) {
-            TempArchive arch;
-            ThreeLists lists(arch);
-            FakeHostFiles files;
-            (crash ? files.crashAt : files.failAt) = step;
-            bool reported = false;
-            {
-                Archive archive(arch.paths(), files);
-                try {
-                    ThreeLists::change(archive);
-                } catch (const FileError &) {
-                    reported = true;
-                } catch (const SimulatedCrash &) {
-                }
-            }
-            EXPECT_EQ(files.crashed(), crash) << step;
-            if (!crash && reported) {
-                EXPECT_EQ(arch.files(), lists.before) << "a failure at step " << step << " changed the archive";
-            }
-            // Opened again by another program: it finishes or takes back.
-            arch.archive().readConfigBytes();
-            const Files found = arch.files();
-            EXPECT_TRUE(found == lists.before || found == ThreeLists::after())
-                << (crash ? "crash" : "failure") << " at step " << step << ": "
-                << QStringList(found.keys()).join(QLatin1Char(' ')).toStdString();
-            if (!crash && !reported) {
-                EXPECT_EQ(found, ThreeLists::after()) << "step " << step << " failed, yet no error was reported";
-            }
-        }
-    }
+    expectWholeAtEveryStep([](const TempArchive &arch) { ThreeLists lists(arch); }, ThreeLists::change);
 }
 
 // Putting a file back needs no room on the disk: on a full disk a change

@@ -24,7 +24,8 @@ struct FakeServices {
 
     TempArchive arch;
     FakeHostFiles files;
-    Archive archive{arch.paths(), files};
+    // A short wait for the lock: nothing else holds it, unless a test does.
+    Archive archive{arch.paths(), files, std::chrono::milliseconds(200)};
     FakeDialogs dialogs;
     FakeShell shell;
     FakeFileSystem fs;

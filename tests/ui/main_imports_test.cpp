@@ -1,4 +1,6 @@
 #include "importers/DiscImport.h"
+#include "importers/PlaylistImport.h"
+#include "store/Archive.h"
 #include "tests/ui/DialogSupport.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/DriveComboBox.h"
@@ -73,6 +75,42 @@ TEST_F(Imports, PlaylistAsksForAFileAndATitleThenReloadsWithoutSearchingAgain)
     EXPECT_EQ(window->lstat->text(), "Aggiornamento statistiche ...");
     EXPECT_EQ(rows().size(), 1); // the results on show stay as they were
     EXPECT_THAT(dialogs.errors(), IsEmpty());
+}
+
+// A script imported a playlist while the window was open: the window's
+// import takes the number after it, never the one it loaded.
+TEST_F(Imports, PlaylistTakesTheNumberAfterTheLastOneOnDiskNotTheOneLoaded)
+{
+    arch.writeFile(QStringLiteral("disk/a.m3u"), "#EXTM3U\r\nC:\\a.mp3\r\n");
+    arch.writeFile(QStringLiteral("disk/b.m3u"), "#EXTM3U\r\nC:\\b.mp3\r\n");
+    ASSERT_EQ(window->PlaylistCount(), 1);
+    ASSERT_EQ(importers::importPlaylist(arch.archive(), arch.path(QStringLiteral("disk/a.m3u")),
+                                        QStringLiteral("C:\\a.m3u"), QStringLiteral("Dallo script")),
+              2);
+    dialogs.answerOpenFile(QStringLiteral("C:\\b.m3u"));
+    dialogs.answerInput(QStringLiteral("Dalla finestra"));
+    window->Button2->click();
+    EXPECT_THAT(arch.config().toStdString(), HasSubstr("pl2=Dallo script\r\npl3=Dalla finestra\r\n"));
+    EXPECT_EQ(arch.data(QStringLiteral("plfile_2.dat")), "#EXTM3U\r\nC:\\a.mp3\r\n");
+    EXPECT_EQ(arch.data(QStringLiteral("plfile_3.dat")), "#EXTM3U\r\nC:\\b.mp3\r\n");
+    EXPECT_EQ(window->PlaylistCount(), 3);
+}
+
+// Another program in the middle of a change: the window's import waits a
+// little, then tells so in an error box and writes nothing.
+TEST_F(Imports, AnArchiveBusyElsewhereIsToldAndNothingIsWritten)
+{
+    arch.writeFile(QStringLiteral("disk/b.m3u"), "#EXTM3U\r\nC:\\b.mp3\r\n");
+    const QMap<QString, QByteArray> before = arch.files();
+    {
+        const ArchiveChange elsewhere(arch.archive());
+        dialogs.answerOpenFile(QStringLiteral("C:\\b.m3u"));
+        dialogs.answerInput(QStringLiteral("Dalla finestra"));
+        window->Button2->click();
+    }
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_THAT(dialogs.errors()[0].toStdString(), HasSubstr("occupato da un altro programma"));
+    EXPECT_EQ(arch.files(), before);
 }
 
 TEST_F(Imports, CancelledPromptTitlesThePlaylistWithItsPath)
