@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -185,12 +187,34 @@ bool SystemHostFiles::write(const QString &hostPath, std::span<const QByteArrayV
             break;
         written = writeAll(fd.get(), piece.data(), std::size_t(piece.size()));
     }
-    // On the disk before anything takes the file's place for it.
-    written = written && ::fdatasync(fd.get()) == 0;
     written = ::close(fd.release()) == 0 && written;
     if (!written)
         ::unlink(path.constData());
     return written;
+}
+
+bool SystemHostFiles::flush(std::span<const QString> hostPaths)
+{
+    // One file: its own bytes. Several: the whole file system each lies on,
+    // once, which here costs about what one file's flush does (a change of
+    // the archive writes two to four files and its journal).
+    if (hostPaths.size() == 1) {
+        const Descriptor fd(::open(encoded(hostPaths[0]).constData(), O_RDONLY | O_CLOEXEC));
+        return fd.get() >= 0 && ::fdatasync(fd.get()) == 0;
+    }
+    std::vector<dev_t> flushed;
+    for (const QString &path : hostPaths) {
+        const Descriptor fd(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC));
+        struct stat info;
+        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
+            return false;
+        if (std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end())
+            continue;
+        if (::syncfs(fd.get()) != 0)
+            return false;
+        flushed.push_back(info.st_dev);
+    }
+    return true;
 }
 
 bool SystemHostFiles::rename(const QString &from, const QString &to)
@@ -214,12 +238,6 @@ bool SystemHostFiles::makeFolder(const QString &hostPath)
     ::mkdir(path.constData(), 0777);
     struct stat info;
     return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool SystemHostFiles::syncFolder(const QString &hostPath)
-{
-    const Descriptor fd(::open(encoded(hostPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
 std::unique_ptr<IHostLock> SystemHostFiles::openLock(const QString &hostPath)

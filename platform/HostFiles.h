@@ -27,8 +27,7 @@ public:
 // The archive's own files (config.ini, the list files of the data folder,
 // its lock and its journal) and the files the user hands in to be read, by
 // host path: the few operations the archive is kept with. Every change is one
-// step that is made whole or not at all; a writer flushes what it wrote to
-// the disk before it returns.
+// step that is made whole or not at all.
 class IHostFiles {
 public:
     // Where a reader puts the file's bytes: room for `size` bytes in all,
@@ -56,9 +55,12 @@ public:
     // false when it cannot be opened or read.
     virtual bool readBlocks(const QString &hostPath, char *buffer, std::size_t size, const Block &block) const = 0;
 
-    // Writes a new file whole (replacing a regular file of that name) and
-    // flushes it to the disk; on failure nothing of it is left.
+    // Writes a new file whole, replacing a regular file of that name; on
+    // failure nothing of it is left.
     virtual bool write(const QString &hostPath, std::span<const QByteArrayView> pieces) = 0;
+    // Puts the bytes of these files, and every name made or changed before,
+    // on the disk: what must be there before the next rename.
+    virtual bool flush(std::span<const QString> hostPaths) = 0;
     // Renames; false when `from` cannot be renamed or something is at `to`.
     virtual bool rename(const QString &from, const QString &to) = 0;
     // Renames over whatever file is at `to`, in one step.
@@ -66,8 +68,6 @@ public:
     virtual bool remove(const QString &hostPath) = 0;
     // Creates one folder level; true when it is there afterwards.
     virtual bool makeFolder(const QString &hostPath) = 0;
-    // Flushes a folder's entries (new names, renames) to the disk.
-    virtual bool syncFolder(const QString &hostPath) = 0;
 
     // The lock file at `hostPath`, created when missing; nothing when it can
     // neither be created nor opened (a folder on a read-only disc).
@@ -84,11 +84,11 @@ public:
     std::optional<std::size_t> read(const QString &hostPath, const Room &room) const override;
     bool readBlocks(const QString &hostPath, char *buffer, std::size_t size, const Block &block) const override;
     bool write(const QString &hostPath, std::span<const QByteArrayView> pieces) override;
+    bool flush(std::span<const QString> hostPaths) override;
     bool rename(const QString &from, const QString &to) override;
     bool replace(const QString &from, const QString &to) override;
     bool remove(const QString &hostPath) override;
     bool makeFolder(const QString &hostPath) override;
-    bool syncFolder(const QString &hostPath) override;
     std::unique_ptr<IHostLock> openLock(const QString &hostPath) override;
 };
 

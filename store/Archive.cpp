@@ -180,10 +180,10 @@ void Archive::takeLock(IHostLock::Mode mode) const
 
 void Archive::clearLeftovers() const
 {
-    // What a single write (or the writing of a journal) cut short may have
-    // left: it never took its file's place, so it is only clutter. With the
-    // lock held, shared or not, nobody is writing now.
-    for (const QString &path : {paths_.configFile(), paths_.autoFolderList(), paths_.journalFile()}) {
+    // What a single write cut short may have left: it never took its file's
+    // place, so it is only clutter. With the lock held, shared or not, nobody
+    // is writing now.
+    for (const QString &path : {paths_.configFile(), paths_.autoFolderList()}) {
         const QString staged = journal::stagingName(path);
         if (files_.exists(staged))
             files_.remove(staged);

@@ -213,9 +213,7 @@ void finish(IHostFiles &files, const Files &names, const std::vector<Step> &step
 void putAlone(IHostFiles &files, Step &step)
 {
     const QString staged = stagingName(step.path);
-    if (!files.write(staged, step.pieces))
-        throw FileError(cannotCreate(step.path));
-    if (!files.replace(staged, step.path)) {
+    if (!files.write(staged, step.pieces) || !files.flush({&staged, 1}) || !files.replace(staged, step.path)) {
         files.remove(staged);
         throw FileError(cannotCreate(step.path));
     }
@@ -270,21 +268,26 @@ void run(IHostFiles &files, const Files &names, std::vector<Step> &steps)
     removeStaged(files, steps);
     removeAside(files, steps);
 
+    // The journal first: a crash while it is written leaves one without its
+    // last line, which the next program drops, nothing else having begun.
     const QByteArray text = format(names, steps);
-    const QString stagedJournal = stagingName(names.journal);
     const QByteArrayView textView(text);
-    if (!files.write(stagedJournal, {&textView, 1}) || !files.replace(stagedJournal, names.journal)
-        || !files.syncFolder(names.root)) {
-        files.remove(stagedJournal);
+    if (!files.write(names.journal, {&textView, 1})) {
         files.remove(names.journal);
         throw FileError(cannotCreate(names.journal));
     }
-    // Every new file whole on the disk before the first rename: what needs
-    // room is done while nothing has changed.
+    // Every new file whole, and on the disk with the journal, before the
+    // first rename: what needs room is done while nothing has changed.
+    QStringList written{names.journal};
     for (const Step &step : steps) {
-        if (step.kind == Step::Kind::Put && !files.write(stagingName(step.path), step.pieces))
+        if (step.kind != Step::Kind::Put)
+            continue;
+        if (!files.write(stagingName(step.path), step.pieces))
             fail(files, names, steps, 0, cannotCreate(step.path));
+        written.append(stagingName(step.path));
     }
+    if (!files.flush(written))
+        fail(files, names, steps, 0, cannotCreate(names.journal));
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (const std::optional<QString> failure = make(files, steps[i]))
             fail(files, names, steps, i, *failure);

@@ -9,12 +9,12 @@
 class IHostFiles;
 
 // A change of several archive files made whole or not at all, even when the
-// process dies half-way. Before the first file changes, the journal (what
-// will be done, step by step) is on the disk beside config.ini; then every
-// new file is written in full under a staging name; then the steps are made,
-// each a single rename: an old file is kept aside under a name of its own,
-// never copied, so that putting it back needs no disk space. When every step
-// is made, the journal is renamed "done" and the files kept aside go.
+// process dies half-way. First the journal (what will be done, step by step)
+// beside config.ini, and every new file in full under a staging name, all
+// flushed to the disk together; then the steps, each a single rename: an old
+// file is kept aside under a name of its own, never copied, so that putting
+// it back needs no disk space. When every step is made, the journal is
+// renamed "done" and the files kept aside go.
 //
 // Whoever opens the archive next finds a journal left behind and finishes
 // the change (a "done" journal) or takes it back (any other), telling from

@@ -75,9 +75,9 @@ bool FakeHostFiles::makeFolder(const QString &hostPath)
     return step() && system_.makeFolder(hostPath);
 }
 
-bool FakeHostFiles::syncFolder(const QString &hostPath)
+bool FakeHostFiles::flush(std::span<const QString> hostPaths)
 {
-    return step() && system_.syncFolder(hostPath);
+    return step() && system_.flush(hostPaths);
 }
 
 std::unique_ptr<IHostLock> FakeHostFiles::openLock(const QString &hostPath)

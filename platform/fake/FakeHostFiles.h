@@ -14,8 +14,8 @@
 struct SimulatedCrash {};
 
 // The real files, with failures on demand. Every call that changes
-// something (a write, a rename, a replacement, a removal, a folder made or
-// flushed) is a step, counted from 1:
+// something (a write, a flush, a rename, a replacement, a removal, a folder
+// made) is a step, counted from 1:
 // - at step `failAt` the call fails and changes nothing, as a permission, a
 //   full disk or an I/O error would;
 // - at step `crashAt` the process "dies": a write leaves half its bytes,
@@ -51,11 +51,11 @@ public:
         return system_.readBlocks(hostPath, buffer, size, block);
     }
     bool write(const QString &hostPath, std::span<const QByteArrayView> pieces) override;
+    bool flush(std::span<const QString> hostPaths) override;
     bool rename(const QString &from, const QString &to) override;
     bool replace(const QString &from, const QString &to) override;
     bool remove(const QString &hostPath) override;
     bool makeFolder(const QString &hostPath) override;
-    bool syncFolder(const QString &hostPath) override;
     std::unique_ptr<IHostLock> openLock(const QString &hostPath) override;
 
 private:

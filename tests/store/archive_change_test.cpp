@@ -92,7 +92,7 @@ TEST(ArchiveChange, ASinglePutNeedsNoJournal)
     change.putConfig(QByteArray("[B]\r\n"));
     change.commit();
     EXPECT_EQ(arch.config(), "[B]\r\n");
-    EXPECT_EQ(files.steps(), 2); // written beside, then renamed over
+    EXPECT_EQ(files.steps(), 3); // written beside, flushed, renamed over
 }
 
 TEST(ArchiveChange, TheSameBytesWriteNothing)
