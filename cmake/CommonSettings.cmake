@@ -2,6 +2,9 @@
 add_library(verlindo_common INTERFACE)
 target_compile_features(verlindo_common INTERFACE cxx_std_20)
 target_compile_options(verlindo_common INTERFACE -Wall -Wextra)
+if(VERLINDO_WERROR)
+  target_compile_options(verlindo_common INTERFACE -Werror)
+endif()
 target_compile_definitions(verlindo_common INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_FOREACH)

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./tools/install-deps.sh
-cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERLINDO_SANITIZE=ON -DVERLINDO_BUILD_BENCH=ON
+cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERLINDO_SANITIZE=ON -DVERLINDO_BUILD_BENCH=ON \
+  -DVERLINDO_WERROR=ON
 cmake --build build-tests
 
 # Leaks that Qt's own libraries and the system libraries under them report at

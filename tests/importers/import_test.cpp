@@ -17,6 +17,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -189,6 +190,23 @@ TEST_F(ImportTest, CdIncludedWritesTheTitleOnlyAndExcludedBoth)
     importers::importCd(arch.archive(), {QStringLiteral("c.mp3")}, QStringLiteral("Fuori"), false);
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("cd4=Fuori\r\n"));
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("[ESCLUDI-CD]\r\ncd4=Fuori\r\n"));
+}
+
+// Keys left behind by hand or by an older program: an exclusion of the new
+// number would leave the new collection out of the statistics unasked, and a
+// title just beyond a gap would join the run and name a list file that is
+// not the archive's. Both go with the import; a title further on stays
+// unseen, as every reader stops at the first gap.
+TEST_F(ImportTest, ANewCollectionClearsTheStaleKeysOfItsNumberAndTheOneAbove)
+{
+    arch.writeConfig("[TITOLI-CD]\r\ncd1=Rock\r\ncd3=Vecchio\r\ncd5=Antico\r\n[ESCLUDI-CD]\r\ncd2=Escluso prima\r\n");
+    EXPECT_EQ(importers::importCd(arch.archive(), {QStringLiteral("a.mp3")}, QStringLiteral("Nuovo"), true), 2);
+    EXPECT_EQ(arch.config(), "[TITOLI-CD]\r\ncd1=Rock\r\ncd5=Antico\r\ncd2=Nuovo\r\n\r\n[ESCLUDI-CD]\r\n\r\n");
+    EXPECT_EQ(importers::importCd(arch.archive(), {QStringLiteral("b.mp3")}, QStringLiteral("Terzo"), false), 3);
+    EXPECT_EQ(arch.config(),
+              "[TITOLI-CD]\r\ncd1=Rock\r\ncd5=Antico\r\ncd2=Nuovo\r\ncd3=Terzo\r\n\r\n[ESCLUDI-CD]\r\ncd3=Terzo\r\n\r\n");
+    EXPECT_EQ(importers::importCd(arch.archive(), {QStringLiteral("c.mp3")}, QStringLiteral("Quarto"), true), 4);
+    EXPECT_THAT(arch.config().toStdString(), Not(HasSubstr("cd5=")));
 }
 
 // ---- Folders ----
