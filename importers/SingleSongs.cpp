@@ -15,13 +15,19 @@ namespace {
 
 // A list file's bytes under the lock, or nothing when there is no such file
 // (a folder of that name is no list file: the write that follows reports it).
-struct ListBytes {
+// A hundred thousand single songs are some megabytes, read once into room of
+// their size on huge pages.
+class ListBytes {
+public:
     ListBytes(const Archive &archive, const QString &hostPath)
     {
         if (archive.isFile(hostPath))
-            bytes = archive.readBytes(hostPath);
+            archive.readBytes(hostPath, buffer_);
     }
-    QByteArray bytes;
+    QByteArrayView bytes() const { return QByteArrayView(buffer_.data(), qsizetype(buffer_.size())); }
+
+private:
+    RawBuffer<char> buffer_;
 };
 
 struct SongSearch {
@@ -139,7 +145,7 @@ Addition addSong(Archive &archive, const QStringList &patterns, const QString &s
     // other program writes them: the line this song takes stays its own.
     ArchiveChange change(archive);
     const ListBytes list(archive, archive.paths().fileList());
-    const SongSearch search = findSong(list.bytes, song);
+    const SongSearch search = findSong(list.bytes(), song);
     if (search.found)
         return {Refusal::Duplicate};
     // A list file cannot hold a line break: the song would become two songs
@@ -148,8 +154,8 @@ Addition addSong(Archive &archive, const QStringList &patterns, const QString &s
         return {Refusal::LineBreak};
 
     const ListBytes titles(archive, archive.paths().fileTitles());
-    const ListWithLine titlesFile(titles.bytes, search.lines, textcodec::encode(listfile::singleLine(title)));
-    const ListWithLine songsFile(list.bytes, search.lines, textcodec::encode(song));
+    const ListWithLine titlesFile(titles.bytes(), search.lines, textcodec::encode(listfile::singleLine(title)));
+    const ListWithLine songsFile(list.bytes(), search.lines, textcodec::encode(song));
     singlesongfiles::put(change, titlesFile.pieces(), songsFile.pieces(), true);
     change.commit();
     return {std::nullopt, int(search.lines + 1)};

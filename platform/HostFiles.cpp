@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -125,6 +126,21 @@ QString SystemHostFiles::linkTarget(const QString &hostPath) const
     const QString target = QFileInfo(hostPath).canonicalFilePath();
     // A dangling link: the name it points at, made whole.
     return target.isEmpty() ? QFileInfo(hostPath).symLinkTarget() : target;
+}
+
+QStringList SystemHostFiles::names(const QString &folder) const
+{
+    QStringList found;
+    DIR *dir = ::opendir(encoded(folder).constData());
+    if (!dir)
+        return found;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            found.append(QFile::decodeName(name));
+    }
+    ::closedir(dir);
+    return found;
 }
 
 std::optional<std::size_t> SystemHostFiles::read(const QString &hostPath, const Room &room) const

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstddef>
@@ -46,6 +47,9 @@ public:
     virtual std::size_t fileSize(const QString &hostPath) const = 0;
     // The path a chain of links ends at, or `hostPath` itself when it is no link.
     virtual QString linkTarget(const QString &hostPath) const = 0;
+    // The names of everything in a folder (files, folders, links), in no
+    // order; empty when it cannot be listed.
+    virtual QStringList names(const QString &folder) const = 0;
 
     // Reads a whole regular file where `room` says and gives how many bytes
     // it read; nothing when it is missing, cannot be read or is not a
@@ -81,6 +85,7 @@ public:
     bool exists(const QString &hostPath) const override;
     std::size_t fileSize(const QString &hostPath) const override;
     QString linkTarget(const QString &hostPath) const override;
+    QStringList names(const QString &folder) const override;
     std::optional<std::size_t> read(const QString &hostPath, const Room &room) const override;
     bool readBlocks(const QString &hostPath, char *buffer, std::size_t size, const Block &block) const override;
     bool write(const QString &hostPath, std::span<const QByteArrayView> pieces) override;

@@ -243,7 +243,7 @@ SnapshotIni ArchiveChange::config() const
 journal::Step &ArchiveChange::addPut(const QString &hostPath)
 {
     const QString target = archive_.files_.linkTarget(hostPath);
-    if (archive_.files_.exists(target) && !archive_.files_.isFile(target))
+    if (exists(target) && !archive_.files_.isFile(target))
         throwCannotCreate(hostPath);
     const auto same = std::find_if(steps_.begin(), steps_.end(), [&target](const journal::Step &step) {
         return step.kind == journal::Step::Kind::Put && step.path == target;
@@ -253,7 +253,8 @@ journal::Step &ArchiveChange::addPut(const QString &hostPath)
     journal::Step step;
     step.kind = journal::Step::Kind::Put;
     step.path = target;
-    step.existed = archive_.files_.exists(target);
+    step.existed = exists(target);
+    setPresent(target, true);
     steps_.push_back(std::move(step));
     return steps_.back();
 }
@@ -281,7 +282,7 @@ void ArchiveChange::putConfig(QByteArray bytes)
 {
     // Compared with what this change read, when it read it: the same bytes
     // need no write.
-    if (config_ && bytes == *config_ && archive_.files_.exists(paths().configFile())) {
+    if (config_ && bytes == *config_ && exists(paths().configFile())) {
         const QString target = archive_.files_.linkTarget(paths().configFile());
         std::erase_if(steps_, [&target](const journal::Step &step) {
             return step.kind == journal::Step::Kind::Put && step.path == target;
@@ -295,28 +296,52 @@ void ArchiveChange::putConfig(QByteArray bytes)
 
 void ArchiveChange::remove(const QString &hostPath)
 {
-    if (!archive_.files_.exists(hostPath))
+    if (!exists(hostPath))
         return;
     journal::Step step;
     step.kind = journal::Step::Kind::Remove;
     step.path = hostPath;
     steps_.push_back(std::move(step));
+    setPresent(hostPath, false);
 }
 
 void ArchiveChange::move(const QString &from, const QString &to)
 {
-    if (!archive_.files_.exists(from))
+    if (!exists(from))
         return;
+    if (exists(to))
+        throw FileError(QStringLiteral("Cannot rename file %1 to %2")
+                            .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
     journal::Step step;
     step.kind = journal::Step::Kind::Move;
     step.path = from;
     step.to = to;
     steps_.push_back(std::move(step));
+    setPresent(from, false);
+    setPresent(to, true);
 }
 
 bool ArchiveChange::exists(const QString &hostPath) const
 {
+    const auto planned = planned_.constFind(hostPath);
+    if (planned != planned_.cend())
+        return *planned;
+    const qsizetype slash = hostPath.lastIndexOf(QLatin1Char('/'));
+    const QString folder = hostPath.left(slash + 1);
+    auto listed = listed_.find(folder);
+    // A few questions are a look each; past them, one listing answers all.
+    if (listed == listed_.end() && ++asked_[folder] > 16) {
+        const QStringList names = archive_.files_.names(folder);
+        listed = listed_.insert(folder, QSet<QString>(names.cbegin(), names.cend()));
+    }
+    if (listed != listed_.end())
+        return listed->contains(hostPath.mid(slash + 1));
     return archive_.files_.exists(hostPath);
+}
+
+void ArchiveChange::setPresent(const QString &hostPath, bool present)
+{
+    planned_.insert(hostPath, present);
 }
 
 void editConfig(Archive &archive, const std::function<void(SnapshotIni &)> &edit)

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -141,7 +143,10 @@ public:
     void putConfig(QByteArray bytes);
     // A file that is not there is skipped.
     void remove(const QString &hostPath);
+    // Raises "Cannot rename file" when something is at `to` (once the steps
+    // before it are made): a move never replaces anything.
     void move(const QString &from, const QString &to);
+    // Whether something is at `hostPath` once the steps so far are made.
     bool exists(const QString &hostPath) const;
 
     // Makes every step; on failure raises FileError with the archive as before.
@@ -149,10 +154,16 @@ public:
 
 private:
     journal::Step &addPut(const QString &hostPath);
+    void setPresent(const QString &hostPath, bool present);
 
     Archive &archive_;
     ArchiveLock lock_;
     std::vector<journal::Step> steps_;
+    // What the steps so far change, and the folders looked at many times,
+    // listed once (a delete that renumbers asks about thousands of files).
+    mutable QHash<QString, bool> planned_;
+    mutable QHash<QString, QSet<QString>> listed_;
+    mutable QHash<QString, int> asked_;
     mutable std::optional<QByteArray> config_; // config.ini as read under the lock
     std::optional<QByteArray> changedConfig_;  // as this change puts it
 };

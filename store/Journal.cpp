@@ -108,7 +108,8 @@ std::optional<QString> make(IHostFiles &files, const Step &step)
             return cannotRename(step.path, asideName(step.path));
         return std::nullopt;
     case Step::Kind::Move:
-        if (!files.rename(step.path, step.to))
+        // Nothing is at `to`: the change was planned under the lock.
+        if (!files.replace(step.path, step.to))
             return cannotRename(step.path, step.to);
         return std::nullopt;
     }

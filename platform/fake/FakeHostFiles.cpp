@@ -62,6 +62,7 @@ bool FakeHostFiles::rename(const QString &from, const QString &to)
 
 bool FakeHostFiles::replace(const QString &from, const QString &to)
 {
+    renames.append({from, to});
     return step() && !failRenameFrom.contains(from) && system_.replace(from, to);
 }
 

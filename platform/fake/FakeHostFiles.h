@@ -22,7 +22,8 @@ struct SimulatedCrash {};
 //   SimulatedCrash is thrown, and from then on nothing changes any more and
 //   every lock is let go, as the operating system does for a dead process.
 // A rename whose source is in `failRenameFrom`, or a removal of a path in
-// `failRemove`, fails too. Every rename asked is recorded, failed or not.
+// `failRemove`, fails too. Every rename asked (replacing or not) is
+// recorded, failed or not.
 class FakeHostFiles : public IHostFiles {
 public:
     FakeHostFiles();
@@ -42,6 +43,7 @@ public:
     bool exists(const QString &hostPath) const override { return system_.exists(hostPath); }
     std::size_t fileSize(const QString &hostPath) const override { return system_.fileSize(hostPath); }
     QString linkTarget(const QString &hostPath) const override { return system_.linkTarget(hostPath); }
+    QStringList names(const QString &folder) const override { return system_.names(folder); }
     std::optional<std::size_t> read(const QString &hostPath, const Room &room) const override
     {
         return system_.read(hostPath, room);
