@@ -1,6 +1,7 @@
 // verlindo-cli: the program without windows. Every command that reads or
 // changes the archive has a subcommand calling the same logic as its window.
 
+#include "about/Version.h"
 #include "store/FileError.h"
 #include "tools/cli/Commands.h"
 
@@ -13,32 +14,137 @@ namespace {
 
 struct Command {
     const char *name;
-    const char *usage;
+    const char *summary; // its line in the overview
+    const char *usage;   // one form a line, after "verlindo-cli "
+    const char *about;   // what "help COMMAND" says after the usage
     int (*run)(cli::Arguments);
 };
 
 const Command kCommands[] = {
-    {"search", "search [--all] CARTELLA_ARCHIVIO TESTO", cli::searchCommand},
-    {"import", "import playlist CARTELLA_ARCHIVIO FILE [TITOLO]\n"
-               "     verlindo-cli import cd CARTELLA_ARCHIVIO DRIVE TITOLO [--exclude]\n"
-               "     verlindo-cli import folder CARTELLA_ARCHIVIO CARTELLA TITOLO [--recurse] [--exclude] [--auto]",
+    {"search", "cerca le canzoni il cui percorso contiene un testo",
+     "search [--all] CARTELLA_ARCHIVIO TESTO",
+     "Carica l'archivio come la finestra principale, cartella ad analisi automatica\n"
+     "compresa, e stampa ogni canzone trovata come Tipo, Titolo e Percorso separati\n"
+     "da TAB, poi la riga del risultato. Senza --all cerca tra le canzoni che\n"
+     "contano nelle statistiche, con --all tra tutte.\n",
+     cli::searchCommand},
+    {"import", "importa una playlist, un CD dati o una cartella",
+     "import playlist CARTELLA_ARCHIVIO FILE [TITOLO]\n"
+     "import cd CARTELLA_ARCHIVIO DRIVE TITOLO [--exclude]\n"
+     "import folder CARTELLA_ARCHIVIO CARTELLA TITOLO [--recurse] [--exclude] [--auto]",
+     "Importa come i primi tre pulsanti della finestra principale e stampa la chiave\n"
+     "della nuova collezione (pl4, cd12). DRIVE è la lettera del lettore CD: d o d:.\n"
+     "--exclude lascia la collezione fuori dalle statistiche, --recurse comprende le\n"
+     "sottocartelle, --auto fa della cartella quella ad analisi automatica e stampa\n"
+     "[cartella] e la cartella.\n",
      cli::importCommand},
-    {"check-update", "check-update [--server URL]", cli::checkUpdateCommand},
-    {"add", "add CARTELLA_ARCHIVIO CANZONE TITOLO", cli::addCommand},
-    {"stats", "stats CARTELLA_ARCHIVIO", cli::statsCommand},
-    {"list", "list CARTELLA_ARCHIVIO", cli::listCommand},
-    {"delete", "delete CARTELLA_ARCHIVIO Playlist|CD|[cartella] NUMERO", cli::deleteCommand},
-    {"retitle", "retitle CARTELLA_ARCHIVIO Playlist|CD|[cartella] NUMERO TITOLO [--include|--exclude]",
+    {"add", "aggiunge una singola canzone con il suo titolo",
+     "add CARTELLA_ARCHIVIO CANZONE TITOLO",
+     "Come \"Aggiungi singole canzoni ...\": CANZONE è il percorso nella forma\n"
+     "dell'archivio (C:\\Musica\\brano.mp3); CANZONE e TITOLO hanno al massimo 255\n"
+     "caratteri, come nella finestra. Stampa filelist e il numero di riga della\n"
+     "nuova canzone.\n",
+     cli::addCommand},
+    {"list", "elenca le collezioni importate",
+     "list CARTELLA_ARCHIVIO",
+     "Stampa ciò che mostra \"Elenco playlist importate ...\": una riga row per\n"
+     "collezione con le sue cinque celle, poi i totali lcd, lpl, lfl, laut e ltot.\n",
+     cli::listCommand},
+    {"delete", "elimina una collezione",
+     "delete CARTELLA_ARCHIVIO Playlist|CD NUMERO\n"
+     "delete CARTELLA_ARCHIVIO '[cartella]' '#'",
+     "Come \"Elimina ...\" nell'elenco delle playlist importate: le collezioni con un\n"
+     "numero più alto scendono di uno. NUMERO è il numero che l'elenco mostra, solo\n"
+     "cifre; la cartella ad analisi automatica ha il numero #. Stampa il messaggio\n"
+     "della finestra.\n",
+     cli::deleteCommand},
+    {"retitle", "cambia il titolo di una collezione",
+     "retitle CARTELLA_ARCHIVIO Playlist|CD NUMERO TITOLO --include|--exclude\n"
+     "retitle CARTELLA_ARCHIVIO '[cartella]' '#' TITOLO",
+     "Come \"Modifca ...\" nell'elenco delle playlist importate. Una playlist o un CD\n"
+     "vuole --include (conta nelle statistiche) o --exclude (ne resta fuori); la\n"
+     "cartella ad analisi automatica conta sempre e non ne vuole nessuno. Stampa\n"
+     "\"Titolo modificato.\".\n",
      cli::retitleCommand},
+    {"stats", "stampa le statistiche dell'archivio",
+     "stats CARTELLA_ARCHIVIO",
+     "Stampa ciò che mostra \"Statistiche avanzate ...\": le etichette, le collezioni\n"
+     "escluse dalle statistiche, le canzoni per estensione e le fette di ogni\n"
+     "grafico.\n",
+     cli::statsCommand},
+    {"check-update", "controlla se c'è una versione più recente",
+     "check-update [--server URL]",
+     "Come \"Controlla ...\" nella finestra delle informazioni: stampa l'esito e,\n"
+     "quando c'è una versione più recente, l'indirizzo della pagina da cui\n"
+     "scaricarla. Non apre nulla.\n",
+     cli::checkUpdateCommand},
 };
 
-int usage(const Command *only = nullptr)
+const Command *findCommand(const QString &name)
 {
     for (const Command &command : kCommands) {
-        if (!only || only == &command)
-            std::fprintf(stderr, "Uso: verlindo-cli %s\n", command.usage);
+        if (name == QLatin1String(command.name))
+            return &command;
     }
+    return nullptr;
+}
+
+void overviewLine(std::FILE *to, const char *name, const char *summary)
+{
+    std::fprintf(to, "  %-13s %s\n", name, summary);
+}
+
+// The overview: the usage line and one line per command.
+int overview(std::FILE *to, int status)
+{
+    std::fputs("Uso: verlindo-cli COMANDO ARGOMENTI...\n", to);
+    for (const Command &command : kCommands)
+        overviewLine(to, command.name, command.summary);
+    overviewLine(to, "help", "spiega un comando: verlindo-cli help COMANDO");
+    overviewLine(to, "--version", "stampa la versione del programma");
+    return status;
+}
+
+int unknownCommand(const QString &name)
+{
+    std::fprintf(stderr, "Comando sconosciuto: \"%s\".\n", name.toLocal8Bit().constData());
+    return overview(stderr, 2);
+}
+
+void printUsage(std::FILE *to, const Command &command)
+{
+    const char *prefix = "Uso:";
+    for (const QByteArray &form : QByteArray(command.usage).split('\n')) {
+        std::fprintf(to, "%s verlindo-cli %s\n", prefix, form.constData());
+        prefix = "    ";
+    }
+}
+
+int usage(const Command &command)
+{
+    printUsage(stderr, command);
     return 2;
+}
+
+// "help" alone is the overview; "help COMMAND" that command's usage and what it does.
+int help(const QStringList &args)
+{
+    if (args.isEmpty())
+        return overview(stdout, 0);
+    if (args.size() > 1)
+        return overview(stderr, 2);
+    const Command *command = findCommand(args[0]);
+    if (!command)
+        return unknownCommand(args[0]);
+    printUsage(stdout, *command);
+    std::fprintf(stdout, "\n%s", command->about);
+    return 0;
+}
+
+int version()
+{
+    std::fprintf(stdout, "verlindo-cli %s\n", Version::program().text().toUtf8().constData());
+    return 0;
 }
 
 void printError(const QString &message)
@@ -72,21 +178,23 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
     if (args.isEmpty())
-        return usage();
+        return overview(stderr, 2);
     const QString name = args.takeFirst();
-    const Command *command = nullptr;
-    for (const Command &c : kCommands) {
-        if (name == QLatin1String(c.name))
-            command = &c;
-    }
+    if (name == QLatin1String("help"))
+        return help(args);
+    if (name == QLatin1String("--help") || name == QLatin1String("-h"))
+        return args.isEmpty() ? overview(stdout, 0) : overview(stderr, 2);
+    if (name == QLatin1String("--version"))
+        return args.isEmpty() ? version() : overview(stderr, 2);
+    const Command *command = findCommand(name);
     if (!command)
-        return usage();
+        return unknownCommand(name);
     int status = 0;
     try {
         status = command->run(cli::Arguments(args));
     } catch (const cli::UsageError &) {
         cli::flush();
-        return usage(command);
+        return usage(*command);
     } catch (const cli::NoArchive &e) {
         cli::flush();
         printError(e.folder + QStringLiteral(": nessun archivio Verlindo qui (manca config.ini)"));

@@ -49,6 +49,13 @@ struct RefusedCase {
     QByteArray message;
 };
 
+// The refusal of a 256-character song or title.
+QByteArray tooLong(const char *what)
+{
+    return what + QByteArray(" ha 256 caratteri: la finestra \"Aggiungi singole canzoni\" ne accetta al massimo 255. "
+                             "Nulla \xC3\xA8 stato aggiunto.");
+}
+
 class AddRefused : public AddCommand, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(AddRefused, PrintsTheMessageAndWritesNothing)
@@ -72,7 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{QStringLiteral("doppio.mp3"), QStringLiteral("x"),
                     "Canzone gi\xC3\xA0 presente nell'archivio. Selezionane o scrivine un'altra."},
         RefusedCase{QStringLiteral("a\ncapo.mp3"), QStringLiteral("x"),
-                    "Il nome del file contiene un ritorno a capo. Scrivilo su una sola riga."}));
+                    "Il nome del file contiene un ritorno a capo. Scrivilo su una sola riga."},
+        // Longer than the dialog's boxes take, counted as they count: UTF-16 units.
+        RefusedCase{QString(252, u'a') + QStringLiteral(".mp3"), QStringLiteral("x"), tooLong("La canzone")},
+        RefusedCase{QStringLiteral("\U0001D11E").repeated(126) + QStringLiteral(".mp3"), QStringLiteral("x"),
+                    tooLong("La canzone")},
+        RefusedCase{QStringLiteral("brano.mp3"), QString(256, u'T'), tooLong("Il titolo")}));
+
+TEST_F(AddCommand, TakesASongAndATitleAsLongAsTheDialogTakes)
+{
+    const QString song = QString(251, u'a') + QStringLiteral(".mp3");
+    const CliRun run = add({arch.root(), song, QString(255, u'T')});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(arch.data(QStringLiteral("filelist.dat")), song.toUtf8() + "\r\n");
+}
 
 TEST_F(AddCommand, AListFileThatCannotBeWrittenFailsAndLeavesTheArchive)
 {

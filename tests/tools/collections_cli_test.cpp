@@ -145,7 +145,18 @@ TEST_F(CollectionsCli, WhatIsRefusedChangesNothing)
     };
     const Case cases[] = {
         {{"delete", "Playlist", "3"}, 1},
-        {{"delete", "CD", "zero"}, 1},
+        {{"delete", "CD", "0"}, 1},
+        {{"delete", "CD", "99999999999"}, 1},
+        // NUMBER is decimal digits as the list shows them; "#" the folder's alone.
+        {{"delete", "CD", "zero"}, 2},
+        {{"delete", "CD", " 1"}, 2},
+        {{"delete", "CD", "1 "}, 2},
+        {{"delete", "CD", "+1"}, 2},
+        {{"delete", "CD", "01"}, 2},
+        {{"delete", "CD", ""}, 2},
+        {{"delete", "CD", "#"}, 2},
+        {{"delete", "[cartella]", "1"}, 2},
+        {{"retitle", "Playlist", "+2", "Titolo", "--include"}, 2},
         {{"retitle", "CD", "5", "Titolo", "--include"}, 1},
         {{"retitle", "CD", "1", "", "--include"}, 1},
         {{"retitle", "CD", "1", "Titolo"}, 2},

@@ -193,6 +193,10 @@ TEST_F(DesktopEntryTest, UninstallingLeavesTheArchive)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x\r\n");
     }
+    // verlindo-cli's bash completion, as tools/run.sh installs it.
+    const QString completion = data + QStringLiteral("/bash-completion/completions/verlindo-cli");
+    QDir().mkpath(QFileInfo(completion).path());
+    ASSERT_TRUE(QFile::copy(sourceRoot() + QStringLiteral("/tools/completion/verlindo-cli.bash"), completion));
 
     const Ran removed = run(QStringLiteral("bash"), {sourceRoot() + QStringLiteral("/tools/uninstall.sh"), folder}, env);
     ASSERT_EQ(removed.exitCode, 0) << removed.out.toStdString();
@@ -200,6 +204,7 @@ TEST_F(DesktopEntryTest, UninstallingLeavesTheArchive)
     const QString icons = data + QStringLiteral("/icons/hicolor/");
     EXPECT_FALSE(QFileInfo::exists(icons + QStringLiteral("scalable/apps/verlindo.svg")));
     EXPECT_FALSE(QFileInfo::exists(icons + QStringLiteral("48x48/apps/verlindo.png")));
+    EXPECT_FALSE(QFileInfo::exists(completion));
     QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     left.sort();
     EXPECT_EQ(left, (QStringList{QStringLiteral("config.ini"), QStringLiteral("data")}));

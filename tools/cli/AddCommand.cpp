@@ -11,10 +11,30 @@
 
 namespace cli {
 
+namespace {
+
+// The most characters (UTF-16 code units, as a QLineEdit counts them) the
+// dialog's song and title boxes take: it can never send a longer one.
+constexpr qsizetype kMaxFieldLength = 255;
+
+void refuseIfTooLong(const QString &text, const char *what)
+{
+    if (text.size() > kMaxFieldLength)
+        throw CommandFailed(QStringLiteral("%1 ha %2 caratteri: la finestra \"Aggiungi singole canzoni\" ne accetta al "
+                                           "massimo %3. Nulla è stato aggiunto.")
+                                .arg(QString::fromUtf8(what))
+                                .arg(text.size())
+                                .arg(kMaxFieldLength));
+}
+
+} // namespace
+
 int addCommand(Arguments args)
 {
     const QStringList rest = args.positional(3, 3);
     Archive &archive = openArchive(rest[0]);
+    refuseIfTooLong(rest[1], "La canzone");
+    refuseIfTooLong(rest[2], "Il titolo");
     const singlesongs::Addition added = singlesongs::addSong(archive, readPatterns(archive), rest[1], rest[2]);
     if (added.refusal)
         throw CommandFailed(singlesongs::refusalMessage(*added.refusal));

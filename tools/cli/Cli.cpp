@@ -21,6 +21,64 @@ std::string &buffer()
     return out;
 }
 
+// The bytes a field may not hold as themselves: the C0 controls and DEL. A
+// byte of a UTF-8 sequence of more than one byte is never one of them.
+bool isControl(unsigned char c)
+{
+    return (c < 0x20) | (c == 0x7f);
+}
+
+bool holdsControl(QByteArrayView field)
+{
+    // Without an early exit or a branch the loop compiles to vector code, a
+    // scan as fast as memchr's; fields are short.
+    unsigned char found = 0;
+    for (const char c : field)
+        found |= isControl(static_cast<unsigned char>(c));
+    return found != 0;
+}
+
+void appendEscaped(std::string &out, QByteArrayView field)
+{
+    if (!holdsControl(field)) {
+        out.append(field.data(), std::size_t(field.size()));
+        return;
+    }
+    for (const char c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!isControl(byte)) {
+            out += c;
+            continue;
+        }
+        switch (byte) {
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case 0x1b: out += "\\e"; break;
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        }
+        }
+    }
+}
+
+void appendField(std::string &out, QByteArrayView field, bool first)
+{
+    if (!first)
+        out += '\t';
+    appendEscaped(out, field);
+}
+
+void endRecord(std::string &out)
+{
+    out += '\n';
+    if (out.size() > (1 << 20))
+        flush();
+}
+
 } // namespace
 
 Archive &openArchive(const QString &folder)
@@ -51,24 +109,25 @@ IFileSystem &fileSystem()
     return fs;
 }
 
-void printBytes(const char *data, std::size_t size)
+void printRecord(std::initializer_list<QByteArrayView> fields)
 {
     std::string &out = buffer();
-    out.append(data, size);
-    if (out.size() > (1 << 20))
-        flush();
-}
-
-void print(const QString &line)
-{
-    const QByteArray utf8 = line.toUtf8();
-    printBytes(utf8.constData(), std::size_t(utf8.size()));
-    printBytes("\n", 1);
+    for (const QByteArrayView &field : fields)
+        appendField(out, field, &field == fields.begin());
+    endRecord(out);
 }
 
 void printFields(const QStringList &fields)
 {
-    print(fields.join(QLatin1Char('\t')));
+    std::string &out = buffer();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        appendField(out, fields[i].toUtf8(), i == 0);
+    endRecord(out);
+}
+
+void print(const QString &line)
+{
+    printRecord({line.toUtf8()});
 }
 
 void flush()

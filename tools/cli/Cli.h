@@ -2,15 +2,18 @@
 
 // What the commands of verlindo-cli share. Each command is a thin caller of
 // the logic its window calls: it prints what the window would show (UTF-8, one
-// record a line, TAB between fields) and exits 0 on success, 1 when the
-// command failed (message on standard error, nothing half-written), 2 for
-// wrong arguments or a folder with no archive.
+// record a line, TAB between fields, each field escaped so that it holds no
+// control character) and exits 0 on success, 1 when the command failed
+// (message on standard error, nothing half-written), 2 for wrong arguments or
+// a folder with no archive.
 
 #include "store/Archive.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 
@@ -58,10 +61,16 @@ const IDriveTable &drives();
 const PathMapping &mapping();
 IFileSystem &fileSystem();
 
-// Standard output, gathered and written in large blocks, as UTF-8 with LF line ends.
+// Standard output, gathered and written in large blocks, as UTF-8 with LF line
+// ends and a TAB between fields. A field never holds a control character as
+// itself: TAB, CR, LF and ESC are written "\t", "\r", "\n" and "\e", the other
+// C0 controls and DEL "\xHH" (two lowercase hex digits); every other
+// character, a backslash too, stays as it is, so the archive's Windows paths
+// read as they are stored.
 void print(const QString &line);
 void printFields(const QStringList &fields);
-void printBytes(const char *data, std::size_t size);
+// The same for fields that are UTF-8 bytes already (the catalogue's paths).
+void printRecord(std::initializer_list<QByteArrayView> fields);
 void flush();
 
 // The arguments left after the command's name; options taken out by name.

@@ -3,6 +3,8 @@
 #include "store/CollectionKind.h"
 #include "tools/cli/Cli.h"
 
+#include <algorithm>
+
 namespace cli {
 
 bool autoScanOn(const Archive &archive)
@@ -10,10 +12,25 @@ bool autoScanOn(const Archive &archive)
     return collections::readAutoScan(archive);
 }
 
+namespace {
+
+// A number as the list's "N." column shows it: decimal digits with no sign, no
+// blank and no leading zero.
+bool isListNumber(const QString &text)
+{
+    if (text.isEmpty() || (text.size() > 1 && text[0] == u'0'))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
 collections::RememberedRow rememberedRow(const QString &kind, const QString &number)
 {
     const std::optional<CollectionKind> known = kindFromWord(kind);
     if (!known || *known == CollectionKind::File)
+        throw UsageError();
+    if (*known == CollectionKind::Folder ? number != QLatin1String("#") : !isListNumber(number))
         throw UsageError();
     return collections::RememberedRow{number, kind, QString(), QString()};
 }

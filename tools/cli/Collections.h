@@ -15,7 +15,8 @@ bool autoScanOn(const Archive &archive);
 
 // The row that KIND and NUMBER name, as if it had been selected in the
 // collections window. Throws UsageError for a KIND other than "Playlist",
-// "CD" or "[cartella]".
+// "CD" or "[cartella]", and for a NUMBER other than decimal digits ("3";
+// no sign, blank or leading zero) or, for "[cartella]", "#".
 collections::RememberedRow rememberedRow(const QString &kind, const QString &number);
 
 // The message for a row that names no collection of the archive.

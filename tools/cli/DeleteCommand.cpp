@@ -1,6 +1,6 @@
-// verlindo-cli delete ARCHIVE_DIR KIND NUMBER
+// verlindo-cli delete ARCHIVE_DIR Playlist|CD NUMBER
+// verlindo-cli delete ARCHIVE_DIR [cartella] #
 //
-// KIND is "Playlist", "CD" or "[cartella]" (NUMBER "#" for the folder).
 // Deletes as "Elimina ..." answered Yes does, and prints its message. It
 // reads only the settings and what the delete moves.
 

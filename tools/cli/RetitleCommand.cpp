@@ -1,4 +1,5 @@
-// verlindo-cli retitle ARCHIVE_DIR KIND NUMBER TITLE [--include|--exclude]
+// verlindo-cli retitle ARCHIVE_DIR Playlist|CD NUMBER TITLE --include|--exclude
+// verlindo-cli retitle ARCHIVE_DIR [cartella] # TITLE
 //
 // As "Modifca ..." with TITLE typed in the title prompt and the statistics
 // question answered Yes (--include) or No (--exclude); one of the two is

@@ -18,14 +18,8 @@ int searchCommand(Arguments args)
     const Catalogue &catalogue = *loaded.catalogue;
 
     const std::vector<std::uint32_t> found = text.isEmpty() ? std::vector<std::uint32_t>() : catalogue.search(text, all);
-    for (const std::uint32_t song : found) {
-        const QByteArray head = (kindWord(catalogue.kind(song)) + QLatin1Char('\t') + catalogue.title(song)
-                                 + QLatin1Char('\t')).toUtf8();
-        printBytes(head.constData(), std::size_t(head.size()));
-        const std::string_view path = catalogue.pathBytes(song);
-        printBytes(path.data(), path.size());
-        printBytes("\n", 1);
-    }
+    for (const std::uint32_t song : found)
+        printRecord({kindWord(catalogue.kind(song)).toUtf8(), catalogue.title(song).toUtf8(), catalogue.pathBytes(song)});
     print(text.isEmpty() ? QStringLiteral("Seleziona un criterio di ricerca valido.")
                          : searchSummary(found.size(), catalogue.count(all)));
     return 0;

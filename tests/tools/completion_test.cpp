@@ -1,0 +1,95 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString completionScript()
+{
+    const QDir source(qEnvironmentVariable("VERLINDO_TEST_DATA") + QStringLiteral("/../.."));
+    return source.absoluteFilePath(QStringLiteral("tools/completion/verlindo-cli.bash"));
+}
+
+// What bash completes for the words typed, the last one being the word under
+// the cursor, in a folder with an archive folder, a folder of playlists and a
+// playlist file; sorted, since folders come in no fixed order.
+class Completion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        if (bash.isEmpty())
+            GTEST_SKIP() << "bash is not on PATH";
+        QDir(temp.path()).mkpath(QStringLiteral("archivio/data"));
+        QDir(temp.path()).mkpath(QStringLiteral("liste"));
+        for (const char *name : {"lista.m3u", "arpa.txt"}) {
+            QFile file(temp.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    QStringList complete(const QStringList &words) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(temp.path());
+        process.start(bash, QStringList{QStringLiteral("-c"),
+                                        QStringLiteral("source \"$0\" && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) "
+                                                       "&& _verlindo_cli && printf '%s\\n' \"${COMPREPLY[@]}\""),
+                                        completionScript(), QStringLiteral("verlindo-cli")}
+                                + words);
+        process.waitForFinished(30000);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        QStringList found = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        found.sort();
+        return found;
+    }
+
+    QString bash;
+    QTemporaryDir temp;
+};
+
+TEST_F(Completion, CommandsKindsFlagsAndPaths)
+{
+    struct Case {
+        QStringList words;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{""}, {"add", "check-update", "delete", "help", "import", "list", "retitle", "search", "stats"}},
+        {{"s"}, {"search", "stats"}},
+        {{"--"}, {"--help", "--version"}},
+        {{"help", "re"}, {"retitle"}},
+        {{"search", "-"}, {"--all"}},
+        {{"search", "--all", "ar"}, {"archivio"}},
+        {{"import", ""}, {"cd", "folder", "playlist"}},
+        {{"import", "playlist", "archivio", "l"}, {"lista.m3u", "liste"}},
+        {{"import", "folder", "archivio", "l"}, {"liste"}},
+        {{"import", "cd", "archivio", "d", "Disco", "-"}, {"--exclude"}},
+        {{"import", "folder", "archivio", "liste", "T", "--recurse", "-"}, {"--auto", "--exclude"}},
+        {{"delete", "archivio", ""}, {"CD", "Playlist", "\\[cartella\\]"}},
+        {{"delete", "archivio", "'[c"}, {"[cartella]"}},
+        {{"delete", "archivio", "\\[cartella\\]", ""}, {"\\#"}},
+        {{"delete", "archivio", "CD", ""}, {}},
+        {{"retitle", "archivio", "CD", "1", "Titolo", "--"}, {"--exclude", "--include"}},
+        {{"retitle", "archivio", "'[cartella]'", "#", "Titolo", "--"}, {}},
+        {{"check-update", "-"}, {"--server"}},
+        {{"check-update", "--server", ""}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(complete(c.words), c.expected) << c.words.join(u' ').toStdString();
+}
+
+TEST_F(Completion, IsRegisteredForTheProgram)
+{
+    QProcess process;
+    process.start(bash, {QStringLiteral("-c"), QStringLiteral("source \"$0\" && complete -p verlindo-cli"),
+                         completionScript()});
+    process.waitForFinished(30000);
+    EXPECT_EQ(process.readAllStandardOutput(), "complete -F _verlindo_cli verlindo-cli\n");
+}
+
+} // namespace
