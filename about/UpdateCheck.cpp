@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace updatecheck {
 
 namespace {
@@ -20,6 +22,21 @@ std::optional<int> decimal(QStringView text)
     bool ok = false;
     const int value = text.toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// A control character (C0, DEL, C1) or a mark that reorders the text around
+// it (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069): no address holds
+// one, and a mark would show an address other than the one opened.
+bool isForbiddenInAddress(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e)
+        || (u >= 0x2066 && u <= 0x2069);
+}
+
+bool holdsForbiddenCharacter(QStringView address)
+{
+    return std::any_of(address.begin(), address.end(), isForbiddenInAddress);
 }
 
 QString decode(const QByteArray &body)
@@ -87,7 +104,7 @@ std::optional<Offer> parseOffer(const QByteArray &body)
     while (end > bar + 1 && (text[end - 1] == u'\r' || text[end - 1] == u'\n'))
         --end;
     const QString address = text.sliced(bar + 1, end - bar - 1);
-    if (!major || !minor || address.isEmpty())
+    if (!major || !minor || address.isEmpty() || holdsForbiddenCharacter(address))
         return std::nullopt;
     return Offer{Version{*major, *minor}, address};
 }
@@ -95,13 +112,8 @@ std::optional<Offer> parseOffer(const QByteArray &body)
 bool isWebPage(const QString &address)
 {
     // Read as a browser reads a typed address ("|" or a blank in a path is
-    // taken and escaped), but a control character (a NUL, a line end) is no
-    // part of any address.
-    for (const QChar c : address) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    }
-    return isHttpAddress(QUrl(address));
+    // taken), but never with a control character or a reordering mark.
+    return !holdsForbiddenCharacter(address) && isHttpAddress(QUrl(address));
 }
 
 Outcome outcome(const HttpResult &result, Version own)

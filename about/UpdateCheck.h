@@ -44,11 +44,14 @@ struct Offer {
 // ".", minor every one after it up to the first "|", the address every one
 // after that "|" (further "." and "|" included) less the line ends that close
 // the text. Nothing when the text has another form: no "." or "|", a number
-// that is not decimal digits or does not fit an int, an empty address.
+// that is not decimal digits or does not fit an int, an empty address, or an
+// address holding a control character (U+0000 to U+001F, U+007F to U+009F)
+// or a bidirectional formatting mark (U+200E, U+200F, U+202A to U+202E,
+// U+2066 to U+2069) as it stands in the decoded text.
 std::optional<Offer> parseOffer(const QByteArray &body);
 
 // Whether the text may be handed to the shell as a web page: an http or https
-// URL with a host, without control characters.
+// URL with a host, without control characters or bidirectional formatting marks.
 bool isWebPage(const QString &address);
 
 // How a check ended: the status text and the address to open (empty: none).

@@ -15,16 +15,16 @@ QString applicationTitle()
     return name.isEmpty() ? QStringLiteral("Verlindo") : name;
 }
 
-// "Playlist Winamp 2.xx (*.m3u)" stays as it is; a caption that does not
-// name its pattern gets it in brackets, the form the file dialog reads.
+// The caption as the dialog shows it ("File *.mp3", "Playlist Winamp 2.xx
+// (*.m3u)"), followed by its patterns in brackets, the part the dialog
+// filters by and, with HideNameFilterDetails, leaves out of sight. A filter
+// without a caption shows its patterns.
 QString nameFilter(const FileFilter &filter)
 {
     QString patterns = filter.pattern;
     patterns.replace(u';', u' ');
     const QString bracketed = QStringLiteral("(%1)").arg(patterns);
-    if (filter.caption.endsWith(bracketed))
-        return filter.caption;
-    return filter.caption.isEmpty() ? bracketed : filter.caption + u' ' + bracketed;
+    return (filter.caption.isEmpty() ? bracketed : filter.caption) + u' ' + bracketed;
 }
 
 // "*.m3u", ".m3u" and "m3u" all mean the suffix "m3u".
@@ -79,6 +79,7 @@ std::optional<QString> QtDialogs::openFile(const QList<FileFilter> &filters, con
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // any typed name is taken, as it stands
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     QStringList nameFilters;
     for (const FileFilter &filter : filters)
         nameFilters.append(nameFilter(filter));

@@ -7,13 +7,17 @@
 #include <QDir>
 #include <QProcess>
 
-QtShell::QtShell(const PathMapping &paths)
+QtShell::QtShell(const PathMapping &paths, QString opener)
     : paths_(paths)
+    , opener_(std::move(opener))
 {
 }
 
 void QtShell::shellOpen(const QString &target)
 {
+    const std::optional<ProgramCommand> web = webAddressCommand(target, opener_);
+    if (web && QProcess::startDetached(web->program, web->arguments))
+        return;
     const QUrl url = shellTargetUrl(paths_, target);
     if (!url.isEmpty())
         QDesktopServices::openUrl(url);

@@ -5,7 +5,8 @@
 // Asks the system to open a file, a folder or a web address with its
 // associated program. An archive path ("C:\Musica\a.mp3") is mapped to the host;
 // a bare relative name ("aiuto.htm") is looked for in the current working
-// folder; "http://" and "https://" addresses open in the browser. Reports nothing.
+// folder; "http://" and "https://" addresses open in the browser exactly as
+// written (a "|" stays "|"). Reports nothing.
 class IShell {
 public:
     virtual ~IShell() = default;

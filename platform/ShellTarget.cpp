@@ -1,9 +1,11 @@
 #include "platform/ShellTarget.h"
 
+#include "platform/Http.h"
 #include "platform/PathMapping.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -47,4 +49,14 @@ QUrl shellTargetUrl(const PathMapping &paths, const QString &target)
     if (target.isEmpty())
         return {};
     return fileUrl(paths, target);
+}
+
+std::optional<ProgramCommand> webAddressCommand(const QString &target, const QString &opener)
+{
+    if (!isHttpAddress(QUrl(target)))
+        return std::nullopt;
+    const QString program = QStandardPaths::findExecutable(opener);
+    if (program.isEmpty())
+        return std::nullopt;
+    return ProgramCommand{program, {target}};
 }

@@ -40,9 +40,13 @@ std::pair<QRect, int> Anchors::placeOf(const QWidget *control) const
 
 bool Anchors::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
+    // A control's new text asks its parent to lay out again (LayoutRequest);
+    // a text set while the parent was hidden shows with it (Show).
+    const bool resized = event->type() == QEvent::Resize;
+    const bool hintsMayChange = event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show;
+    if (resized || hintsMayChange) {
         for (const Placed &p : placed_) {
-            if (p.control->parentWidget() == watched)
+            if (p.control->parentWidget() == watched && (resized || (p.edges & FitsHint)))
                 apply(p);
         }
     }
@@ -69,5 +73,7 @@ void Anchors::apply(const Placed &p) const
         else
             r.moveTop(r.top() + dy);
     }
+    if (p.edges & FitsHint)
+        r.setWidth(p.control->sizeHint().width());
     p.control->setGeometry(r);
 }

@@ -10,10 +10,13 @@
 
 // Places controls at fixed coordinates and keeps them at their edges when
 // their parent is resized: a control anchored left and right widens, one
-// anchored right only moves, and likewise for top and bottom.
+// anchored right only moves, and likewise for top and bottom. A control
+// placed with FitsHint is as wide as its size hint (a label as its text),
+// fitted again whenever the hint may have changed: a new text while its
+// parent is shown, and each time the parent shows.
 class Anchors : public QObject {
 public:
-    enum Edge { Left = 1, Top = 2, Right = 4, Bottom = 8, TopLeft = Left | Top };
+    enum Edge { Left = 1, Top = 2, Right = 4, Bottom = 8, TopLeft = Left | Top, FitsHint = 16 };
 
     explicit Anchors(QObject *owner);
 

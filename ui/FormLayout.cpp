@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTextDocument>
 #include <qdrawutil.h>
 #include <QTableView>
 #include <QToolButton>
@@ -37,6 +39,48 @@ protected:
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter.drawText(caption, Qt::AlignCenter, title());
     }
+};
+
+// A label as wide as its text, at most `room` wide when a room is given: a
+// longer text is then drawn with its letters closer, whole, where it would
+// otherwise be cut or run under the control beside it.
+class FittedLabel : public QLabel {
+public:
+    FittedLabel(const QString &text, QWidget *parent, int room)
+        : QLabel(text, parent)
+        , room_(room)
+    {
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QLabel::sizeHint();
+        if (room_ > 0)
+            hint.setWidth(std::min(hint.width(), room_));
+        return hint;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QRect area = contentsRect();
+        const qreal needed = QFontMetricsF(font()).size(0, text()).width(); // its widest line
+        const bool plain = textFormat() == Qt::PlainText
+            || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+        if (needed <= area.width() || !plain) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        // A column to spare, so that the last letter's edge is not cut either.
+        QFont closer = font();
+        closer.setLetterSpacing(QFont::PercentageSpacing, 100.0 * (area.width() - 1) / needed);
+        QPainter painter(this);
+        painter.setFont(closer);
+        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), text(), foregroundRole());
+    }
+
+private:
+    int room_;
 };
 
 QFont designFont()
@@ -114,10 +158,10 @@ QToolButton *FormLayout::flat(QWidget *parent, const char *name, const QString &
     return b;
 }
 
-QLabel *FormLayout::label(QWidget *parent, const char *name, const QString &caption, QPoint at, int edges, int width)
+QLabel *FormLayout::label(QWidget *parent, const char *name, const QString &caption, QPoint at, int edges, int room)
 {
-    auto *l = new QLabel(caption, parent);
-    placeFitted(l, name, at, edges, width);
+    auto *l = new FittedLabel(caption, parent, room);
+    placeFitted(l, name, at, edges | Anchors::FitsHint, 0);
     return l;
 }
 

@@ -56,9 +56,12 @@ public:
     // A flat button: drawn without a frame until the mouse is over it, and
     // never taking the keyboard focus.
     QToolButton *flat(QWidget *parent, const char *name, const QString &caption, const QRect &r, int edges = TopLeft);
-    // A label at `at`, as wide as its text (or `width`), as high as its font.
+    // A label at `at`, as high as its font and as wide as its text, again
+    // whenever its text changes. `room`, when given, is the most it takes: a
+    // longer text is drawn with its letters closer, whole, in place of being
+    // cut or running under the control beside it.
     QLabel *label(QWidget *parent, const char *name, const QString &caption, QPoint at, int edges = TopLeft,
-                  int width = 0);
+                  int room = 0);
     QCheckBox *check(QWidget *parent, const char *name, const QString &caption, QPoint at, int edges = TopLeft,
                      int width = 0);
     QRadioButton *radio(QWidget *parent, const char *name, const QString &caption, QPoint at, int edges = TopLeft,

@@ -66,7 +66,9 @@ void TfrmStatistiche::buildLayout()
 
     GroupBox2 = l.group(client, "GroupBox2", QStringLiteral("Esclusioni"), {0, 168, 345, 273},
                         L::Left | L::Top | L::Bottom);
-    Label9 = l.label(GroupBox2, "Label9", QStringLiteral("Titoli esclusi dalle statistiche (seleziona):"), {16, 24});
+    // Its room ends short of the filter box beside it.
+    Label9 = l.label(GroupBox2, "Label9", QStringLiteral("Titoli esclusi dalle statistiche (seleziona):"), {16, 24},
+                     L::TopLeft, 190);
     cbt = l.choice(GroupBox2, "cbt", {stats::kAllKinds, kindWord(CollectionKind::Cd), kindWord(CollectionKind::Playlist)},
                    {209, 22, 122, 21});
     Label10 = l.label(GroupBox2, "Label10", QStringLiteral("Elenco:"), {16, 48});
@@ -90,9 +92,10 @@ void TfrmStatistiche::buildLayout()
     Label13 = l.label(GroupBox3, "Label13", QStringLiteral("Seleziona estensione:"), {16, 24});
     cbest = l.choice(GroupBox3, "cbest", {}, {127, 22, 122, 21});
     lblest = l.label(GroupBox3, "lblest", stats::patternCountText(0), {258, 24}, L::TopLeft, 80);
+    // Its room ends short of the frame's right edge.
     lest = l.label(GroupBox3, "lest",
                    QStringLiteral("[Seleziona un'estensione per calcolare il n. di canzoni per tipo di file]"), {16, 48},
-                   L::TopLeft, 319);
+                   L::TopLeft, 325);
 
     GroupBox4 = l.group(client, "GroupBox4", QStringLiteral("Opzioni grafico:"), {352, 0, 404, 161}, L::TopRight);
     Label14 = l.label(GroupBox4, "Label14", QStringLiteral("Visualizza:"), {16, 24});

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -56,6 +58,52 @@ TEST(ShellTarget, ANameThatIsNotUtf8IsOpenedByItsBytes)
     const QUrl url = shellTargetUrl(mapping, QStringLiteral("C:\\perchè.mp3"));
     EXPECT_TRUE(url.toEncoded().endsWith("/perch%E8.mp3")) << url.toEncoded().toStdString();
     EXPECT_EQ(QByteArray::fromPercentEncoding(url.toEncoded().mid(7)), name);
+}
+
+} // namespace
+
+namespace {
+
+// An http or https address with a host goes to the desktop's opener as its
+// one argument, character for character; nothing else does.
+TEST(ShellTarget, AWebAddressGoesToTheOpenerExactlyAsWritten)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+    QFile script(opener);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const struct {
+        const char *target;
+        bool web;
+    } cases[] = {
+        {"https://example.org/a|b", true},
+        {"http://example.org/a b/{c}^`\"<>\\?q=|#|", true},
+        {"HTTPS://Example.org:8443/%7C", true},
+        {"http://example.org/perch\xC3\xA8", true},
+        {"http:///etc/passwd", false},
+        {"mailto:chi@example.org", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"C:\\Musica\\a|b.mp3", false},
+        {"notepad https://example.org", false},
+        {"aiuto.htm", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        const QString target = QString::fromUtf8(c.target);
+        const std::optional<ProgramCommand> command = webAddressCommand(target, opener);
+        ASSERT_EQ(command.has_value(), c.web) << c.target;
+        if (command) {
+            EXPECT_EQ(command->program, opener) << c.target;
+            EXPECT_EQ(command->arguments, QStringList{target}) << c.target;
+        }
+    }
+    EXPECT_FALSE(webAddressCommand(QStringLiteral("https://example.org/a|b"), bin.filePath(QStringLiteral("nessuno"))));
 }
 
 } // namespace

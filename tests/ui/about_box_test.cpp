@@ -1,5 +1,6 @@
 #include "platform/PathMapping.h"
 #include "platform/QtHttp.h"
+#include "platform/QtShell.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
@@ -13,10 +14,12 @@
 #include "ui/frmMainUnit.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -110,6 +113,44 @@ TEST_F(AboutBoxTest, TheCheckRunsWhileTheWindowWaits)
     EXPECT_EQ(http.requests.size(), 2);
     EXPECT_EQ(shell.opened.size(), 1);
     EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
+// A page whose address a QUrl would write otherwise ("|" as "%7C", a blank as
+// "%20", "é" as "%C3%A9") is handed on as the server wrote it.
+const QString unusualPage = QStringLiteral("https://www.example.org/scarica|0.3 beta/{x}^`perch\u00E9?v=a|b#c|d");
+
+TEST_F(AboutBoxTest, TheDownloadPageOpensExactlyAsTheServerWroteIt)
+{
+    TfrmAbout &w = open(&http);
+    w.Button2->click();
+    http.answer(HttpResult{true, "0.3|" + unusualPage.toUtf8() + "\r\n", QString()});
+    EXPECT_EQ(w.lstat->text(), QStringLiteral("E' disponibile la versione 0.3"));
+    EXPECT_EQ(shell.opened, QStringList{unusualPage});
+}
+
+// The real shell hands the desktop's opener the page as its one argument,
+// character for character.
+TEST_F(AboutBoxTest, TheRealShellHandsTheDesktopThePageAsWritten)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString record = bin.filePath(QStringLiteral("aperti.txt"));
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + QFile::encodeName(record) + "'\n");
+    opener.close();
+    ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QtShell desktop(mapping, opener.fileName());
+    TfrmAbout w(Services{dialogs, desktop, fs, drives, mapping, archive, &http}, nullptr,
+                QUrl(QStringLiteral("http://127.0.0.1:1")));
+    w.show();
+
+    w.Button2->click();
+    http.answer(HttpResult{true, "0.3|" + unusualPage.toUtf8() + "\n", QString()});
+    QFile opened(record);
+    ASSERT_TRUE(waitFor([&opened] { return opened.size() > 0; }, 10s));
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(opened.readAll()), QStringLiteral("1\n") + unusualPage + u'\n');
 }
 
 TEST_F(AboutBoxTest, ClosingTheWindowAbortsTheCheck)

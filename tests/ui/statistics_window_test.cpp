@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -399,6 +400,72 @@ TEST_F(StatisticsWindowTest, TwoThousandSlicesInOneChart)
     EXPECT_FALSE(marks.isEmpty());
     EXPECT_LT(marks.size(), 2000);
     EXPECT_FALSE(w.chart->grab().isNull());
+}
+
+// Whether the label's text, drawn closer, ends inside it: no ink in its last
+// column, where a cut letter would leave some.
+bool endsInside(QLabel *label)
+{
+    QImage ink(label->size(), QImage::Format_ARGB32);
+    ink.fill(Qt::transparent);
+    label->render(&ink, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int y = 0; y < ink.height(); ++y) {
+        if (qAlpha(ink.pixel(ink.width() - 1, y)) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Every label shows its whole text, with the longest texts it takes: as wide
+// as the text, inside its frame, clear of every control beside it. Where the
+// room before the next control or the frame is narrower than the text (the
+// filter's caption, the pattern count's first text) the text is drawn closer
+// to fit, whole, and the label still ends in that room.
+TEST_F(StatisticsWindowTest, EveryLabelShowsItsWholeText)
+{
+    sevenCds(arch);
+    TfrmStatistiche &w = open();
+    auto everyLabelWhole = [&w](const char *state) {
+        QApplication::processEvents();
+        for (QGroupBox *group : {w.GroupBox1, w.GroupBox2, w.GroupBox3, w.GroupBox4, w.GroupBox5}) {
+            const QList<QWidget *> controls = group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            for (QLabel *label : group->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+                const std::string name = state + (" " + label->objectName().toStdString());
+                const QRect place = label->geometry();
+                const bool closer = label == w.Label9 || (label == w.lest && label->text().startsWith(u'['));
+                if (closer) {
+                    EXPECT_TRUE(endsInside(label)) << name;
+                } else {
+                    EXPECT_GE(place.width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+                }
+                EXPECT_LT(place.right(), group->width() - 2) << name; // the frame's lines
+                for (const QWidget *other : controls) {
+                    if (other != label) {
+                        EXPECT_FALSE(place.intersects(other->geometry()))
+                            << name << " under " << other->objectName().toStdString();
+                    }
+                }
+            }
+        }
+    };
+    everyLabelWhole("opened");
+    EXPECT_LT(w.Label9->geometry().right(), w.cbt->x());
+
+    const std::pair<QLabel *, const char *> longest[] = {
+        {w.ncanz, "12345678"},      {w.ncdcanz, "123456 [123457]"}, {w.nplay, "123456 [123457]"},
+        {w.nfile, "1234567"},       {w.laut, "1234567"},            {w.mcd, "1234567.890"},
+        {w.mplay, "1234567.890"},   {w.letit, "12345"},             {w.lesc, "12345678"},
+        {w.lblest, "[ 1234 ]"},
+    };
+    for (const auto &[label, text] : longest)
+        label->setText(QString::fromLatin1(text));
+    everyLabelWhole("longest figures");
+
+    w.cbest->setCurrentIndex(0);
+    EXPECT_EQ(w.lest->text(), QStringLiteral("48 canzoni per l' estensione *.mp3"));
+    everyLabelWhole("a pattern chosen");
+    w.lest->setText(QStringLiteral("12345678 canzoni per l' estensione *.mpeg3"));
+    everyLabelWhole("a long pattern");
 }
 
 TEST_F(StatisticsWindowTest, TheLayoutKeepsItsEdgesWhenResized)
