@@ -7,9 +7,9 @@
 
 namespace cli {
 
-bool autoScanOn(const Archive &archive)
+bool autoScanFor(const Archive &archive, const collections::RememberedRow &row)
 {
-    return collections::readAutoScan(archive);
+    return row.kind == kindWord(CollectionKind::Folder) && collections::readAutoScan(archive);
 }
 
 namespace {

@@ -9,9 +9,10 @@ class Archive;
 
 namespace cli {
 
-// Whether the auto-scan folder is on, as the main window's AutoScan holds it
-// after a load: the folder row names it only then.
-bool autoScanOn(const Archive &archive);
+// The main window's AutoScan for `row`: whether the auto-scan folder is on,
+// read from config.ini for the folder row (which names the folder only
+// then); for a playlist or a CD it plays no part and nothing is read.
+bool autoScanFor(const Archive &archive, const collections::RememberedRow &row);
 
 // The row that KIND and NUMBER name, as if it had been selected in the
 // collections window. Throws UsageError for a KIND other than "Playlist",

@@ -16,7 +16,7 @@ int deleteCommand(Arguments args)
     const collections::RememberedRow row = rememberedRow(rest[1], rest[2]);
     Archive &archive = openArchive(rest[0]);
     Answers yes(true, QString());
-    if (collections::deleteCollection(archive, yes, row, autoScanOn(archive))
+    if (collections::deleteCollection(archive, yes, row, autoScanFor(archive, row))
         == collections::DeleteOutcome::NoCollection)
         throw CommandFailed(noCollection(row));
     return 0;

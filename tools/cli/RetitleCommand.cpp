@@ -27,7 +27,7 @@ int retitleCommand(Arguments args)
         throw CommandFailed(QStringLiteral("Il titolo non può essere vuoto: nulla è cambiato."));
     Archive &archive = openArchive(rest[0]);
     Answers answers(include, title);
-    if (collections::retitleCollection(archive, answers, row, autoScanOn(archive))
+    if (collections::retitleCollection(archive, answers, row, autoScanFor(archive, row))
         == collections::RetitleOutcome::NoCollection)
         throw CommandFailed(noCollection(row));
     return 0;
