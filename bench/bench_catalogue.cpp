@@ -103,8 +103,7 @@ void registerBenchmarks(const QString &dataDir)
     for (const bench::SongScale &scale : scales)
         benchmark::RegisterBenchmark(("Memory/" + scale.name).c_str(), memoryHeld, scale)->Iterations(1);
     for (const bench::SongScale &scale : scales)
-        benchmark::RegisterBenchmark(("Load/" + scale.name).c_str(), loadArchive, scale)
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Load/" + scale.name).c_str(), loadArchive, scale)->Unit(benchmark::kMillisecond);
     for (const bench::SongScale &scale : scales)
         benchmark::RegisterBenchmark(("SearchRare/" + scale.name).c_str(), searchRare, scale)
             ->Unit(benchmark::kMillisecond);

@@ -50,8 +50,8 @@ private:
     std::uint64_t state_ = 20261215;
 };
 
-const char *const kWords[] = {"Vento", "Cielo", "Notte", "Mare", "Strada", "Amore", "Tempo", "Luce", "Sole",
-                              "Pioggia", "Estate", "Inverno", "Citta", "Fiume", "Stella", "Sogno"};
+const char *const kWords[] = {"Vento", "Cielo",   "Notte",  "Mare",    "Strada", "Amore", "Tempo",  "Luce",
+                              "Sole",  "Pioggia", "Estate", "Inverno", "Citta",  "Fiume", "Stella", "Sogno"};
 
 std::string words(Random &random, int count)
 {
@@ -102,15 +102,16 @@ void makeList(const std::string &root, Random &random)
     titles(config, playlistExclusions, "pl", 1, half, random);
     config += "[TITOLI-CD]\r\n";
     titles(config, cdExclusions, "cd", half + 1, kCollections - half, random);
-    config += "[TITOLO-FILE]\r\nIsList=0\r\n[ESCLUDI-CD]\r\n" + cdExclusions + "[ESCLUDI-PLAYLIST]\r\n"
-        + playlistExclusions;
+    config +=
+        "[TITOLO-FILE]\r\nIsList=0\r\n[ESCLUDI-CD]\r\n" + cdExclusions + "[ESCLUDI-PLAYLIST]\r\n" + playlistExclusions;
     writeFile(root + "/config.ini", config);
     for (int n = 1; n <= kCollections; ++n) {
         std::string list;
         for (int s = 0; s < kSongsPerCollection; ++s)
             list += songPath(random) + "\r\n";
         const bool playlist = n <= half;
-        writeFile(root + "/data/" + (playlist ? "plfile_" : "cdfile_") + std::to_string(playlist ? n : n - half) + ".dat",
+        writeFile(root + "/data/" + (playlist ? "plfile_" : "cdfile_") + std::to_string(playlist ? n : n - half)
+                      + ".dat",
                   list);
     }
 }

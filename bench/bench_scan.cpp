@@ -76,8 +76,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: manca scan/config.ini (make_archive tree)\n", dataDir.toLocal8Bit().constData());
         return 2;
     }
-    benchmark::RegisterBenchmark("AutoScan/load", autoScanLoad, dataDir)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("AutoScan/load", autoScanLoad, dataDir)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("AutoScan/findFilesByPatterns", findFiles, dataDir)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -85,40 +85,67 @@ private:
 
 // Words of artist names, album and song titles. None of them holds the rare word.
 constexpr std::string_view kFirstNames[] = {
-    "Lucio", "Fabrizio", "Franco", "Mina", "Adriano", "Paolo", "Gino", "Lucio", "Ornella", "Vasco",
-    "Giorgio", "Luigi", "Francesco", "Pino", "Antonello", "Edoardo", "Fiorella", "Renato", "Gianna",
-    "Claudio", "Max", "Laura", "Eros", "Luciano", "Zucchero", "Ivano", "Enzo", "Raf", "Umberto", "Angelo",
+    "Lucio",   "Fabrizio", "Franco",    "Mina",    "Adriano",   "Paolo",   "Gino",     "Lucio",  "Ornella", "Vasco",
+    "Giorgio", "Luigi",    "Francesco", "Pino",    "Antonello", "Edoardo", "Fiorella", "Renato", "Gianna",  "Claudio",
+    "Max",     "Laura",    "Eros",      "Luciano", "Zucchero",  "Ivano",   "Enzo",     "Raf",    "Umberto", "Angelo",
 };
 constexpr std::string_view kLastNames[] = {
-    "Battisti", "De Andre", "Battiato", "Mazzini", "Celentano", "Conte", "Paoli", "Dalla", "Vanoni",
-    "Rossi", "Gaber", "Tenco", "Guccini", "Daniele", "Venditti", "Bennato", "Mannoia", "Zero", "Nannini",
-    "Baglioni", "Pezzali", "Pausini", "Ramazzotti", "Ligabue", "Fornaciari", "Fossati", "Jannacci",
-    "Tozzi", "Ruggeri", "Branduardi",
+    "Battisti",   "De Andre", "Battiato", "Mazzini",  "Celentano", "Conte",      "Paoli",      "Dalla",
+    "Vanoni",     "Rossi",    "Gaber",    "Tenco",    "Guccini",   "Daniele",    "Venditti",   "Bennato",
+    "Mannoia",    "Zero",     "Nannini",  "Baglioni", "Pezzali",   "Pausini",    "Ramazzotti", "Ligabue",
+    "Fornaciari", "Fossati",  "Jannacci", "Tozzi",    "Ruggeri",   "Branduardi",
 };
 constexpr std::string_view kBands[] = {
-    "Pooh", "Nomadi", "Matia Bazar", "Litfiba", "Subsonica", "Afterhours", "Negramaro", "Modena City Ramblers",
-    "Premiata Forneria Marconi", "Banco del Mutuo Soccorso", "Le Orme", "Area", "Stadio", "Tiromancino",
-    "The Beatles", "Pink Floyd", "Led Zeppelin", "Queen", "Dire Straits", "Genesis", "The Rolling Stones",
-    "Deep Purple", "Eagles", "Supertramp", "Radiohead", "Depeche Mode", "The Cure", "Simple Minds",
+    "Pooh",
+    "Nomadi",
+    "Matia Bazar",
+    "Litfiba",
+    "Subsonica",
+    "Afterhours",
+    "Negramaro",
+    "Modena City Ramblers",
+    "Premiata Forneria Marconi",
+    "Banco del Mutuo Soccorso",
+    "Le Orme",
+    "Area",
+    "Stadio",
+    "Tiromancino",
+    "The Beatles",
+    "Pink Floyd",
+    "Led Zeppelin",
+    "Queen",
+    "Dire Straits",
+    "Genesis",
+    "The Rolling Stones",
+    "Deep Purple",
+    "Eagles",
+    "Supertramp",
+    "Radiohead",
+    "Depeche Mode",
+    "The Cure",
+    "Simple Minds",
 };
 constexpr std::string_view kWords[] = {
-    "amore", "sole", "mare", "notte", "cuore", "vento", "strada", "cielo", "tempo", "canzone", "luna",
-    "sera", "ragazza", "estate", "inverno", "fiume", "treno", "stella", "giorno", "parole", "sogno",
-    "vita", "casa", "fuoco", "pioggia", "nuvole", "mondo", "storia", "anima", "luce", "silenzio",
-    "dolce", "lontano", "grande", "piccolo", "azzurro", "nero", "bianco", "rosso", "nuovo", "ultimo",
-    "primo", "eterno", "perduto", "ancora", "sempre", "domani", "ieri", "insieme", "via", "love",
-    "night", "dream", "heart", "road", "time", "blue", "fire", "rain", "river", "home", "light",
+    "amore",   "sole",   "mare",  "notte",    "cuore",  "vento",   "strada",  "cielo",   "tempo",
+    "canzone", "luna",   "sera",  "ragazza",  "estate", "inverno", "fiume",   "treno",   "stella",
+    "giorno",  "parole", "sogno", "vita",     "casa",   "fuoco",   "pioggia", "nuvole",  "mondo",
+    "storia",  "anima",  "luce",  "silenzio", "dolce",  "lontano", "grande",  "piccolo", "azzurro",
+    "nero",    "bianco", "rosso", "nuovo",    "ultimo", "primo",   "eterno",  "perduto", "ancora",
+    "sempre",  "domani", "ieri",  "insieme",  "via",    "love",    "night",   "dream",   "heart",
+    "road",    "time",   "blue",  "fire",     "rain",   "river",   "home",    "light",
 };
-constexpr std::string_view kSmallWords[] = {"di", "del", "della", "e", "il", "la", "le", "per", "in", "con", "un", "una"};
+constexpr std::string_view kSmallWords[] = {"di", "del", "della", "e",   "il", "la",
+                                            "le", "per", "in",    "con", "un", "una"};
 // Song words with Windows-1252 accents (a grave a, grave e, acute e, grave o, grave u).
 constexpr std::string_view kAccented[] = {
-    "Perch\xE9", "Citt\xE0", "Pi\xF9", "Per\xF2", "Caff\xE8", "Libert\xE0", "Verit\xE0", "Gi\xF9",
-    "Pu\xF2", "Felicit\xE0", "Poich\xE9", "Nostalgia di gioventu\xF9", "Met\xE0", "Tiramis\xF9",
+    "Perch\xE9", "Citt\xE0",    "Pi\xF9", "Per\xF2",     "Caff\xE8",  "Libert\xE0",
+    "Verit\xE0", "Gi\xF9",      "Pu\xF2", "Felicit\xE0", "Poich\xE9", "Nostalgia di gioventu\xF9",
+    "Met\xE0",   "Tiramis\xF9",
 };
 constexpr std::string_view kTopFolders[] = {"MP3", "Musica", "Compilation", "Album", "Varie"};
 constexpr std::string_view kGenres[] = {
-    "Cantautori", "Rock", "Pop italiano", "Progressive", "Jazz", "Classica", "Blues", "Elettronica",
-    "Colonne sonore", "Folk",
+    "Cantautori", "Rock",  "Pop italiano", "Progressive",    "Jazz",
+    "Classica",   "Blues", "Elettronica",  "Colonne sonore", "Folk",
 };
 
 std::string capitalized(std::string_view word)
@@ -225,9 +252,8 @@ QByteArray cdListFile(Random &random, int songs, long long &songNumber)
             title += kRareWord;
         }
         const std::string number = trackNumber(track);
-        for (std::string_view part : {std::string_view(albumFolder), std::string_view(number),
-                                      std::string_view(" - "), std::string_view(title), extension,
-                                      std::string_view("\r\n")})
+        for (std::string_view part : {std::string_view(albumFolder), std::string_view(number), std::string_view(" - "),
+                                      std::string_view(title), extension, std::string_view("\r\n")})
             bytes.append(part.data(), qsizetype(part.size()));
     }
     return bytes;
@@ -266,8 +292,14 @@ void writeSongArchive(const QString &outDir, int cdCount, const SongArchiveShape
             excluded.push_back("cd" + std::to_string(n) + "=" + title);
     }
 
-    std::vector<std::string> ini = {"\\\\NON MODIFICARE O CANCELLARE QUESTO FILE IN ALCUN MODO.", "[ESTENSIONI]",
-                                    "est1=*.mp3", "est2=*.wma", "est3=*.ogg", "", "[TITOLI-PLAYLIST]", "",
+    std::vector<std::string> ini = {"\\\\NON MODIFICARE O CANCELLARE QUESTO FILE IN ALCUN MODO.",
+                                    "[ESTENSIONI]",
+                                    "est1=*.mp3",
+                                    "est2=*.wma",
+                                    "est3=*.ogg",
+                                    "",
+                                    "[TITOLI-PLAYLIST]",
+                                    "",
                                     "[TITOLI-CD]"};
     ini.insert(ini.end(), titles.begin(), titles.end());
     ini.insert(ini.end(), {"", "[TITOLO-FILE]", "IsList=0", "", "[ESCLUDI-CD]"});
@@ -368,9 +400,9 @@ void writeTree(const QString &outDir, long long fileCount)
     const QString scan = outDir + QStringLiteral("/scan");
     makeFolder(scan + QStringLiteral("/data"));
     writeBenchFile(scan + QStringLiteral("/config.ini"),
-                        iniText({"[ESTENSIONI]", "est1=*.mp3", "est2=*.wma", "est3=*.ogg", "", "[AUTO-FOLDER]",
-                                 "StartFolderScan=1", "Autofolderpath=C:\\tree", "StartFolderRecurse=1",
-                                 "Foldtitle=Cartella musica", "", "[TITOLO-FILE]", "IsList=0"}));
+                   iniText({"[ESTENSIONI]", "est1=*.mp3", "est2=*.wma", "est3=*.ogg", "", "[AUTO-FOLDER]",
+                            "StartFolderScan=1", "Autofolderpath=C:\\tree", "StartFolderRecurse=1",
+                            "Foldtitle=Cartella musica", "", "[TITOLO-FILE]", "IsList=0"}));
     std::printf("%s: %lld files in %lld folders\n", root.c_str(), counts.files, counts.folders);
 }
 
@@ -419,16 +451,16 @@ void writePlaylist(const QString &outDir, long long lines)
             bytes += "\r\n";
             ++written;
         }
-        const std::string path = "C:\\Musica\\" + artist + "\\" + albumTitle(random) + "\\" + title
-            + std::string(songExtension(random));
+        const std::string path =
+            "C:\\Musica\\" + artist + "\\" + albumTitle(random) + "\\" + title + std::string(songExtension(random));
         bytes.append(path.data(), qsizetype(path.size()));
         bytes += "\r\n";
         ++written;
     }
     writeBenchFile(outDir + QStringLiteral("/playlist.m3u"), bytes);
     writeBenchFile(outDir + QStringLiteral("/plarchive/config.ini"),
-                        iniText({"[ESTENSIONI]", "est1=*.mp3", "est2=*.wma", "est3=*.ogg", "", "[TITOLI-PLAYLIST]",
-                                 "", "[TITOLI-CD]", "", "[TITOLO-FILE]", "IsList=0"}));
+                   iniText({"[ESTENSIONI]", "est1=*.mp3", "est2=*.wma", "est3=*.ogg", "", "[TITOLI-PLAYLIST]", "",
+                            "[TITOLI-CD]", "", "[TITOLO-FILE]", "IsList=0"}));
     std::printf("%s/playlist.m3u: %lld lines, %lld bytes\n", outDir.toLocal8Bit().constData(), written,
                 static_cast<long long>(bytes.size()));
 }

@@ -22,8 +22,7 @@ QString titleOf(const QStringList &titles, qsizetype number)
     return number >= 1 && number <= titles.size() ? titles[number - 1] : QString();
 }
 
-void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind,
-                     Catalogue &catalogue)
+void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue)
 {
     const QStringList &titles = settings.titles(kind);
     for (int n = 1; n <= int(titles.size()); ++n) {
@@ -84,8 +83,8 @@ void readArchiveSettings(const Archive &archive, ArchiveSettings &s, const LoadP
     }
 }
 
-void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSettings &settings,
-                   Catalogue &catalogue, const LoadProgress &progress)
+void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSettings &settings, Catalogue &catalogue,
+                   const LoadProgress &progress)
 {
     const ArchiveLock reading(archive, IHostLock::Mode::Shared);
     catalogue.clear();

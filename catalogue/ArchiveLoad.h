@@ -19,7 +19,7 @@ struct ArchiveSettings {
     config::AutoFolder autoFolder;
     QStringList playlistTitles; // entry N-1 is playlist N's title, an empty one included
     QStringList cdTitles;
-    QStringList fileTitles;     // the lines of "data\filetitle.dat"
+    QStringList fileTitles;      // the lines of "data\filetitle.dat"
     bool hasSingleFiles = false; // "IsList" on and the titles file read
     QStringList patterns;        // the recognised patterns, "*.mp3"
     config::Exclusions exclusions;
@@ -33,7 +33,12 @@ struct ArchiveSettings {
 };
 
 // The steps of a load, in order, for a status line or a splash window.
-enum class LoadStep { ReadingOptions, ReadingTitles, ReadingPatterns, LoadingSongs };
+enum class LoadStep {
+    ReadingOptions,
+    ReadingTitles,
+    ReadingPatterns,
+    LoadingSongs
+};
 using LoadProgress = std::function<void(LoadStep)>;
 
 // Everything one load of the archive gives.
@@ -49,8 +54,7 @@ struct LoadedArchive {
 // collections 1 to N, the single songs. `into` gets a new catalogue and is
 // filled as the load goes, so a list file that cannot be opened ("Cannot open
 // file", raised) leaves what was read before it.
-void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &into,
-                 const LoadProgress &progress = {});
+void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &into, const LoadProgress &progress = {});
 LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const LoadProgress &progress = {});
 
 // The first half of a load: the settings alone, in one read of config.ini.
@@ -58,8 +62,8 @@ void readArchiveSettings(const Archive &archive, ArchiveSettings &into, const Lo
 
 // The second half: the catalogue from settings already read (the caller
 // holds the lock).
-void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSettings &settings,
-                   Catalogue &catalogue, const LoadProgress &progress = {});
+void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSettings &settings, Catalogue &catalogue,
+                   const LoadProgress &progress = {});
 
 // Scans the auto-scan folder once per pattern (grouped by pattern in pattern
 // order, a file matching two patterns listed twice), rewrites

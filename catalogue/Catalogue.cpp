@@ -106,9 +106,18 @@ QString Catalogue::path(std::size_t index) const
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
-QString Catalogue::title(std::size_t index) const { return collections_[collectionOf_[index]].title; }
-CollectionKind Catalogue::kind(std::size_t index) const { return collections_[collectionOf_[index]].kind; }
-bool Catalogue::inStats(std::size_t index) const { return collections_[collectionOf_[index]].inStats; }
+QString Catalogue::title(std::size_t index) const
+{
+    return collections_[collectionOf_[index]].title;
+}
+CollectionKind Catalogue::kind(std::size_t index) const
+{
+    return collections_[collectionOf_[index]].kind;
+}
+bool Catalogue::inStats(std::size_t index) const
+{
+    return collections_[collectionOf_[index]].inStats;
+}
 
 SongEntry Catalogue::entry(std::size_t index) const
 {
@@ -120,8 +129,8 @@ std::size_t Catalogue::memoryUsed() const
     std::size_t titles = 0;
     for (const Collection &c : collections_)
         titles += std::size_t(c.title.capacity()) * sizeof(QChar);
-    return bytes_.capacity() + ends_.capacity() * sizeof(ends_[0])
-        + collectionOf_.capacity() * sizeof(collectionOf_[0]) + collections_.capacity() * sizeof(Collection) + titles;
+    return bytes_.capacity() + ends_.capacity() * sizeof(ends_[0]) + collectionOf_.capacity() * sizeof(collectionOf_[0])
+        + collections_.capacity() * sizeof(Collection) + titles;
 }
 
 std::vector<std::uint32_t> Catalogue::search(const QString &text, bool all) const

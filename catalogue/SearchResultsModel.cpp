@@ -36,9 +36,12 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
         return {};
     const std::size_t song = rows_[std::size_t(index.row())];
     switch (index.column()) {
-    case 0: return kindWord(catalogue_->kind(song));
-    case 1: return catalogue_->title(song);
-    case 2: return catalogue_->path(song);
+    case 0:
+        return kindWord(catalogue_->kind(song));
+    case 1:
+        return catalogue_->title(song);
+    case 2:
+        return catalogue_->path(song);
     }
     return {};
 }
@@ -48,9 +51,12 @@ QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case 0: return QStringLiteral("Posizione");
-    case 1: return QStringLiteral("Titolo");
-    case 2: return QStringLiteral("Canzone");
+    case 0:
+        return QStringLiteral("Posizione");
+    case 1:
+        return QStringLiteral("Titolo");
+    case 2:
+        return QStringLiteral("Canzone");
     }
     return {};
 }

@@ -35,8 +35,8 @@ QString retargetToDrive(const QString &source, const QStringList &driveEntries, 
     if (source.isEmpty() || selectedDriveEntry.isEmpty())
         return source;
     const QChar c = source.front();
-    const bool isDriveLetter =
-        std::any_of(driveEntries.begin(), driveEntries.end(), [c](const QString &entry) { return entry.startsWith(c); });
+    const bool isDriveLetter = std::any_of(driveEntries.begin(), driveEntries.end(),
+                                           [c](const QString &entry) { return entry.startsWith(c); });
     if (!isDriveLetter)
         return source;
     QString retargeted = source;

@@ -102,7 +102,7 @@ struct KindTexts {
     QString confirmCaption;
     QString confirmText;
     QString deleted;
-    QString titlePrompt;       // followed by the number and " :"
+    QString titlePrompt; // followed by the number and " :"
     QString statisticsQuestion;
 };
 

@@ -18,8 +18,8 @@ QString statisticsCell(const CollectionRow &row)
 
 // The rows of one kind: a row for every key of the unbroken run whose title
 // is not empty (an empty title gives no row but does not end the run).
-void listKind(const Archive &archive, const IniReader &ini, const config::Exclusions &exclusions,
-              CollectionKind kind, LineCounter &counter, CollectionListing &into)
+void listKind(const Archive &archive, const IniReader &ini, const config::Exclusions &exclusions, CollectionKind kind,
+              LineCounter &counter, CollectionListing &into)
 {
     std::size_t &songsTotal = kind == CollectionKind::Cd ? into.cdSongs : into.playlistSongs;
     int &rowCount = kind == CollectionKind::Cd ? into.cdRows : into.playlistRows;

@@ -35,7 +35,7 @@ struct CollectionListing {
     std::size_t folderSongs = 0;   // lines of "data\autfold.dat" while the auto-scan is on
     int playlistRows = 0;
     int cdRows = 0;
-    bool folderListed = false;     // the auto-scan was on when the listing reached the folder
+    bool folderListed = false; // the auto-scan was on when the listing reached the folder
 
     std::size_t total() const { return cdSongs + playlistSongs + singleSongs + folderSongs; }
     // The folder's count as its label shows it: "/" while the auto-scan is off.

@@ -10,10 +10,10 @@ namespace {
 
 // The count carried from one block of a file to the next.
 struct LineTally {
-    std::size_t ends = 0;    // line ends seen
-    bool pendingCr = false;  // the last byte seen is a CR whose LF may follow
-    bool openLine = false;   // bytes seen since the last line end
-    bool stopped = false;    // a NUL byte ended the text
+    std::size_t ends = 0;   // line ends seen
+    bool pendingCr = false; // the last byte seen is a CR whose LF may follow
+    bool openLine = false;  // bytes seen since the last line end
+    bool stopped = false;   // a NUL byte ended the text
 
     void add(const unsigned char *data, std::size_t size)
     {

@@ -118,9 +118,8 @@ bool SingleSongList::edit(int number, IDialogs &dialogs, const QStringList &patt
     const int r = number - 1;
     const QString oldPath = paths_.at(r);
     const QString oldTitle = titles_.at(r);
-    const QString path = listfile::singleLine(
-        dialogs.inputQuery(QStringLiteral("Inserisci il nuovo nome del file: "), QStringLiteral("Modifica nome file"),
-                           oldPath));
+    const QString path = listfile::singleLine(dialogs.inputQuery(QStringLiteral("Inserisci il nuovo nome del file: "),
+                                                                 QStringLiteral("Modifica nome file"), oldPath));
     if (!config::hasRecognisedExtension(path, patterns)) {
         dialogs.showError(QStringLiteral("Scrivi un file con l' estensione appropriata, stabilita nel form avanzate."));
         return false;
@@ -129,9 +128,9 @@ bool SingleSongList::edit(int number, IDialogs &dialogs, const QStringList &patt
         dialogs.showError(QStringLiteral("Canzone già presente nell'archivio. Selezionane o scrivine un'altra."));
         return false;
     }
-    const QString title = listfile::singleLine(
-        dialogs.inputQuery(QStringLiteral("Inserisci il nuovo titolo per il file da modificare: "),
-                           QStringLiteral("Modifica titolo"), oldTitle));
+    const QString title =
+        listfile::singleLine(dialogs.inputQuery(QStringLiteral("Inserisci il nuovo titolo per il file da modificare: "),
+                                                QStringLiteral("Modifica titolo"), oldTitle));
     if (path == oldPath && title == oldTitle)
         return false;
     paths_.set(r, path);
@@ -214,10 +213,14 @@ QVariant SingleSongList::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count())
         return {};
     switch (index.column()) {
-    case 0: return QString::number(index.row() + 1);
-    case 1: return paths_.at(index.row());
-    case 2: return titles_.at(index.row());
-    default: return {};
+    case 0:
+        return QString::number(index.row() + 1);
+    case 1:
+        return paths_.at(index.row());
+    case 2:
+        return titles_.at(index.row());
+    default:
+        return {};
     }
 }
 

@@ -20,8 +20,8 @@ QStringList scanDisc(const PathMapping &mapping, QChar letter, const QStringList
 void cleanCd(QStringList &paths)
 {
     for (QString &path : paths) {
-        const bool drivePart = path.size() >= 3 && path[0].isLetter() && path[0].unicode() < 0x80
-            && path[1] == u':' && path[2] == u'\\';
+        const bool drivePart =
+            path.size() >= 3 && path[0].isLetter() && path[0].unicode() < 0x80 && path[1] == u':' && path[2] == u'\\';
         if (drivePart)
             path.remove(0, 3);
     }

@@ -8,8 +8,7 @@
 
 namespace importers {
 
-QStringList countFolder(const PathMapping &mapping, const QString &folder, const QStringList &patterns,
-                        bool recurse)
+QStringList countFolder(const PathMapping &mapping, const QString &folder, const QStringList &patterns, bool recurse)
 {
     return findFilesByPatterns(mapping, folder, patterns, recurse);
 }

@@ -15,8 +15,7 @@ namespace importers {
 // The recognised songs of `folder` (an archive path, as typed), once per
 // pattern: full paths, grouped by pattern in pattern order. An empty text or
 // a folder that does not exist gives nothing.
-QStringList countFolder(const PathMapping &mapping, const QString &folder, const QStringList &patterns,
-                        bool recurse);
+QStringList countFolder(const PathMapping &mapping, const QString &folder, const QStringList &patterns, bool recurse);
 
 // Why the folder cannot be stored (no title), or an empty text when it can.
 QString folderImportProblem(const QString &title);

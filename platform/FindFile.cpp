@@ -81,8 +81,7 @@ bool WildcardPattern::matchesUtf8(const char *name, std::size_t size) const
 
     // '?' is one character: in a UTF-8 name, a lead byte with its continuation
     // bytes; in a name of another encoding, one byte.
-    const bool byCodePoint = hasQuestionMark_ && !textcodec::allAscii(name, size)
-        && textcodec::isValidUtf8(name, size);
+    const bool byCodePoint = hasQuestionMark_ && !textcodec::allAscii(name, size) && textcodec::isValidUtf8(name, size);
     const char *const end = name + size;
     auto nextCharacter = [&](const char *s) {
         ++s;
@@ -96,7 +95,7 @@ bool WildcardPattern::matchesUtf8(const char *name, std::size_t size) const
     const char *p = pattern_.constData();
     const char *const patternEnd = p + pattern_.size();
     const char *s = name;
-    const char *afterStar = nullptr; // pattern position after the last '*'
+    const char *afterStar = nullptr;    // pattern position after the last '*'
     const char *starMatchEnd = nullptr; // where the name part that '*' takes ends
     while (s < end) {
         if (p < patternEnd && *p == '*') {
@@ -155,7 +154,11 @@ public:
     const char *name(const Entry &entry) const { return names_.data() + entry.offset; }
 
 private:
-    enum class Kind { File, Folder, Other };
+    enum class Kind {
+        File,
+        Folder,
+        Other
+    };
     static Kind kindOf(int dirFd, const dirent *entry, bool withFolders);
     void appendSortKey(const char *name, std::size_t size);
     bool lessByKey(const Entry &a, const Entry &b) const;
@@ -177,8 +180,10 @@ FolderListing::Kind FolderListing::kindOf(int dirFd, const dirent *entry, bool w
     if (type == DT_UNKNOWN) {
         if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             return Kind::Other;
-        type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR
-            : S_ISLNK(info.st_mode)  ? DT_LNK : DT_UNKNOWN;
+        type = S_ISREG(info.st_mode) ? DT_REG
+            : S_ISDIR(info.st_mode)  ? DT_DIR
+            : S_ISLNK(info.st_mode)  ? DT_LNK
+                                     : DT_UNKNOWN;
     }
     switch (type) {
     case DT_REG:
@@ -186,8 +191,7 @@ FolderListing::Kind FolderListing::kindOf(int dirFd, const dirent *entry, bool w
     case DT_DIR:
         return withFolders ? Kind::Folder : Kind::Other;
     case DT_LNK:
-        return ::fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)
-            ? Kind::File : Kind::Other;
+        return ::fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode) ? Kind::File : Kind::Other;
     default:
         return Kind::Other;
     }
@@ -248,9 +252,8 @@ void FolderListing::appendSortKey(const char *name, std::size_t size)
     }
     const QByteArray upper = textcodec::decodeLine(name, size).toUpper().toUtf8();
     keys_.append(upper.constData(), std::size_t(upper.size()));
-    beyondBmp_ = beyondBmp_ || std::any_of(upper.cbegin(), upper.cend(), [](char c) {
-        return static_cast<unsigned char>(c) >= 0xF0;
-    });
+    beyondBmp_ = beyondBmp_
+        || std::any_of(upper.cbegin(), upper.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
 }
 
 int FolderListing::compareBytes(const Entry &a, const Entry &b) const
@@ -263,8 +266,8 @@ int FolderListing::compareBytes(const Entry &a, const Entry &b) const
 
 bool FolderListing::lessByKey(const Entry &a, const Entry &b) const
 {
-    const int common = std::memcmp(keys_.data() + a.keyOffset, keys_.data() + b.keyOffset,
-                                   std::min(a.keySize, b.keySize));
+    const int common =
+        std::memcmp(keys_.data() + a.keyOffset, keys_.data() + b.keyOffset, std::min(a.keySize, b.keySize));
     if (common != 0)
         return common < 0;
     if (a.keySize != b.keySize)
@@ -331,7 +334,8 @@ void walk(const PathMapping &paths, const QString &directory, const QStringList 
         compiled.emplace_back(pattern);
 
     std::deque<PendingFolder> queue;
-    queue.push_back({hostRoot.toStdString(), (directory.endsWith(u'\\') ? directory : directory + u'\\').toStdString()});
+    queue.push_back(
+        {hostRoot.toStdString(), (directory.endsWith(u'\\') ? directory : directory + u'\\').toStdString()});
     // Folders already walked, so that a folder mounted inside itself is not
     // walked again and again.
     std::set<std::pair<dev_t, ino_t>> visited;
@@ -377,8 +381,8 @@ void walk(const PathMapping &paths, const QString &directory, const QStringList 
 
 } // namespace
 
-QStringList findFilesByPatterns(const PathMapping &paths, const QString &directory,
-                                const QStringList &patterns, bool recurse)
+QStringList findFilesByPatterns(const PathMapping &paths, const QString &directory, const QStringList &patterns,
+                                bool recurse)
 {
     std::vector<QStringList> buckets(std::size_t(patterns.size()));
     walk(paths, directory, patterns, recurse, [&buckets](std::size_t pattern, std::string_view path) {

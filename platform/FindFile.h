@@ -52,8 +52,8 @@ private:
 // Walks `directory` once and returns what running the finder once per pattern
 // and appending each run's Files would give: grouped by pattern in the order
 // of `patterns`, a file matching two patterns listed twice.
-QStringList findFilesByPatterns(const PathMapping &paths, const QString &directory,
-                                const QStringList &patterns, bool recurse);
+QStringList findFilesByPatterns(const PathMapping &paths, const QString &directory, const QStringList &patterns,
+                                bool recurse);
 
 // The same paths as the bytes of a list file (UTF-8, CR LF after each), made
 // without a text object per file: an auto-scan folder holds some hundred

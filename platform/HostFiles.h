@@ -16,7 +16,10 @@
 // Readers share it; one writer holds it alone.
 class IHostLock {
 public:
-    enum class Mode { Shared, Exclusive };
+    enum class Mode {
+        Shared,
+        Exclusive
+    };
     virtual ~IHostLock() = default;
     // Takes the lock in `mode` (or turns the one held into it), waiting at
     // most `wait`; false when somebody else held it all that time. Turning a

@@ -14,7 +14,9 @@ class FailedTransfer final : public QObject, public HttpTransfer {
 public:
     FailedTransfer(IHttp::Done done, const QString &reason)
     {
-        QTimer::singleShot(0, this, [done = std::move(done), reason] { done(HttpResult{false, QByteArray(), reason}); });
+        QTimer::singleShot(0, this, [done = std::move(done), reason] {
+            done(HttpResult{false, QByteArray(), reason});
+        });
     }
 };
 

@@ -24,4 +24,4 @@ private:
 
 // The module's entry: makes its client. The name the loader looks for.
 #define VERLINDO_HTTP_MODULE_ENTRY verlindoMakeHttpClient
-extern "C" using MakeHttpClient = IHttp *();
+extern "C" using MakeHttpClient = IHttp * ();

@@ -36,8 +36,8 @@ QString suffixOf(const QString &defaultExt)
     return suffix;
 }
 
-int showMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
-                   const QString &text, QMessageBox::StandardButtons buttons)
+int showMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
+                   QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, caption, text, buttons, parent);
     return box.exec();

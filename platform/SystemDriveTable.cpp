@@ -35,8 +35,7 @@ QString unescapeMountField(const QByteArray &field)
     bytes.reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
         const bool octal = field[i] == '\\' && i + 3 < field.size()
-            && std::all_of(field.begin() + i + 1, field.begin() + i + 4,
-                           [](char c) { return c >= '0' && c <= '7'; });
+            && std::all_of(field.begin() + i + 1, field.begin() + i + 4, [](char c) { return c >= '0' && c <= '7'; });
         if (octal) {
             bytes += char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0'));
             i += 3;
@@ -124,8 +123,7 @@ QList<MountEntry> parseMountTable(const QByteArray &text)
         const QList<QByteArray> fields = fieldsOf(line);
         if (fields.size() < 3 || fields[0].isEmpty())
             continue;
-        mounts.append({unescapeMountField(fields[0]), unescapeMountField(fields[1]),
-                       unescapeMountField(fields[2])});
+        mounts.append({unescapeMountField(fields[0]), unescapeMountField(fields[1]), unescapeMountField(fields[2])});
     }
     return mounts;
 }
@@ -324,12 +322,11 @@ QList<Drive> SystemDriveTable::drives() const
     if (state == systemState_ && !table_.isEmpty())
         return table_;
 
-    QList<MountEntry> mounts = isMountInfo ? drivetable::parseMountInfo(mountTable)
-                                           : drivetable::parseMountTable(mountTable);
+    QList<MountEntry> mounts =
+        isMountInfo ? drivetable::parseMountInfo(mountTable) : drivetable::parseMountTable(mountTable);
     resolveDeviceLinks(mounts);
     QList<Drive> discs;
-    for (const DiscMount &disc :
-         drivetable::findDiscs(optical, mounts, drivetable::parseMountTable(fuseisoTable))) {
+    for (const DiscMount &disc : drivetable::findDiscs(optical, mounts, drivetable::parseMountTable(fuseisoTable))) {
         Drive drive;
         drive.hostRoot = disc.mountPoint;
         if (!disc.mountPoint.isEmpty())

@@ -12,7 +12,7 @@
 
 // One line of a mount table.
 struct MountEntry {
-    QString source;     // device, image file or file system name
+    QString source; // device, image file or file system name
     QString mountPoint;
     QString fsType;
     QString root = QStringLiteral("/"); // the part of the source's file system mounted there

@@ -57,8 +57,8 @@ int createTemporaryBeside(const QByteArray &destination, QByteArray &temporaryPa
     const QByteArray folder = folderOf(destination);
     const QByteArray name = destination.mid(destination.lastIndexOf('/') + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = folder + "/." + name + '.'
-            + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".part";
+        temporaryPath =
+            folder + "/." + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".part";
         const int fd = ::open(temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -23,7 +23,10 @@ bool isValidUtf8(const char *data, std::size_t size);
 char *writeLineAsUtf8(char *out, const char *data, std::size_t size);
 
 QString decodeLine(const char *data, std::size_t size);
-inline QString decodeLine(const QByteArray &bytes) { return decodeLine(bytes.constData(), std::size_t(bytes.size())); }
+inline QString decodeLine(const QByteArray &bytes)
+{
+    return decodeLine(bytes.constData(), std::size_t(bytes.size()));
+}
 
 // The bytes written for a text: the system code page (UTF-8).
 QByteArray encode(const QString &text);

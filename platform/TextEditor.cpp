@@ -21,11 +21,21 @@ QString unescapeValue(const QString &value)
         }
         const QChar next = value[++i];
         switch (next.unicode()) {
-        case u's': out += u' '; break;
-        case u'n': out += u'\n'; break;
-        case u't': out += u'\t'; break;
-        case u'r': out += u'\r'; break;
-        default: out += next; break;
+        case u's':
+            out += u' ';
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        default:
+            out += next;
+            break;
         }
     }
     return out;
@@ -195,8 +205,8 @@ std::optional<ProgramCommand> desktopDefault(const QString &file)
 std::optional<ProgramCommand> knownEditor(const QString &file)
 {
     static const char *const editors[] = {
-        "gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed",
-        "featherpad", "l3afpad", "leafpad", "geany",
+        "gnome-text-editor", "gedit",   "kate",    "kwrite", "mousepad", "pluma", "xed",
+        "featherpad",        "l3afpad", "leafpad", "geany",
     };
     for (const char *name : editors) {
         const QString program = QStandardPaths::findExecutable(QLatin1String(name));

@@ -33,8 +33,7 @@ std::size_t ArchiveStatistics::memoryUsed() const
 namespace {
 
 // The bytes the counted songs of the collections and single songs will take.
-std::size_t countedFilesSize(const Archive &archive, const config::Exclusions &exclusions,
-                             const ArchiveStatistics &s)
+std::size_t countedFilesSize(const Archive &archive, const config::Exclusions &exclusions, const ArchiveStatistics &s)
 {
     const ArchivePaths &paths = archive.paths();
     // A byte a file for a last line without its end.

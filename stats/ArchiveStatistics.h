@@ -36,10 +36,10 @@ struct ArchiveStatistics {
     int cdSongs = 0;             // songs on the included CDs
     int playlistSongs = 0;       // songs on the included playlists
     int singleSongs = 0;
-    int excludedCds = 0;         // exclusion entries that name a CD
+    int excludedCds = 0; // exclusion entries that name a CD
     int excludedPlaylists = 0;
-    int excludedSongs = 0;       // songs of the excluded collections
-    int countedSongTotal = 0;    // allSongCount - excludedSongs
+    int excludedSongs = 0;                 // songs of the excluded collections
+    int countedSongTotal = 0;              // allSongCount - excludedSongs
     QList<IncludedCollection> includedCds; // by collection number
     QList<IncludedCollection> includedPlaylists;
     QStringList extensionPatterns; // "*.mp3", ...
@@ -60,9 +60,9 @@ struct ArchiveStatistics {
 // What a load reads besides the figures, not kept in the record.
 struct StatisticsInputs {
     config::AutoFolder autoFolder;
-    QStringList cdTitles;       // entry N-1 is CD N's title, an empty one included
+    QStringList cdTitles; // entry N-1 is CD N's title, an empty one included
     QStringList playlistTitles;
-    QStringList fileTitles;     // the lines of "data\filetitle.dat"
+    QStringList fileTitles; // the lines of "data\filetitle.dat"
     std::optional<config::ChartPreference> chartPreference;
     QStringList patterns; // the recognised patterns, "*.mp3", ...
 };

@@ -55,7 +55,8 @@ void countedAndExcluded(const ArchiveStatistics &s, ChartData &chart)
     if (counted == 0)
         return;
     const int all = s.allSongCount;
-    chart.slices = {slice(QStringLiteral("Presenti"), counted, all), slice(QStringLiteral("Escluse"), all - counted, all)};
+    chart.slices = {slice(QStringLiteral("Presenti"), counted, all),
+                    slice(QStringLiteral("Escluse"), all - counted, all)};
 }
 
 void oneSupport(const ArchiveStatistics &s, CollectionKind support, ChartData &chart)

@@ -15,7 +15,12 @@ namespace stats {
 struct ArchiveStatistics;
 
 // The four charts, numbered as the preferred chart stores them.
-enum ChartKind { kFileTypes = 1, kCollectionKinds = 2, kCountedAndExcluded = 3, kOneSupport = 4 };
+enum ChartKind {
+    kFileTypes = 1,
+    kCollectionKinds = 2,
+    kCountedAndExcluded = 3,
+    kOneSupport = 4
+};
 
 // One slice: its label and its value, a percentage.
 struct ChartSlice {
@@ -45,8 +50,8 @@ QString markText(double value);
 
 // What a load selects for a stored preference.
 struct PreferredChart {
-    int savedKind = 0;              // "Tipo", whatever it holds
-    std::optional<int> kind;        // the radio button to select: 1 to 4 only
+    int savedKind = 0;       // "Tipo", whatever it holds
+    std::optional<int> kind; // the radio button to select: 1 to 4 only
     CollectionKind support = CollectionKind::Cd;
 };
 

@@ -34,8 +34,8 @@ struct LineEnds {
 #define VERLINDO_SCAN_AVX2 1
 // The same pass as below, 32 bytes at a time, on processors that have AVX2.
 // Returns where the rest is to go on.
-__attribute__((target("avx2,popcnt"))) std::size_t scanLineEndsAvx2(const char *data, std::size_t size,
-                                                                    LineEnds &ends, unsigned &carry)
+__attribute__((target("avx2,popcnt"))) std::size_t scanLineEndsAvx2(const char *data, std::size_t size, LineEnds &ends,
+                                                                    unsigned &carry)
 {
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i lf = _mm256_set1_epi8('\n');
@@ -168,9 +168,11 @@ void PathBlock::countWhileAdding(const QStringList &texts)
         const std::optional<QByteArray> needle = plainNeedle(text);
         if (text.isEmpty() || !needle || holdsLineEnd(*needle))
             continue;
-        const bool known = std::any_of(tallies_.cbegin(), tallies_.cend(), [&text](const Tally &t) { return t.text == text; });
+        const bool known =
+            std::any_of(tallies_.cbegin(), tallies_.cend(), [&text](const Tally &t) { return t.text == text; });
         if (!known)
-            tallies_.push_back(Tally{text, FoldedFinder(std::string_view(needle->constData(), std::size_t(needle->size()))), 0});
+            tallies_.push_back(
+                Tally{text, FoldedFinder(std::string_view(needle->constData(), std::size_t(needle->size()))), 0});
     }
 }
 
@@ -221,7 +223,8 @@ int PathBlock::takeIn(std::size_t start)
     } else {
         const QByteArray bytes(added, qsizetype(size));
         size_ = start;
-        textcodec::forEachLine(bytes.constData(), std::size_t(bytes.size()), [this, &lines](const char *line, std::size_t length) {
+        textcodec::forEachLine(bytes.constData(), std::size_t(bytes.size()),
+                               [this, &lines](const char *line, std::size_t length) {
             makeRoom(length + 1);
             std::memcpy(data_.get() + size_, line, length);
             size_ += length;

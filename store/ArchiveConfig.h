@@ -126,8 +126,8 @@ QByteArray withSingleSongsPresent(const QByteArray &configText);
 // ---- Preferred chart: [STATISTICHE] -----------------------------------------
 
 struct ChartPreference {
-    int kind = 1;                              // "Tipo"
-    QString support = QStringLiteral("CD");    // "Sel"
+    int kind = 1;                           // "Tipo"
+    QString support = QStringLiteral("CD"); // "Sel"
 };
 
 // The preferred chart when one is to be shown at opening ("LoadPref" present

@@ -15,11 +15,26 @@ ArchivePaths ArchivePaths::besideExecutable()
     return ArchivePaths(QCoreApplication::applicationDirPath());
 }
 
-QString ArchivePaths::configFile() const { return root_ + QStringLiteral("config.ini"); }
-QString ArchivePaths::dataFolder() const { return root_ + QStringLiteral("data"); }
-QString ArchivePaths::dataFile(const QString &name) const { return root_ + QStringLiteral("data/") + name; }
-QString ArchivePaths::cdFile(int n) const { return collectionFile(CollectionKind::Cd, n); }
-QString ArchivePaths::playlistFile(int n) const { return collectionFile(CollectionKind::Playlist, n); }
+QString ArchivePaths::configFile() const
+{
+    return root_ + QStringLiteral("config.ini");
+}
+QString ArchivePaths::dataFolder() const
+{
+    return root_ + QStringLiteral("data");
+}
+QString ArchivePaths::dataFile(const QString &name) const
+{
+    return root_ + QStringLiteral("data/") + name;
+}
+QString ArchivePaths::cdFile(int n) const
+{
+    return collectionFile(CollectionKind::Cd, n);
+}
+QString ArchivePaths::playlistFile(int n) const
+{
+    return collectionFile(CollectionKind::Playlist, n);
+}
 
 QString ArchivePaths::collectionFile(CollectionKind kind, int number) const
 {
@@ -31,9 +46,27 @@ QString ArchivePaths::collectionFile(CollectionKind kind, const QString &number)
     const QLatin1String prefix = kind == CollectionKind::Cd ? QLatin1String("cdfile_") : QLatin1String("plfile_");
     return dataFile(prefix + number + QLatin1String(".dat"));
 }
-QString ArchivePaths::fileList() const { return dataFile(QStringLiteral("filelist.dat")); }
-QString ArchivePaths::fileTitles() const { return dataFile(QStringLiteral("filetitle.dat")); }
-QString ArchivePaths::autoFolderList() const { return dataFile(QStringLiteral("autfold.dat")); }
-QString ArchivePaths::lockFile() const { return root_ + QStringLiteral("verlindo.lock"); }
-QString ArchivePaths::journalFile() const { return root_ + QStringLiteral("verlindo.journal"); }
-QString ArchivePaths::finishedJournalFile() const { return root_ + QStringLiteral("verlindo.journal-done"); }
+QString ArchivePaths::fileList() const
+{
+    return dataFile(QStringLiteral("filelist.dat"));
+}
+QString ArchivePaths::fileTitles() const
+{
+    return dataFile(QStringLiteral("filetitle.dat"));
+}
+QString ArchivePaths::autoFolderList() const
+{
+    return dataFile(QStringLiteral("autfold.dat"));
+}
+QString ArchivePaths::lockFile() const
+{
+    return root_ + QStringLiteral("verlindo.lock");
+}
+QString ArchivePaths::journalFile() const
+{
+    return root_ + QStringLiteral("verlindo.journal");
+}
+QString ArchivePaths::finishedJournalFile() const
+{
+    return root_ + QStringLiteral("verlindo.journal-done");
+}

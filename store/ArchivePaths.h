@@ -14,24 +14,24 @@ public:
     static ArchivePaths besideExecutable();
 
     const QString &root() const { return root_; }
-    QString configFile() const;                 // root + "config.ini"
-    QString dataFolder() const;                 // root + "data"
+    QString configFile() const;                  // root + "config.ini"
+    QString dataFolder() const;                  // root + "data"
     QString dataFile(const QString &name) const; // root + "data/" + name
-    QString cdFile(int n) const;                // "cdfile_" + N + ".dat"
-    QString playlistFile(int n) const;          // "plfile_" + N + ".dat"
+    QString cdFile(int n) const;                 // "cdfile_" + N + ".dat"
+    QString playlistFile(int n) const;           // "plfile_" + N + ".dat"
     // The list file of CD or playlist collection `number` (given as the text
     // that follows "cd" or "pl" in its key).
     QString collectionFile(CollectionKind kind, int number) const;
     QString collectionFile(CollectionKind kind, const QString &number) const;
-    QString fileList() const;                   // "filelist.dat"
-    QString fileTitles() const;                 // "filetitle.dat"
-    QString autoFolderList() const;             // "autfold.dat"
+    QString fileList() const;       // "filelist.dat"
+    QString fileTitles() const;     // "filetitle.dat"
+    QString autoFolderList() const; // "autfold.dat"
     // Beside config.ini, never in the data folder: the lock every writer
     // holds, and the journal of a change of several files while it is made
     // (renamed when the change is whole, until its leftovers are cleared).
-    QString lockFile() const;                   // root + "verlindo.lock"
-    QString journalFile() const;                // root + "verlindo.journal"
-    QString finishedJournalFile() const;        // root + "verlindo.journal-done"
+    QString lockFile() const;            // root + "verlindo.lock"
+    QString journalFile() const;         // root + "verlindo.journal"
+    QString finishedJournalFile() const; // root + "verlindo.journal-done"
 
 private:
     QString root_;

@@ -7,7 +7,12 @@
 
 // The kind of collection a song belongs to: a data CD, a playlist (a folder
 // imported once is one too), a single song, or the auto-scan folder.
-enum class CollectionKind : std::uint8_t { Cd, Playlist, File, Folder };
+enum class CollectionKind : std::uint8_t {
+    Cd,
+    Playlist,
+    File,
+    Folder
+};
 
 // "CD", "Playlist", "File" or "[cartella]", as the lists show it.
 QString kindWord(CollectionKind kind);

@@ -110,7 +110,7 @@ struct IniLine {
     bool isEntry = false;
     QString key;
     QString value;
-    QString text; // the whole line, for a line that is not an entry
+    QString text;         // the whole line, for a line that is not an entry
     qsizetype start = -1; // first byte of the line's text
     qsizetype end = -1;   // first byte after the text (its line end, if any)
     qsizetype next = -1;  // first byte after the line end
@@ -130,7 +130,7 @@ public:
     {
     }
 
-    QString name; // as spelled where it first appeared, or by the writer that created it
+    QString name;              // as spelled where it first appeared, or by the writer that created it
     qsizetype headerNext = -1; // first byte after the first header line
 
     const std::vector<IniLine> &lines() const { return lines_; }
@@ -144,7 +144,7 @@ public:
 
 private:
     static constexpr std::size_t kShortSection = 16; // lines searched one by one
-    using EntryIndex = QHash<QString, std::size_t>; // folded key -> its first line
+    using EntryIndex = QHash<QString, std::size_t>;  // folded key -> its first line
     const EntryIndex &entryIndex() const;
 
     std::vector<IniLine> lines_;
@@ -484,10 +484,22 @@ QString DirectIni::readString(const QString &section, const QString &key, const 
     return load().readString(section, key, def);
 }
 
-bool DirectIni::keyExists(const QString &section, const QString &key) const { return load().keyExists(section, key); }
-bool DirectIni::sectionExists(const QString &section) const { return load().sectionExists(section); }
-QStringList DirectIni::keys(const QString &section) const { return load().keys(section); }
-QStringList DirectIni::entries(const QString &section) const { return load().entries(section); }
+bool DirectIni::keyExists(const QString &section, const QString &key) const
+{
+    return load().keyExists(section, key);
+}
+bool DirectIni::sectionExists(const QString &section) const
+{
+    return load().sectionExists(section);
+}
+QStringList DirectIni::keys(const QString &section) const
+{
+    return load().keys(section);
+}
+QStringList DirectIni::entries(const QString &section) const
+{
+    return load().entries(section);
+}
 
 // A file that exists but cannot be read is not overwritten, since its
 // content would be lost: the read under the lock raises.
@@ -528,10 +540,22 @@ QString SnapshotIni::readString(const QString &section, const QString &key, cons
     return d_->doc.readString(section, key, def);
 }
 
-bool SnapshotIni::keyExists(const QString &section, const QString &key) const { return d_->doc.keyExists(section, key); }
-bool SnapshotIni::sectionExists(const QString &section) const { return d_->doc.sectionExists(section); }
-QStringList SnapshotIni::keys(const QString &section) const { return d_->doc.keys(section); }
-QStringList SnapshotIni::entries(const QString &section) const { return d_->doc.entries(section); }
+bool SnapshotIni::keyExists(const QString &section, const QString &key) const
+{
+    return d_->doc.keyExists(section, key);
+}
+bool SnapshotIni::sectionExists(const QString &section) const
+{
+    return d_->doc.sectionExists(section);
+}
+QStringList SnapshotIni::keys(const QString &section) const
+{
+    return d_->doc.keys(section);
+}
+QStringList SnapshotIni::entries(const QString &section) const
+{
+    return d_->doc.entries(section);
+}
 
 void SnapshotIni::storeString(const QString &section, const QString &key, const QString &value)
 {
@@ -570,4 +594,3 @@ QByteArray SnapshotIni::serialize() const
     }
     return bytes;
 }
-

@@ -83,7 +83,8 @@ std::optional<std::vector<Step>> parse(const Files &names, const QByteArray &tex
 
 QString cannotRename(const QString &from, const QString &to)
 {
-    return QStringLiteral("Cannot rename file %1 to %2").arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
+    return QStringLiteral("Cannot rename file %1 to %2")
+        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
 }
 
 QString cannotCreate(const QString &path)

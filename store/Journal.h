@@ -23,10 +23,14 @@ class IHostFiles;
 namespace journal {
 
 struct Step {
-    enum class Kind { Put, Remove, Move };
+    enum class Kind {
+        Put,
+        Remove,
+        Move
+    };
     Kind kind = Kind::Put;
-    QString path; // the file a step puts or removes; the one a move takes
-    QString to;   // where a move puts it
+    QString path;         // the file a step puts or removes; the one a move takes
+    QString to;           // where a move puts it
     bool existed = false; // a put: a file stood at `path` before
     // A put's new bytes: `pieces`, which may point into `owned` or into
     // buffers the caller keeps until the change is made.

@@ -5,8 +5,7 @@
 
 namespace singlesongfiles {
 
-void put(ArchiveChange &change, std::vector<QByteArrayView> titles, std::vector<QByteArrayView> songs,
-         bool markPresent)
+void put(ArchiveChange &change, std::vector<QByteArrayView> titles, std::vector<QByteArrayView> songs, bool markPresent)
 {
     change.put(change.paths().fileTitles(), std::move(titles));
     change.put(change.paths().fileList(), std::move(songs));

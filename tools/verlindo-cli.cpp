@@ -21,8 +21,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"search", "cerca le canzoni il cui percorso contiene un testo",
-     "search [--all] CARTELLA_ARCHIVIO TESTO",
+    {"search", "cerca le canzoni il cui percorso contiene un testo", "search [--all] CARTELLA_ARCHIVIO TESTO",
      "Carica l'archivio come la finestra principale, cartella ad analisi automatica\n"
      "compresa, e stampa ogni canzone trovata come Tipo, Titolo e Percorso separati\n"
      "da TAB, poi la riga del risultato. Senza --all cerca tra le canzoni che\n"
@@ -38,15 +37,13 @@ const Command kCommands[] = {
      "sottocartelle, --auto fa della cartella quella ad analisi automatica e stampa\n"
      "[cartella] e la cartella.\n",
      cli::importCommand},
-    {"add", "aggiunge una singola canzone con il suo titolo",
-     "add CARTELLA_ARCHIVIO CANZONE TITOLO",
+    {"add", "aggiunge una singola canzone con il suo titolo", "add CARTELLA_ARCHIVIO CANZONE TITOLO",
      "Come \"Aggiungi singole canzoni ...\": CANZONE è il percorso nella forma\n"
      "dell'archivio (C:\\Musica\\brano.mp3); CANZONE e TITOLO hanno al massimo 255\n"
      "caratteri, come nella finestra. Stampa filelist e il numero di riga della\n"
      "nuova canzone.\n",
      cli::addCommand},
-    {"list", "elenca le collezioni importate",
-     "list CARTELLA_ARCHIVIO",
+    {"list", "elenca le collezioni importate", "list CARTELLA_ARCHIVIO",
      "Stampa ciò che mostra \"Elenco playlist importate ...\": una riga row per\n"
      "collezione con le sue cinque celle, poi i totali lcd, lpl, lfl, laut e ltot.\n",
      cli::listCommand},
@@ -66,14 +63,12 @@ const Command kCommands[] = {
      "cartella ad analisi automatica conta sempre e non ne vuole nessuno. Stampa\n"
      "\"Titolo modificato.\".\n",
      cli::retitleCommand},
-    {"stats", "stampa le statistiche dell'archivio",
-     "stats CARTELLA_ARCHIVIO",
+    {"stats", "stampa le statistiche dell'archivio", "stats CARTELLA_ARCHIVIO",
      "Stampa ciò che mostra \"Statistiche avanzate ...\": le etichette, le collezioni\n"
      "escluse dalle statistiche, le canzoni per estensione e le fette di ogni\n"
      "grafico.\n",
      cli::statsCommand},
-    {"check-update", "controlla se c'è una versione più recente",
-     "check-update [--server URL]",
+    {"check-update", "controlla se c'è una versione più recente", "check-update [--server URL]",
      "Come \"Controlla ...\" nella finestra delle informazioni: stampa l'esito e,\n"
      "quando c'è una versione più recente, l'indirizzo della pagina da cui\n"
      "scaricarla. Non apre nulla.\n",

@@ -16,7 +16,14 @@
 // parent is shown, and each time the parent shows.
 class Anchors : public QObject {
 public:
-    enum Edge { Left = 1, Top = 2, Right = 4, Bottom = 8, TopLeft = Left | Top, FitsHint = 16 };
+    enum Edge {
+        Left = 1,
+        Top = 2,
+        Right = 4,
+        Bottom = 8,
+        TopLeft = Left | Top,
+        FitsHint = 16
+    };
 
     explicit Anchors(QObject *owner);
 

@@ -21,16 +21,16 @@ void runCommand(IDialogs &dialogs, const std::function<void()> &command)
 
 void connectRowSelection(QTableView *table, QObject *context, IDialogs &dialogs, std::function<void(int)> handler)
 {
-    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, context,
-                     [&dialogs, handler = std::move(handler)](const QItemSelection &selected,
-                                                              const QItemSelection &deselected) {
-                         for (const QItemSelection *change : {&deselected, &selected}) {
-                             for (const QModelIndex &index : change->indexes()) {
-                                 if (index.column() == 0)
-                                     runCommand(dialogs, [&handler, row = index.row()] { handler(row); });
-                             }
-                         }
-                     });
+    QObject::connect(
+        table->selectionModel(), &QItemSelectionModel::selectionChanged, context,
+        [&dialogs, handler = std::move(handler)](const QItemSelection &selected, const QItemSelection &deselected) {
+        for (const QItemSelection *change : {&deselected, &selected}) {
+            for (const QModelIndex &index : change->indexes()) {
+                if (index.column() == 0)
+                    runCommand(dialogs, [&handler, row = index.row()] { handler(row); });
+            }
+        }
+        });
 }
 
 bool installItalianTranslations(QCoreApplication &app)

@@ -65,8 +65,8 @@ protected:
     {
         const QRect area = contentsRect();
         const qreal needed = QFontMetricsF(font()).size(0, text()).width(); // its widest line
-        const bool plain = textFormat() == Qt::PlainText
-            || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+        const bool plain =
+            textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
         if (needed <= area.width() || !plain) {
             QLabel::paintEvent(event);
             return;
@@ -165,8 +165,7 @@ QLabel *FormLayout::label(QWidget *parent, const char *name, const QString &capt
     return l;
 }
 
-QCheckBox *FormLayout::check(QWidget *parent, const char *name, const QString &caption, QPoint at, int edges,
-                             int width)
+QCheckBox *FormLayout::check(QWidget *parent, const char *name, const QString &caption, QPoint at, int edges, int width)
 {
     auto *c = new QCheckBox(caption, parent);
     placeFitted(c, name, at, edges, width);

@@ -30,7 +30,12 @@ class QWidget;
 //   Button1 = l.button(GroupBox1, "Button1", "Importa ...", {16, 24, 169, 25});
 class FormLayout {
 public:
-    enum Edge { Left = Anchors::Left, Top = Anchors::Top, Right = Anchors::Right, Bottom = Anchors::Bottom };
+    enum Edge {
+        Left = Anchors::Left,
+        Top = Anchors::Top,
+        Right = Anchors::Right,
+        Bottom = Anchors::Bottom
+    };
     static constexpr int TopLeft = Left | Top;
     static constexpr int TopRight = Top | Right;
     static constexpr int BottomLeft = Left | Bottom;
@@ -51,8 +56,7 @@ public:
     QGroupBox *group(QWidget *parent, const char *name, const QString &caption, const QRect &r, int edges = TopLeft);
     // A frame without caption (a panel).
     QFrame *panel(QWidget *parent, const char *name, const QRect &r, int edges = TopLeft);
-    QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &r,
-                        int edges = TopLeft);
+    QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &r, int edges = TopLeft);
     // A flat button: drawn without a frame until the mouse is over it, and
     // never taking the keyboard focus.
     QToolButton *flat(QWidget *parent, const char *name, const QString &caption, const QRect &r, int edges = TopLeft);
@@ -69,8 +73,7 @@ public:
     // An edit box; `maxLength` 0 takes any length.
     QLineEdit *edit(QWidget *parent, const char *name, const QRect &r, int edges = TopLeft, int maxLength = 0);
     // A drop-down list of fixed choices that cannot be typed into.
-    QComboBox *choice(QWidget *parent, const char *name, const QStringList &items, const QRect &r,
-                      int edges = TopLeft);
+    QComboBox *choice(QWidget *parent, const char *name, const QStringList &items, const QRect &r, int edges = TopLeft);
     // A read-only report list with grid lines and whole-row selection.
     QTableView *table(QWidget *parent, const char *name, const QRect &r, int edges = TopLeft);
     // Any other control, made by the form.

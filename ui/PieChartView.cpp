@@ -16,7 +16,7 @@ constexpr double kPulledOut = 0.25; // of the radius, for the largest slice
 constexpr double kArmLength = 5;    // pixels of dotted line to a mark
 constexpr double kMarkGap = 2;      // pixels between the line's end and the text
 constexpr int kMargin = 4;
-constexpr double kLegendGap = 8;    // pixels between two columns of the legend
+constexpr double kLegendGap = 8; // pixels between two columns of the legend
 
 // The chart's palette: each slice takes the next colour, in drawing order,
 // so that neighbours differ.

@@ -75,8 +75,8 @@ private:
 
     QString title_;
     QList<Slice> slices_;
-    double legendWidth_ = 0;  // the widest legend row
-    int legendFirstRow_ = 0;  // scrolled
+    double legendWidth_ = 0; // the widest legend row
+    int legendFirstRow_ = 0; // scrolled
     mutable QList<Mark> marks_;
     mutable bool marksValid_ = false;
 };

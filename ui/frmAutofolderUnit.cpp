@@ -42,8 +42,8 @@ void TfrmAutofolder::buildLayout()
                      {12, 10});
     txtautfold = l.edit(Panel1, "txtautfold", {12, 27, 351, 21});
     Button6 = l.button(Panel1, "Button6", QStringLiteral("Sfoglia ..."), {370, 25, 75, 25});
-    cbrecurse = l.check(Panel1, "cbrecurse", QStringLiteral("Processa anche sottocartelle (ricerca ricorsiva)"),
-                        {12, 56});
+    cbrecurse =
+        l.check(Panel1, "cbrecurse", QStringLiteral("Processa anche sottocartelle (ricerca ricorsiva)"), {12, 56});
     Label2 = l.label(Panel1, "Label2", QStringLiteral("N.canzoni trovate:"), {300, 58});
     lnum = l.label(Panel1, "lnum", QStringLiteral("0"), {395, 58}, FormLayout::TopLeft, 50);
     Label3 = l.label(Panel1, "Label3", QStringLiteral("Inserisci un titolo per questa cartella:"), {12, 82});
@@ -146,6 +146,6 @@ void TfrmAutofolder::battClick()
 
 void TfrmAutofolder::WriteOptions()
 {
-    importers::writeAutoScan(services_.archive, {cbavvio->isChecked(), txtautfold->text(), cbrecurse->isChecked(),
-                                               txtitle->text()});
+    importers::writeAutoScan(services_.archive,
+                             {cbavvio->isChecked(), txtautfold->text(), cbrecurse->isChecked(), txtitle->text()});
 }

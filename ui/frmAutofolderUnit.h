@@ -19,7 +19,7 @@ class QPushButton;
 struct AutofolderOwner {
     // Makes the main window re-read its recognised patterns and gives them.
     std::function<QStringList()> ReadExtension;
-    QString AutoFolderPath;     // the stored auto-scan folder and its title
+    QString AutoFolderPath; // the stored auto-scan folder and its title
     QString AutoFolderTitle;
 };
 

@@ -88,8 +88,8 @@ void TfrmAvanzate::Button2Click()
         services_.dialogs.showMessage(QStringLiteral("Estensione già presente."));
         break;
     case patterns::Addition::Refused:
-        services_.dialogs.showError(QStringLiteral(
-            "Formato di file errato. Devi scrivere un' estensione del tipo *.xxx (ad esempio *.wav)."));
+        services_.dialogs.showError(
+            QStringLiteral("Formato di file errato. Devi scrivere un' estensione del tipo *.xxx (ad esempio *.wav)."));
         break;
     }
 }

@@ -19,7 +19,7 @@ class QTableView;
 // What the collections window reads from the main window, and the one thing
 // it changes there.
 struct CollectionsContext {
-    QStringList extensions;               // the recognised patterns, for the single song editor
+    QStringList extensions;                // the recognised patterns, for the single song editor
     std::function<bool()> autoScan;        // the main window's AutoScan
     std::function<void(bool)> setAutoScan; // turned off when the auto-scan folder is deleted
 };

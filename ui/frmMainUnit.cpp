@@ -334,15 +334,15 @@ void TfrmMain::Button1Click()
 // and the catalogue read again without running the search again.
 void TfrmMain::Button2Click()
 {
-    const std::optional<QString> file = services_.dialogs.openFile(
-        {{QStringLiteral("Playlist Winamp 2.xx (*.m3u)"), QStringLiteral("*.m3u")},
-         {QStringLiteral("Playlist Winamp 3.xx (*.b4s)"), QStringLiteral("*.b4s")}},
-        QStringLiteral("*.m3u"));
+    const std::optional<QString> file =
+        services_.dialogs.openFile({{QStringLiteral("Playlist Winamp 2.xx (*.m3u)"), QStringLiteral("*.m3u")},
+                                    {QStringLiteral("Playlist Winamp 3.xx (*.b4s)"), QStringLiteral("*.b4s")}},
+                                   QStringLiteral("*.m3u"));
     if (!file)
         return;
-    const QString title = services_.dialogs.inputQuery(
-        QStringLiteral("Denomina playlist"), QStringLiteral("Inserisci un titolo per identificare questa playlist:"),
-        *file);
+    const QString title =
+        services_.dialogs.inputQuery(QStringLiteral("Denomina playlist"),
+                                     QStringLiteral("Inserisci un titolo per identificare questa playlist:"), *file);
     try {
         importers::importPlaylist(services_.archive, services_.mapping.toHost(*file), *file, title);
     } catch (const importers::ImportRefused &refused) {
@@ -360,8 +360,8 @@ void TfrmMain::Button3Click()
     const config::AutoFolder &folder = settings().autoFolder;
     TfrmAutofolder form(services_,
                         {[this] {
-                             ReadExtension();
-                             return Extensions();
+        ReadExtension();
+        return Extensions();
                          },
                          folder.path, folder.title},
                         this);
@@ -387,10 +387,10 @@ void TfrmMain::Button4Click()
 {
     reloadClick();
     {
-        TfrmListaplaylist window(services_,
-                                 CollectionsContext{Extensions(), [this] { return AutoScan(); },
-                                                    [this](bool on) { setAutoScan(on); }},
-                                 this);
+        TfrmListaplaylist window(
+            services_,
+            CollectionsContext{Extensions(), [this] { return AutoScan(); }, [this](bool on) { setAutoScan(on); }},
+            this);
         window.exec();
     }
     reloadClick();
@@ -530,8 +530,8 @@ void TfrmMain::drivelChange()
 
 void TfrmMain::Button6Click()
 {
-    const std::optional<QString> folder =
-        services_.dialogs.selectFolder(QStringLiteral("Seleziona una cartella dove copiare le canzoni:"), DefaultCopyFolder);
+    const std::optional<QString> folder = services_.dialogs.selectFolder(
+        QStringLiteral("Seleziona una cartella dove copiare le canzoni:"), DefaultCopyFolder);
     if (folder)
         txtoutfold->setText(*folder);
 }
@@ -556,9 +556,8 @@ void TfrmMain::SpeedButton2Click()
     CheckConfig();
     if (ctodef->isChecked())
         DefaultCopyFolder = txtoutfold->text();
-    editConfig(services_.archive, [this](SnapshotIni &ini) {
-        config::writeFolderOptions(ini, ctodef->isChecked(), DefaultCopyFolder);
-    });
+    editConfig(services_.archive,
+               [this](SnapshotIni &ini) { config::writeFolderOptions(ini, ctodef->isChecked(), DefaultCopyFolder); });
 }
 
 void TfrmMain::BitBtn1Click()

@@ -45,8 +45,8 @@ void TfrmStatistiche::buildLayout()
     QWidget *client = l.client();
     const QString zero = QStringLiteral("0");
 
-    GroupBox1 = l.group(client, "GroupBox1", QStringLiteral("Statistiche generali archivio:"), {0, 0, 345, 161},
-                        L::TopWide);
+    GroupBox1 =
+        l.group(client, "GroupBox1", QStringLiteral("Statistiche generali archivio:"), {0, 0, 345, 161}, L::TopWide);
     Label1 = l.label(GroupBox1, "Label1", QStringLiteral("N.totale canzoni:"), {16, 24});
     ncanz = l.label(GroupBox1, "ncanz", zero, {120, 24}, L::TopLeft, 200);
     l.bold(ncanz);
@@ -64,13 +64,14 @@ void TfrmStatistiche::buildLayout()
     Label8 = l.label(GroupBox1, "Label8", QStringLiteral("Playlist:"), {16, 144});
     mplay = l.label(GroupBox1, "mplay", zero, {120, 144}, L::TopLeft, 200);
 
-    GroupBox2 = l.group(client, "GroupBox2", QStringLiteral("Esclusioni"), {0, 168, 345, 273},
-                        L::Left | L::Top | L::Bottom);
+    GroupBox2 =
+        l.group(client, "GroupBox2", QStringLiteral("Esclusioni"), {0, 168, 345, 273}, L::Left | L::Top | L::Bottom);
     // Its room ends short of the filter box beside it.
     Label9 = l.label(GroupBox2, "Label9", QStringLiteral("Titoli esclusi dalle statistiche (seleziona):"), {16, 24},
                      L::TopLeft, 190);
-    cbt = l.choice(GroupBox2, "cbt", {stats::kAllKinds, kindWord(CollectionKind::Cd), kindWord(CollectionKind::Playlist)},
-                   {209, 22, 122, 21});
+    cbt =
+        l.choice(GroupBox2, "cbt", {stats::kAllKinds, kindWord(CollectionKind::Cd), kindWord(CollectionKind::Playlist)},
+                 {209, 22, 122, 21});
     Label10 = l.label(GroupBox2, "Label10", QStringLiteral("Elenco:"), {16, 48});
     lista = l.table(GroupBox2, "lista", {16, 64, 313, 169}, L::Left | L::Top | L::Bottom);
     excluded_ = new stats::ExcludedTitlesModel(this);
@@ -87,15 +88,15 @@ void TfrmStatistiche::buildLayout()
     Label12 = l.label(GroupBox2, "Label12", QStringLiteral("Totale canzoni:"), {192, 246}, L::BottomLeft);
     lesc = l.label(GroupBox2, "lesc", zero, {272, 246}, L::BottomLeft, 66);
 
-    GroupBox3 = l.group(client, "GroupBox3", QStringLiteral("Statistiche per estensione:"), {0, 448, 345, 66},
-                        L::BottomLeft);
+    GroupBox3 =
+        l.group(client, "GroupBox3", QStringLiteral("Statistiche per estensione:"), {0, 448, 345, 66}, L::BottomLeft);
     Label13 = l.label(GroupBox3, "Label13", QStringLiteral("Seleziona estensione:"), {16, 24});
     cbest = l.choice(GroupBox3, "cbest", {}, {127, 22, 122, 21});
     lblest = l.label(GroupBox3, "lblest", stats::patternCountText(0), {258, 24}, L::TopLeft, 80);
     // Its room ends short of the frame's right edge.
     lest = l.label(GroupBox3, "lest",
-                   QStringLiteral("[Seleziona un'estensione per calcolare il n. di canzoni per tipo di file]"), {16, 48},
-                   L::TopLeft, 325);
+                   QStringLiteral("[Seleziona un'estensione per calcolare il n. di canzoni per tipo di file]"),
+                   {16, 48}, L::TopLeft, 325);
 
     GroupBox4 = l.group(client, "GroupBox4", QStringLiteral("Opzioni grafico:"), {352, 0, 404, 161}, L::TopRight);
     Label14 = l.label(GroupBox4, "Label14", QStringLiteral("Visualizza:"), {16, 24});
@@ -108,8 +109,8 @@ void TfrmStatistiche::buildLayout()
     c1->setChecked(true);
     cbtt = l.choice(GroupBox4, "cbtt", {kindWord(CollectionKind::Cd), kindWord(CollectionKind::Playlist)},
                     {41, 105, 122, 21});
-    cbpref = l.check(GroupBox4, "cbpref", QStringLiteral("Grafico predefinito da visualizzare"), {40, 128},
-                     L::TopLeft, 185);
+    cbpref =
+        l.check(GroupBox4, "cbpref", QStringLiteral("Grafico predefinito da visualizzare"), {40, 128}, L::TopLeft, 185);
     sbutt = l.flat(GroupBox4, "sbutt", QStringLiteral("Applica ..."), {230, 126, 73, 22});
     sb = l.button(GroupBox4, "sb", QStringLiteral("Visualizza ..."), {305, 126, 89, 22});
 

@@ -12,15 +12,25 @@
 // default text, openFile and selectFolder are cancelled.
 class FakeDialogs : public IDialogs {
 public:
-    enum class Kind { Error, Message, Question, Input, OpenFile, SelectFolder };
-    enum class Icon { None, Error };
+    enum class Kind {
+        Error,
+        Message,
+        Question,
+        Input,
+        OpenFile,
+        SelectFolder
+    };
+    enum class Icon {
+        None,
+        Error
+    };
 
     struct Call {
         Kind kind;
         QString caption; // "Verlindo" for the error and plain message boxes
         QString text;    // message, prompt, or the folder dialog's start folder
         Icon icon = Icon::None;
-        QString defaultText;      // inputQuery's default, openFile's default extension
+        QString defaultText;       // inputQuery's default, openFile's default extension
         QList<FileFilter> filters; // openFile
     };
 

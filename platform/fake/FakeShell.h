@@ -15,6 +15,6 @@ public:
     }
 
     QStringList opened;
-    QStringList edited;         // the files given to the text editor
-    bool hasTextEditor = true;  // false: no editor is found
+    QStringList edited;        // the files given to the text editor
+    bool hasTextEditor = true; // false: no editor is found
 };

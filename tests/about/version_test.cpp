@@ -12,12 +12,8 @@ TEST(Version, ComparesMajorThenMinorAsIntegers)
         bool newer; // a is newer than b
     };
     const Case cases[] = {
-        {{0, 10}, {0, 2}, true},
-        {{1, 0}, {0, 2}, true},
-        {{0, 3}, {0, 2}, true},
-        {{0, 2}, {0, 2}, false},
-        {{0, 1}, {0, 2}, false},
-        {{0, 99}, {1, 0}, false},
+        {{0, 10}, {0, 2}, true}, {{1, 0}, {0, 2}, true},  {{0, 3}, {0, 2}, true},
+        {{0, 2}, {0, 2}, false}, {{0, 1}, {0, 2}, false}, {{0, 99}, {1, 0}, false},
     };
     for (const Case &k : cases) {
         EXPECT_EQ(k.a > k.b, k.newer) << k.a.text().toStdString() << " vs " << k.b.text().toStdString();

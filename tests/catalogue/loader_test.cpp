@@ -56,10 +56,11 @@ const QByteArray kPatterns = "[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.ogg\r\n";
 
 TEST_F(LoaderTest, LoadsAutoScanThenCdsThenPlaylistsThenSingleSongs)
 {
-    arch.writeConfig(kPatterns + "[TITOLI-PLAYLIST]\r\npl1=Estate\r\n[TITOLI-CD]\r\ncd1=Rock\r\ncd2=Jazz\r\n"
-                                 "[TITOLO-FILE]\r\nIsList=1\r\n[ESCLUDI-CD]\r\ncd2=Jazz\r\n"
-                                 "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\Scaricati\r\n"
-                                 "StartFolderRecurse=1\r\nFoldtitle=Download\r\n");
+    arch.writeConfig(kPatterns
+                     + "[TITOLI-PLAYLIST]\r\npl1=Estate\r\n[TITOLI-CD]\r\ncd1=Rock\r\ncd2=Jazz\r\n"
+                       "[TITOLO-FILE]\r\nIsList=1\r\n[ESCLUDI-CD]\r\ncd2=Jazz\r\n"
+                       "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\Scaricati\r\n"
+                       "StartFolderRecurse=1\r\nFoldtitle=Download\r\n");
     arch.writeFile(QStringLiteral("disk/Scaricati/b.ogg"), "");
     arch.writeFile(QStringLiteral("disk/Scaricati/a.mp3"), "");
     arch.writeFile(QStringLiteral("disk/Scaricati/sub/c.mp3"), "");
@@ -70,17 +71,18 @@ TEST_F(LoaderTest, LoadsAutoScanThenCdsThenPlaylistsThenSingleSongs)
     arch.writeData(QStringLiteral("filetitle.dat"), "Prima\r\nSeconda\r\n");
     load();
 
-    EXPECT_THAT(rows(), ElementsAre(
-        "[cartella]|Download|C:\\Scaricati\\a.mp3", "[cartella]|Download|C:\\Scaricati\\sub\\c.mp3",
-        "[cartella]|Download|C:\\Scaricati\\b.ogg",
-        "CD|Rock|Musica\\uno.mp3", "CD|Rock|", "CD|Rock|Musica\\tre.mp3", "CD|Jazz|jazz.mp3",
-        "Playlist|Estate|C:\\Estate\\sole.mp3", "File|Prima|C:\\Varie\\a.wma", "File|Seconda|C:\\Varie\\b.wma"));
+    EXPECT_THAT(rows(),
+                ElementsAre("[cartella]|Download|C:\\Scaricati\\a.mp3", "[cartella]|Download|C:\\Scaricati\\sub\\c.mp3",
+                            "[cartella]|Download|C:\\Scaricati\\b.ogg", "CD|Rock|Musica\\uno.mp3", "CD|Rock|",
+                            "CD|Rock|Musica\\tre.mp3", "CD|Jazz|jazz.mp3", "Playlist|Estate|C:\\Estate\\sole.mp3",
+                            "File|Prima|C:\\Varie\\a.wma", "File|Seconda|C:\\Varie\\b.wma"));
     EXPECT_EQ(catalogue().statCount(), 9u);
     EXPECT_FALSE(rows(false).contains(QStringLiteral("CD|Jazz|jazz.mp3")));
     EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")),
               "C:\\Scaricati\\a.mp3\r\nC:\\Scaricati\\sub\\c.mp3\r\nC:\\Scaricati\\b.ogg\r\n");
-    EXPECT_THAT(steps, ElementsAre(LoadStep::ReadingOptions, LoadStep::ReadingTitles, LoadStep::ReadingPatterns,
-                                   LoadStep::LoadingSongs));
+    EXPECT_THAT(steps,
+                ElementsAre(LoadStep::ReadingOptions, LoadStep::ReadingTitles, LoadStep::ReadingPatterns,
+                            LoadStep::LoadingSongs));
     EXPECT_THAT(settings().patterns, ElementsAre("*.mp3", "*.ogg"));
 }
 
@@ -96,9 +98,10 @@ TEST_F(LoaderTest, AutoScanOffLeavesTheOldScanAlone)
 
 TEST_F(LoaderTest, AutoScanWithoutPatternsOrFolderWritesAnEmptyList)
 {
-    for (const QByteArray &config : {QByteArray("[ESTENSIONI]\r\nest2=*.mp3\r\n[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\\r\n"),
-                                     QByteArray(kPatterns + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\Manca\r\n"),
-                                     QByteArray(kPatterns + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=Q:\\\r\n")}) {
+    for (const QByteArray &config :
+         {QByteArray("[ESTENSIONI]\r\nest2=*.mp3\r\n[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\\r\n"),
+          QByteArray(kPatterns + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\Manca\r\n"),
+          QByteArray(kPatterns + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=Q:\\\r\n")}) {
         arch.writeConfig(config);
         arch.writeFile(QStringLiteral("disk/a.mp3"), "");
         arch.writeData(QStringLiteral("autfold.dat"), "old\r\n");
@@ -161,11 +164,13 @@ TEST_F(LoaderTest, ListFilesDecodeWindows1252AndLongLines)
 {
     const QByteArray longLine(10000, 'x');
     arch.writeConfig("[TITOLI-CD]\r\ncd1=Citt\xC3\xA0\r\n");
-    arch.writeData(QStringLiteral("cdfile_1.dat"), "Citt\xE0\\perch\xE9.mp3\r\n" + longLine + "\r\nUTF\xC3\xA8.mp3\r\n");
+    arch.writeData(QStringLiteral("cdfile_1.dat"),
+                   "Citt\xE0\\perch\xE9.mp3\r\n" + longLine + "\r\nUTF\xC3\xA8.mp3\r\n");
     load();
-    EXPECT_THAT(rows(), ElementsAre(QStringLiteral("CD|Città|Città\\perché.mp3"),
-                                    QStringLiteral("CD|Città|") + QString::fromLatin1(longLine),
-                                    QStringLiteral("CD|Città|UTFè.mp3")));
+    EXPECT_THAT(rows(),
+                ElementsAre(QStringLiteral("CD|Città|Città\\perché.mp3"),
+                            QStringLiteral("CD|Città|") + QString::fromLatin1(longLine),
+                            QStringLiteral("CD|Città|UTFè.mp3")));
     EXPECT_EQ(catalogue().search(QStringLiteral("PERCHÉ"), true).size(), 0u);
     EXPECT_EQ(catalogue().search(QStringLiteral("PERCHé"), true).size(), 1u);
 }
@@ -191,7 +196,8 @@ TEST(Exclusions, OnlyCdsLookInTheCdSection)
     for (const Case &k : {Case{1, CollectionKind::Cd, true}, Case{2, CollectionKind::Cd, false},
                           Case{2, CollectionKind::Playlist, true}, Case{1, CollectionKind::Playlist, false},
                           Case{2, CollectionKind::File, true}, Case{3, CollectionKind::Playlist, false}})
-        EXPECT_EQ(isExcluded(arch.archive(), k.kind, k.number), k.excluded) << k.number << kindWord(k.kind).toStdString();
+        EXPECT_EQ(isExcluded(arch.archive(), k.kind, k.number), k.excluded)
+            << k.number << kindWord(k.kind).toStdString();
 }
 
 TEST(CopyOptions, ReadWithTheirDefaults)

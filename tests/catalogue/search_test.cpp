@@ -40,7 +40,9 @@ QStringList paths(const Catalogue &c, const std::vector<std::uint32_t> &rows)
 TEST(Search, FoldsOnlyAsciiLettersAndSearchesOnlyThePath)
 {
     const Catalogue c = build({
-        {CollectionKind::Cd, QStringLiteral("Rock MP3"), true,
+        {CollectionKind::Cd,
+         QStringLiteral("Rock MP3"),
+         true,
          {QStringLiteral("Musica\\brano.mp3"), QStringLiteral("Musica\\Brano.MP3"), QStringLiteral("Musica\\nota.wma"),
           QStringLiteral("Città\\È qui.ogg"), QStringLiteral("città\\è qui.ogg"), QStringLiteral("Due parole.mp3")}},
     });
@@ -49,13 +51,15 @@ TEST(Search, FoldsOnlyAsciiLettersAndSearchesOnlyThePath)
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("MP3"), {QStringLiteral("Musica\\brano.mp3"), QStringLiteral("Musica\\Brano.MP3"), QStringLiteral("Due parole.mp3")}},
+        {QStringLiteral("MP3"),
+         {QStringLiteral("Musica\\brano.mp3"), QStringLiteral("Musica\\Brano.MP3"), QStringLiteral("Due parole.mp3")}},
         {QStringLiteral("bRaNo"), {QStringLiteral("Musica\\brano.mp3"), QStringLiteral("Musica\\Brano.MP3")}},
         // Accented letters are not folded: È finds only È.
         {QStringLiteral("È"), {QStringLiteral("Città\\È qui.ogg")}},
         {QStringLiteral("CITTÀ"), {}},
         {QStringLiteral("CITTà"), {QStringLiteral("Città\\È qui.ogg"), QStringLiteral("città\\è qui.ogg")}},
-        {QStringLiteral(" "), {QStringLiteral("Città\\È qui.ogg"), QStringLiteral("città\\è qui.ogg"), QStringLiteral("Due parole.mp3")}},
+        {QStringLiteral(" "),
+         {QStringLiteral("Città\\È qui.ogg"), QStringLiteral("città\\è qui.ogg"), QStringLiteral("Due parole.mp3")}},
         // A CD song's path has no drive letter, and the title is never searched.
         {QStringLiteral("d:"), {}},
         {QStringLiteral("Rock"), {}},
@@ -71,7 +75,10 @@ TEST(Search, StatisticsSongsLeaveExcludedCollectionsOutAndRowsKeepCatalogueOrder
     const Catalogue c = build({
         {CollectionKind::Folder, QStringLiteral("Scaricati"), true, {QStringLiteral("E:\\Scaricati\\a.mp3")}},
         {CollectionKind::Cd, QStringLiteral("Escluso"), false, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}},
-        {CollectionKind::Playlist, QStringLiteral("Lista"), true, {QStringLiteral("C:\\a.mp3"), QStringLiteral("C:\\a.mp3")}},
+        {CollectionKind::Playlist,
+         QStringLiteral("Lista"),
+         true,
+         {QStringLiteral("C:\\a.mp3"), QStringLiteral("C:\\a.mp3")}},
         {CollectionKind::File, QStringLiteral("Singola"), true, {QStringLiteral("C:\\Varie\\a.mp3a.mp3")}},
     });
     EXPECT_EQ(c.allCount(), 6u);
@@ -143,8 +150,10 @@ TEST(Search, Summary)
 
 TEST(SearchResultsModel, ShowsKindTitleAndPathAndKeepsItsCatalogue)
 {
-    auto c = std::make_shared<Catalogue>(build({{CollectionKind::Playlist, QStringLiteral("Estate"), true,
-                                                  {QStringLiteral("C:\\x.mp3"), QStringLiteral("C:\\y.mp3")}}}));
+    auto c = std::make_shared<Catalogue>(build({{CollectionKind::Playlist,
+                                                 QStringLiteral("Estate"),
+                                                 true,
+                                                 {QStringLiteral("C:\\x.mp3"), QStringLiteral("C:\\y.mp3")}}}));
     SearchResultsModel model;
     model.setResults(c, c->search(QStringLiteral("y"), true));
     c.reset(); // a reload replaces the window's catalogue; the rows stay right

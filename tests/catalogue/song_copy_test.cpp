@@ -12,7 +12,8 @@ TEST(SongCopy, SourcePath)
     const Case cases[] = {
         {QStringLiteral("Musica\\brano.mp3"), QStringLiteral("d: [musica]"), QStringLiteral("d:\\Musica\\brano.mp3")},
         {QStringLiteral("brano.mp3"), QStringLiteral("e: []"), QStringLiteral("e:\\brano.mp3")},
-        {QStringLiteral("C:\\Musica\\brano.mp3"), QStringLiteral("d: [musica]"), QStringLiteral("C:\\Musica\\brano.mp3")},
+        {QStringLiteral("C:\\Musica\\brano.mp3"), QStringLiteral("d: [musica]"),
+         QStringLiteral("C:\\Musica\\brano.mp3")},
         // ":\" anywhere counts, not only after a drive letter.
         {QStringLiteral("rete\\x:\\a.mp3"), QStringLiteral("d: []"), QStringLiteral("rete\\x:\\a.mp3")},
         {QStringLiteral("C:/Musica/a.mp3"), QStringLiteral("d: []"), QStringLiteral("d:\\C:/Musica/a.mp3")},

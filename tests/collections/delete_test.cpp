@@ -29,11 +29,13 @@ TEST_F(Delete, APlaylistInTheMiddleTakesItsKeyAndFileAndTheOnesAboveMoveDown)
     fourPlaylists();
     dialogs.answerQuestion(true);
     EXPECT_EQ(erase(row(QStringLiteral("Playlist"), QStringLiteral("2"))), DeleteOutcome::Deleted);
-    EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\npl1=Uno\r\npl3=Quattro\r\npl2=Tre\r\n\r\n[TITOLI-CD]\r\n\r\n"
-                             "[ESCLUDI-PLAYLIST]\r\n\r\n");
-    EXPECT_EQ(dataFolder(), (QMap<QString, QByteArray>{{"plfile_1.dat", songs("P1", 1)},
-                                                      {"plfile_2.dat", songs("P3", 3)},
-                                                      {"plfile_3.dat", songs("P4", 4)}}));
+    EXPECT_EQ(arch.config(),
+              "[TITOLI-PLAYLIST]\r\npl1=Uno\r\npl3=Quattro\r\npl2=Tre\r\n\r\n[TITOLI-CD]\r\n\r\n"
+              "[ESCLUDI-PLAYLIST]\r\n\r\n");
+    EXPECT_EQ(dataFolder(),
+              (QMap<QString, QByteArray>{{"plfile_1.dat", songs("P1", 1)},
+                                         {"plfile_2.dat", songs("P3", 3)},
+                                         {"plfile_3.dat", songs("P4", 4)}}));
     EXPECT_THAT(listedRows(), ElementsAre("1|Playlist|Uno|1|Si", "2|Playlist|Tre|3|Si", "3|Playlist|Quattro|4|Si"));
 
     ASSERT_EQ(dialogs.calls().size(), 2);
@@ -48,8 +50,9 @@ TEST_F(Delete, TheHighestPlaylistGoesAloneAndNoOtherFileIsRenamed)
     fourPlaylists();
     dialogs.answerQuestion(true);
     erase(row(QStringLiteral("Playlist"), QStringLiteral("4")));
-    EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\npl1=Uno\r\npl2=Due\r\npl3=Tre\r\n\r\n[TITOLI-CD]\r\n\r\n"
-                             "[ESCLUDI-PLAYLIST]\r\n\r\n");
+    EXPECT_EQ(arch.config(),
+              "[TITOLI-PLAYLIST]\r\npl1=Uno\r\npl2=Due\r\npl3=Tre\r\n\r\n[TITOLI-CD]\r\n\r\n"
+              "[ESCLUDI-PLAYLIST]\r\n\r\n");
     EXPECT_EQ(dataFolder().keys(), QStringList({"plfile_1.dat", "plfile_2.dat", "plfile_3.dat"}));
     for (const auto &[from, to] : std::as_const(files.renames)) {
         for (int n = 1; n <= 3; ++n) {
@@ -67,8 +70,8 @@ TEST_F(Delete, CdExclusionsMoveDownWithTheirCollections)
     dialogs.answerQuestion(true);
     EXPECT_EQ(erase(row(QStringLiteral("CD"), QStringLiteral("1"))), DeleteOutcome::Deleted);
     EXPECT_EQ(arch.config(), "[TITOLI-CD]\r\ncd2=Jazz\r\ncd1=Pop\r\n\r\n[ESCLUDI-CD]\r\ncd2=Jazz vecchio\r\n\r\n");
-    EXPECT_EQ(dataFolder(), (QMap<QString, QByteArray>{{"cdfile_1.dat", songs("C2", 2)},
-                                                      {"cdfile_2.dat", songs("C3", 3)}}));
+    EXPECT_EQ(dataFolder(),
+              (QMap<QString, QByteArray>{{"cdfile_1.dat", songs("C2", 2)}, {"cdfile_2.dat", songs("C3", 3)}}));
     EXPECT_THAT(listedRows(), ElementsAre("1|CD|Pop|2|Si", "2|CD|Jazz|3|No"));
     EXPECT_EQ(dialogs.calls()[0].caption, QStringLiteral("Elimina CD"));
     EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("Sei sicuro di voler eliminare questo CD dal database?"));
@@ -80,7 +83,8 @@ TEST_F(Delete, ExclusionKeysMoveInAscendingOrderWhateverTheirPlace)
     fourPlaylists("pl3=Tre\r\npl2=Due\r\n");
     dialogs.answerQuestion(true);
     erase(row(QStringLiteral("Playlist"), QStringLiteral("1")));
-    EXPECT_TRUE(arch.config().endsWith("[ESCLUDI-PLAYLIST]\r\npl1=Due\r\npl2=Tre\r\n\r\n")) << arch.config().constData();
+    EXPECT_TRUE(arch.config().endsWith("[ESCLUDI-PLAYLIST]\r\npl1=Due\r\npl2=Tre\r\n\r\n"))
+        << arch.config().constData();
 }
 
 TEST_F(Delete, AnExcludedPlaylistTakesItsExclusionWithIt)
@@ -162,9 +166,12 @@ TEST_F(Delete, RowsThatNameNoCollection)
     fourPlaylists();
     const QByteArray config = arch.config();
     const collections::RememberedRow rows[] = {
-        row(QStringLiteral("Playlist"), QString()), row(QStringLiteral("Playlist"), QStringLiteral("0")),
-        row(QStringLiteral("Playlist"), QStringLiteral("5")), row(QStringLiteral("Playlist"), QStringLiteral("due")),
-        row(QStringLiteral("CD"), QStringLiteral("1")), row(QStringLiteral("playlist"), QStringLiteral("1")),
+        row(QStringLiteral("Playlist"), QString()),
+        row(QStringLiteral("Playlist"), QStringLiteral("0")),
+        row(QStringLiteral("Playlist"), QStringLiteral("5")),
+        row(QStringLiteral("Playlist"), QStringLiteral("due")),
+        row(QStringLiteral("CD"), QStringLiteral("1")),
+        row(QStringLiteral("playlist"), QStringLiteral("1")),
         row(QString(), QStringLiteral("1")),
     };
     for (const collections::RememberedRow &r : rows)
@@ -183,9 +190,10 @@ TEST_F(Delete, AnEmptyTitleInTheRunDoesNotStopTheRenumbering)
     dialogs.answerQuestion(true);
     erase(row(QStringLiteral("Playlist"), QStringLiteral("1")));
     EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\npl2=Tre\r\npl3=Quattro\r\npl1=\r\n\r\n");
-    EXPECT_EQ(dataFolder(), (QMap<QString, QByteArray>{{"plfile_1.dat", songs("P2", 2)},
-                                                      {"plfile_2.dat", songs("P3", 3)},
-                                                      {"plfile_3.dat", songs("P4", 4)}}));
+    EXPECT_EQ(dataFolder(),
+              (QMap<QString, QByteArray>{{"plfile_1.dat", songs("P2", 2)},
+                                         {"plfile_2.dat", songs("P3", 3)},
+                                         {"plfile_3.dat", songs("P4", 4)}}));
     EXPECT_THAT(listedRows(), ElementsAre("2|Playlist|Tre|3|Si", "3|Playlist|Quattro|4|Si"));
 }
 
@@ -195,10 +203,11 @@ TEST_F(Delete, AMissingListFileIsSkippedAndTheRestMoveDown)
     QFile::remove(arch.paths().playlistFile(3));
     dialogs.answerQuestion(true);
     EXPECT_EQ(erase(row(QStringLiteral("Playlist"), QStringLiteral("1"))), DeleteOutcome::Deleted);
-    EXPECT_EQ(dataFolder(), (QMap<QString, QByteArray>{{"plfile_1.dat", songs("P2", 2)},
-                                                      {"plfile_3.dat", songs("P4", 4)}}));
-    EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\npl2=Tre\r\npl3=Quattro\r\npl1=Due\r\n\r\n[TITOLI-CD]\r\n\r\n"
-                             "[ESCLUDI-PLAYLIST]\r\n\r\n");
+    EXPECT_EQ(dataFolder(),
+              (QMap<QString, QByteArray>{{"plfile_1.dat", songs("P2", 2)}, {"plfile_3.dat", songs("P4", 4)}}));
+    EXPECT_EQ(arch.config(),
+              "[TITOLI-PLAYLIST]\r\npl2=Tre\r\npl3=Quattro\r\npl1=Due\r\n\r\n[TITOLI-CD]\r\n\r\n"
+              "[ESCLUDI-PLAYLIST]\r\n\r\n");
 }
 
 // Any rename that fails (a permission, an I/O error) leaves the archive
@@ -218,7 +227,8 @@ TEST_F(Delete, ARenameThatFailsUndoesEveryRenameAndCommitsNothing)
             erase(row(QStringLiteral("Playlist"), QStringLiteral("2")));
             ADD_FAILURE() << "no error when renaming " << failing.toStdString();
         } catch (const FileError &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot rename file ") + failing + QStringLiteral(" to ")))
+            EXPECT_TRUE(
+                e.message().startsWith(QStringLiteral("Cannot rename file ") + failing + QStringLiteral(" to ")))
                 << e.message().toStdString();
         }
         EXPECT_EQ(arch.config(), config) << failing.toStdString();
@@ -237,7 +247,8 @@ TEST_F(Delete, AFolderInPlaceOfAListFile)
     arch.writeData(QStringLiteral("plfile_3.dat"), songs("P3", 3));
     dialogs.answerQuestion(true);
     erase(row(QStringLiteral("Playlist"), QStringLiteral("1")));
-    EXPECT_EQ(dataFolder(), (QMap<QString, QByteArray>{{"plfile_1.dat", "<folder>"}, {"plfile_2.dat", songs("P3", 3)}}));
+    EXPECT_EQ(dataFolder(),
+              (QMap<QString, QByteArray>{{"plfile_1.dat", "<folder>"}, {"plfile_2.dat", songs("P3", 3)}}));
     EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\npl2=Tre\r\npl1=Due\r\n\r\n");
 
     const QByteArray config = arch.config();
@@ -247,8 +258,9 @@ TEST_F(Delete, AFolderInPlaceOfAListFile)
         erase(row(QStringLiteral("Playlist"), QStringLiteral("1")));
         ADD_FAILURE() << "Tre's songs were moved onto a folder";
     } catch (const FileError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot rename file %1 to %2")
-                                   .arg(arch.paths().playlistFile(2), arch.paths().playlistFile(1)));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Cannot rename file %1 to %2")
+                      .arg(arch.paths().playlistFile(2), arch.paths().playlistFile(1)));
     }
     EXPECT_EQ(arch.config(), config);
     EXPECT_EQ(dataFolder(), data);
@@ -282,8 +294,7 @@ TEST_F(Delete, AConfigurationGoneWhileAskingStopsItBeforeAnythingMoves)
     const auto data = dataFolder();
     UnreadableConfig unreadable(arch);
     try {
-        collections::deleteCollection(archive, unreadable, row(QStringLiteral("Playlist"), QStringLiteral("1")),
-                                      false);
+        collections::deleteCollection(archive, unreadable, row(QStringLiteral("Playlist"), QStringLiteral("1")), false);
         ADD_FAILURE() << "no error";
     } catch (const FileError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + arch.paths().configFile());

@@ -16,9 +16,23 @@ using collections::LineCounter;
 TEST(LineCount, CountsTheLinesTheReadersSplit)
 {
     const QByteArray cases[] = {
-        "",           "a",         "a\r\n",        "a\r\nb",      "a\nb\n",       "a\rb\r",  "\r\n\r\n",
-        "a\n\nb",     "a\r\rb",    "a\r\n\r\nb\r", "\n",          "\r",           "a\r",     QByteArray("a\0b\r\n", 6),
-        QByteArray("\0a", 2), QByteArray("a\r\0\n", 4), "x\r\ny\rz\n\r\n",
+        "",
+        "a",
+        "a\r\n",
+        "a\r\nb",
+        "a\nb\n",
+        "a\rb\r",
+        "\r\n\r\n",
+        "a\n\nb",
+        "a\r\rb",
+        "a\r\n\r\nb\r",
+        "\n",
+        "\r",
+        "a\r",
+        QByteArray("a\0b\r\n", 6),
+        QByteArray("\0a", 2),
+        QByteArray("a\r\0\n", 4),
+        "x\r\ny\rz\n\r\n",
     };
     for (const QByteArray &bytes : cases) {
         EXPECT_EQ(countLines(bytes.constData(), std::size_t(bytes.size())),

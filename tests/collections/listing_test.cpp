@@ -35,8 +35,9 @@ TEST_F(Listing, PlaylistsThenCdsThenTheFolderWithCountsAndMarks)
     arch.writeData(QStringLiteral("filelist.dat"), songs("C:\\Varie", 4));
 
     const CollectionListing listing = listCollections(arch.archive(), true);
-    EXPECT_THAT(listedRows(true), ElementsAre("1|Playlist|Estate|3|Si", "2|Playlist|Viaggio|3|Si", "1|CD|Rock|5|Si",
-                                              "2|CD|Jazz|120|No", "#|[cartella]|Scaricati|35|#"));
+    EXPECT_THAT(listedRows(true),
+                ElementsAre("1|Playlist|Estate|3|Si", "2|Playlist|Viaggio|3|Si", "1|CD|Rock|5|Si", "2|CD|Jazz|120|No",
+                            "#|[cartella]|Scaricati|35|#"));
     // The excluded CD shows its whole count but counts in no total.
     EXPECT_EQ(listing.cdSongs, 5u);
     EXPECT_EQ(listing.playlistSongs, 6u);

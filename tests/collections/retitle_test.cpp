@@ -27,10 +27,11 @@ TEST_F(Retitle, AnIncludedCdAnsweredNoIsExcludedUnderItsNewTitle)
     dialogs.answerInput(QStringLiteral("Rock anni '70"));
     dialogs.answerQuestion(false);
     EXPECT_EQ(retitle(row(QStringLiteral("CD"), QStringLiteral("1"))), RetitleOutcome::Retitled);
-    EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\npl1=Estate\r\npl2=Jazz\r\npl3=Viaggio\r\n\r\n"
-                             "[TITOLI-CD]\r\ncd1=Rock anni '70\r\n\r\n[ESCLUDI-PLAYLIST]\r\npl3=Viaggio\r\n\r\n"
-                             "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nFoldtitle=Scaricati\r\n\r\n"
-                             "[ESCLUDI-CD]\r\ncd1=Rock anni '70\r\n\r\n");
+    EXPECT_EQ(arch.config(),
+              "[TITOLI-PLAYLIST]\r\npl1=Estate\r\npl2=Jazz\r\npl3=Viaggio\r\n\r\n"
+              "[TITOLI-CD]\r\ncd1=Rock anni '70\r\n\r\n[ESCLUDI-PLAYLIST]\r\npl3=Viaggio\r\n\r\n"
+              "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nFoldtitle=Scaricati\r\n\r\n"
+              "[ESCLUDI-CD]\r\ncd1=Rock anni '70\r\n\r\n");
     EXPECT_EQ(listedRows().at(3), QStringLiteral("1|CD|Rock anni '70|2|No"));
 
     const QList<FakeDialogs::Call> calls = dialogs.calls();
@@ -50,9 +51,10 @@ TEST_F(Retitle, AnExcludedPlaylistAnsweredYesCountsAgain)
     dialogs.answerInput(QStringLiteral("In viaggio"));
     dialogs.answerQuestion(true);
     retitle(row(QStringLiteral("Playlist"), QStringLiteral("3")));
-    EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\npl1=Estate\r\npl2=Jazz\r\npl3=In viaggio\r\n\r\n"
-                             "[TITOLI-CD]\r\ncd1=Rock\r\n\r\n[ESCLUDI-PLAYLIST]\r\n\r\n"
-                             "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nFoldtitle=Scaricati\r\n\r\n");
+    EXPECT_EQ(arch.config(),
+              "[TITOLI-PLAYLIST]\r\npl1=Estate\r\npl2=Jazz\r\npl3=In viaggio\r\n\r\n"
+              "[TITOLI-CD]\r\ncd1=Rock\r\n\r\n[ESCLUDI-PLAYLIST]\r\n\r\n"
+              "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nFoldtitle=Scaricati\r\n\r\n");
     EXPECT_EQ(listedRows().at(2), QStringLiteral("3|Playlist|In viaggio|3|Si"));
     EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("Inserisci un nuovo titolo per la playlist n. 3 :"));
     EXPECT_EQ(dialogs.calls()[1].text, QStringLiteral("Vuoi che la playlist venga inclusa tra le statistiche"));

@@ -30,10 +30,13 @@ TEST(SingleSongExtension, TheLastThreeCharactersAgainstThePatterns)
         bool accepted;
     };
     const Case cases[] = {
-        {"C:\\Musica\\brano.MP3", true}, {"C:\\Musica\\brano.wma", true},
+        {"C:\\Musica\\brano.MP3", true},
+        {"C:\\Musica\\brano.wma", true},
         {"C:\\Musica\\brano.flac", false}, // "*.lac": a four-letter extension never matches
-        {"C:\\Musica\\brano.ogg", false},  {"C:\\Musica\\bramp3", true}, // only the last three count
-        {"mp3", true},                     {"p3", false},
+        {"C:\\Musica\\brano.ogg", false},
+        {"C:\\Musica\\bramp3", true}, // only the last three count
+        {"mp3", true},
+        {"p3", false},
         {"", false},
     };
     for (const Case &c : cases)

@@ -55,14 +55,14 @@ TEST(WholeChanges, DeleteOfACdWithAListFileMissing)
 {
     expectWholeAtEveryStep(
         [](const TempArchive &arch) {
-            anArchive(arch);
-            QFile::remove(arch.paths().cdFile(1));
+        anArchive(arch);
+        QFile::remove(arch.paths().cdFile(1));
         },
         [](Archive &archive) {
-            FakeDialogs yes;
-            yes.answerQuestion(true);
-            collections::deleteCollection(archive, yes, row("CD", "1"), true);
-        });
+        FakeDialogs yes;
+        yes.answerQuestion(true);
+        collections::deleteCollection(archive, yes, row("CD", "1"), true);
+    });
 }
 
 TEST(WholeChanges, DeleteOfTheAutoScanFolder)
@@ -106,12 +106,12 @@ TEST(WholeChanges, AdditionOfTheFirstSingleSong)
 {
     expectWholeAtEveryStep(
         [](const TempArchive &arch) {
-            arch.writeConfig("[ESTENSIONI]\r\nest1=*.mp3\r\n[TITOLO-FILE]\r\nIsList=0\r\n");
-            arch.makeFolder(QStringLiteral("data"));
+        arch.writeConfig("[ESTENSIONI]\r\nest1=*.mp3\r\n[TITOLO-FILE]\r\nIsList=0\r\n");
+        arch.makeFolder(QStringLiteral("data"));
         },
         [](Archive &archive) {
-            singlesongs::addSong(archive, kPatterns, QStringLiteral("C:\\s1.mp3"), QStringLiteral("S1"));
-        });
+        singlesongs::addSong(archive, kPatterns, QStringLiteral("C:\\s1.mp3"), QStringLiteral("S1"));
+    });
 }
 
 TEST(WholeChanges, TheSingleSongEditorsApply)

@@ -58,7 +58,8 @@ TEST_F(ImportTest, PlaylistBecomesTheNextNumberReplacingAnOldListFile)
 {
     arch.writeData(QStringLiteral("plfile_4.dat"), "vecchia\r\n");
     const QString file = playlist(QStringLiteral("estate.m3u"), "#EXTM3U\n#EXTINF:1,a\nC:\\Musica\\a.mp3\n");
-    EXPECT_EQ(importers::importPlaylist(arch.archive(), file, QStringLiteral("C:\\estate.m3u"), QStringLiteral("Estate")), 4);
+    EXPECT_EQ(
+        importers::importPlaylist(arch.archive(), file, QStringLiteral("C:\\estate.m3u"), QStringLiteral("Estate")), 4);
 
     EXPECT_EQ(arch.data(QStringLiteral("plfile_4.dat")), "#EXTM3U\r\nC:\\Musica\\a.mp3\r\n");
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("pl3=Tre\r\npl4=Estate\r\n"));
@@ -103,9 +104,9 @@ TEST_F(ImportTest, FailedPlaylistImportsWriteNothing)
     EXPECT_THROW(importers::importPlaylist(arch.archive(), arch.path(QStringLiteral("disk/manca.m3u")),
                                            QStringLiteral("C:\\manca.m3u"), QStringLiteral("T")),
                  FileError);
-    EXPECT_THROW(importers::importPlaylist(arch.archive(), QString(), QStringLiteral("Q:\\nessuno.m3u"),
-                                           QStringLiteral("T")),
-                 FileError);
+    EXPECT_THROW(
+        importers::importPlaylist(arch.archive(), QString(), QStringLiteral("Q:\\nessuno.m3u"), QStringLiteral("T")),
+        FileError);
     EXPECT_EQ(arch.config(), before);
     EXPECT_FALSE(arch.exists(QStringLiteral("data/plfile_4.dat")));
 }
@@ -118,9 +119,9 @@ TEST_F(ImportTest, ListFileThatCannotBeWrittenLeavesNoTitle)
         // A full disk: the old list file of that number stays whole.
         arch.writeData(QStringLiteral("plfile_4.dat"), "vecchia\r\n");
         const FileSizeLimit full(1024);
-        EXPECT_THROW(importers::importPlaylist(arch.archive(), file, QStringLiteral("C:\\estate.m3u"),
-                                               QStringLiteral("Estate")),
-                     FileError);
+        EXPECT_THROW(
+            importers::importPlaylist(arch.archive(), file, QStringLiteral("C:\\estate.m3u"), QStringLiteral("Estate")),
+            FileError);
     }
     EXPECT_EQ(arch.data(QStringLiteral("plfile_4.dat")), "vecchia\r\n");
     EXPECT_EQ(arch.config(), before);
@@ -159,12 +160,16 @@ TEST_F(ImportTest, DriveWithoutDiscFindsNothing)
 // on is part of the path.
 TEST(CleanCd, CutsOnlyALeadingDrivePart)
 {
-    QStringList paths{QStringLiteral("d:\\Musica\\a.mp3"), QStringLiteral("E:\\b.mp3"),
-                      QStringLiteral("Musica\\c:\\d.mp3"), QStringLiteral("1:\\e.mp3"),
-                      QStringLiteral("d:f.mp3"), QStringLiteral("à:\\g.mp3"), QStringLiteral("d:\\")};
+    QStringList paths{QStringLiteral("d:\\Musica\\a.mp3"),
+                      QStringLiteral("E:\\b.mp3"),
+                      QStringLiteral("Musica\\c:\\d.mp3"),
+                      QStringLiteral("1:\\e.mp3"),
+                      QStringLiteral("d:f.mp3"),
+                      QStringLiteral("à:\\g.mp3"),
+                      QStringLiteral("d:\\")};
     importers::cleanCd(paths);
-    EXPECT_THAT(paths, ElementsAre("Musica\\a.mp3", "b.mp3", "Musica\\c:\\d.mp3", "1:\\e.mp3", "d:f.mp3",
-                                   "à:\\g.mp3", ""));
+    EXPECT_THAT(paths,
+                ElementsAre("Musica\\a.mp3", "b.mp3", "Musica\\c:\\d.mp3", "1:\\e.mp3", "d:f.mp3", "à:\\g.mp3", ""));
 }
 
 TEST(CdImportProblem, NoSongsComesBeforeNoTitle)
@@ -203,8 +208,9 @@ TEST_F(ImportTest, ANewCollectionClearsTheStaleKeysOfItsNumberAndTheOneAbove)
     EXPECT_EQ(importers::importCd(arch.archive(), {QStringLiteral("a.mp3")}, QStringLiteral("Nuovo"), true), 2);
     EXPECT_EQ(arch.config(), "[TITOLI-CD]\r\ncd1=Rock\r\ncd5=Antico\r\ncd2=Nuovo\r\n\r\n[ESCLUDI-CD]\r\n\r\n");
     EXPECT_EQ(importers::importCd(arch.archive(), {QStringLiteral("b.mp3")}, QStringLiteral("Terzo"), false), 3);
-    EXPECT_EQ(arch.config(),
-              "[TITOLI-CD]\r\ncd1=Rock\r\ncd5=Antico\r\ncd2=Nuovo\r\ncd3=Terzo\r\n\r\n[ESCLUDI-CD]\r\ncd3=Terzo\r\n\r\n");
+    EXPECT_EQ(
+        arch.config(),
+        "[TITOLI-CD]\r\ncd1=Rock\r\ncd5=Antico\r\ncd2=Nuovo\r\ncd3=Terzo\r\n\r\n[ESCLUDI-CD]\r\ncd3=Terzo\r\n\r\n");
     EXPECT_EQ(importers::importCd(arch.archive(), {QStringLiteral("c.mp3")}, QStringLiteral("Quarto"), true), 4);
     EXPECT_THAT(arch.config().toStdString(), Not(HasSubstr("cd5=")));
 }

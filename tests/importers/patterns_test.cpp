@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AdditionCase{QStringLiteral("*.MP3"), Addition::Added, {kMp3, kWma, QStringLiteral("*.MP3")}},
                       AdditionCase{QStringLiteral("*."), Addition::Added, {kMp3, kWma, QStringLiteral("*.")}},
                       AdditionCase{QStringLiteral("*.mp3 "), Addition::Added, {kMp3, kWma, QStringLiteral("*.mp3 ")}},
-                      AdditionCase{QStringLiteral("*.wa\r\nv"), Addition::Added, {kMp3, kWma, QStringLiteral("*.wa  v")}},
+                      AdditionCase{
+                          QStringLiteral("*.wa\r\nv"), Addition::Added, {kMp3, kWma, QStringLiteral("*.wa  v")}},
                       AdditionCase{QStringLiteral("*.mp3"), Addition::AlreadyPresent, {kMp3, kWma}},
                       AdditionCase{QStringLiteral(" *.wav"), Addition::Refused, {kMp3, kWma}},
                       AdditionCase{QStringLiteral("wav"), Addition::Refused, {kMp3, kWma}},
@@ -61,8 +62,9 @@ TEST(PatternList, ApplyRewritesTheWholeSectionRenumberedAtTheEnd)
     TempArchive arch;
     arch.writeConfig(archive::firstRunConfig());
     patterns::writePatterns(arch.archive(), {QStringLiteral("*.ogg"), kMp3});
-    EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\n\r\n[TITOLI-CD]\r\n\r\n[TITOLO-FILE]\r\nIsList=0\r\n\r\n"
-                             "[ESCLUDI-CD]\r\n\r\n[ESCLUDI-PLAYLIST]\r\n\r\n[ESTENSIONI]\r\nest1=*.ogg\r\nest2=*.mp3\r\n\r\n");
+    EXPECT_EQ(arch.config(),
+              "[TITOLI-PLAYLIST]\r\n\r\n[TITOLI-CD]\r\n\r\n[TITOLO-FILE]\r\nIsList=0\r\n\r\n"
+              "[ESCLUDI-CD]\r\n\r\n[ESCLUDI-PLAYLIST]\r\n\r\n[ESTENSIONI]\r\nest1=*.ogg\r\nest2=*.mp3\r\n\r\n");
 }
 
 TEST(PatternList, AConfigurationThatCannotBeWrittenRaisesTheFileError)

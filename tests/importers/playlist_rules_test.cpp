@@ -43,24 +43,29 @@ const QByteArray kLongLine = "C:\\" + QByteArray(1 << 20, 'x') + ".mp3";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, M3uRule,
-    ::testing::Values(
-        RuleCase{"HeaderInfoAndPath", "#EXTM3U\r\n#EXTINF:123,Artista - Brano\r\nC:\\Musica\\brano.mp3\r\n",
-                 {"#EXTM3U", "C:\\Musica\\brano.mp3"}},
-        RuleCase{"HeaderAfterOtherText", "xx #EXTM3U yy\nbrano.mp3", {"xx #EXTM3U yy", "brano.mp3"}},
-        RuleCase{"InfoWithoutColonOrIndentedIsTaken", "#EXTM3U\n#EXTINF\n #EXTINF:1,x\n#EXTINF:1,y\n",
-                 {"#EXTM3U", "#EXTINF", " #EXTINF:1,x"}},
-        RuleCase{"BlankLinesCommentsUrlsAndRelativePathsAreTaken",
-                 "#EXTM3U\r\n\r\n# commento\r\nhttp://radio/x\r\n..\\su.mp3\r\n",
-                 {"#EXTM3U", "", "# commento", "http://radio/x", "..\\su.mp3"}},
-        RuleCase{"CrOnlyAndMixedLineEnds", "#EXTM3U\ra.mp3\r\nb.mp3\nc.mp3\r\rd.mp3",
-                 {"#EXTM3U", "a.mp3", "b.mp3", "c.mp3", "", "d.mp3"}},
-        RuleCase{"ByteOrderMarkStaysOnTheFirstLine", "\xEF\xBB\xBF#EXTM3U\r\na.mp3\r\n",
-                 {"\xEF\xBB\xBF#EXTM3U", "a.mp3"}},
-        RuleCase{"Windows1252AndInvalidUtf8KeptByteForByte", "#EXTM3U\r\nC:\\Citt\xE0.mp3\r\n\xC3\x28.mp3\r\n",
-                 {"#EXTM3U", "C:\\Citt\xE0.mp3", "\xC3\x28.mp3"}},
-        RuleCase{"NulByteEndsTheText", QByteArray("#EXTM3U\r\na.mp3\r\nb\0c.mp3\r\nd.mp3\r\n", 30),
-                 {"#EXTM3U", "a.mp3", "b"}},
-        RuleCase{"OneMegabyteLine", "#EXTM3U\n" + kLongLine + "\n", {"#EXTM3U", kLongLine}}),
+    ::testing::Values(RuleCase{"HeaderInfoAndPath",
+                               "#EXTM3U\r\n#EXTINF:123,Artista - Brano\r\nC:\\Musica\\brano.mp3\r\n",
+                               {"#EXTM3U", "C:\\Musica\\brano.mp3"}},
+                      RuleCase{"HeaderAfterOtherText", "xx #EXTM3U yy\nbrano.mp3", {"xx #EXTM3U yy", "brano.mp3"}},
+                      RuleCase{"InfoWithoutColonOrIndentedIsTaken",
+                               "#EXTM3U\n#EXTINF\n #EXTINF:1,x\n#EXTINF:1,y\n",
+                               {"#EXTM3U", "#EXTINF", " #EXTINF:1,x"}},
+                      RuleCase{"BlankLinesCommentsUrlsAndRelativePathsAreTaken",
+                               "#EXTM3U\r\n\r\n# commento\r\nhttp://radio/x\r\n..\\su.mp3\r\n",
+                               {"#EXTM3U", "", "# commento", "http://radio/x", "..\\su.mp3"}},
+                      RuleCase{"CrOnlyAndMixedLineEnds",
+                               "#EXTM3U\ra.mp3\r\nb.mp3\nc.mp3\r\rd.mp3",
+                               {"#EXTM3U", "a.mp3", "b.mp3", "c.mp3", "", "d.mp3"}},
+                      RuleCase{"ByteOrderMarkStaysOnTheFirstLine",
+                               "\xEF\xBB\xBF#EXTM3U\r\na.mp3\r\n",
+                               {"\xEF\xBB\xBF#EXTM3U", "a.mp3"}},
+                      RuleCase{"Windows1252AndInvalidUtf8KeptByteForByte",
+                               "#EXTM3U\r\nC:\\Citt\xE0.mp3\r\n\xC3\x28.mp3\r\n",
+                               {"#EXTM3U", "C:\\Citt\xE0.mp3", "\xC3\x28.mp3"}},
+                      RuleCase{"NulByteEndsTheText",
+                               QByteArray("#EXTM3U\r\na.mp3\r\nb\0c.mp3\r\nd.mp3\r\n", 30),
+                               {"#EXTM3U", "a.mp3", "b"}},
+                      RuleCase{"OneMegabyteLine", "#EXTM3U\n" + kLongLine + "\n", {"#EXTM3U", kLongLine}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -121,18 +126,19 @@ const QByteArray kB4sFile = "<?xml version=\"1.0\" encoding='UTF-8' standalone=\
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, B4sRule,
-    ::testing::Values(
-        RuleCase{"WholeFile", kB4sFile, {"C:\\Musica\\uno.mp3", "D:\\due%20tre.ogg"}},
-        RuleCase{"NoClosingQuoteTakesTheRestOfTheLine", "    <entry Playstring=\"file:C:\\a b.mp3\r\n",
-                 {"C:\\a b.mp3"}},
-        RuleCase{"OtherIndentationIsNoEntry",
-                 "\t<entry Playstring=\"file:a.mp3\">\n   <entry Playstring=\"file:b.mp3\">\n"
-                 "     <entry Playstring=\"file:c.mp3\">\n    <entry Playstring=\"http:d.mp3\">\n"
-                 "    <entry playstring=\"file:e.mp3\">\n",
-                 {}},
-        RuleCase{"EmptyPathAndCrOnly", "    <entry Playstring=\"file:\">\r    <entry Playstring=\"file:x\"\r",
-                 {"", "x"}},
-        RuleCase{"EmptyFile", "", {}}),
+    ::testing::Values(RuleCase{"WholeFile", kB4sFile, {"C:\\Musica\\uno.mp3", "D:\\due%20tre.ogg"}},
+                      RuleCase{"NoClosingQuoteTakesTheRestOfTheLine",
+                               "    <entry Playstring=\"file:C:\\a b.mp3\r\n",
+                               {"C:\\a b.mp3"}},
+                      RuleCase{"OtherIndentationIsNoEntry",
+                               "\t<entry Playstring=\"file:a.mp3\">\n   <entry Playstring=\"file:b.mp3\">\n"
+                               "     <entry Playstring=\"file:c.mp3\">\n    <entry Playstring=\"http:d.mp3\">\n"
+                               "    <entry playstring=\"file:e.mp3\">\n",
+                               {}},
+                      RuleCase{"EmptyPathAndCrOnly",
+                               "    <entry Playstring=\"file:\">\r    <entry Playstring=\"file:x\"\r",
+                               {"", "x"}},
+                      RuleCase{"EmptyFile", "", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Which rules a path selects ----
@@ -146,12 +152,9 @@ struct PathCase {
 TEST(PlaylistRules, ChosenByTheMarksAnywhereInTheLowerCasedPath)
 {
     const PathCase cases[] = {
-        {"C:\\Liste\\estate.m3u", true, false},
-        {"C:\\Liste\\ESTATE.M3U", true, false},
-        {"C:\\Liste\\estate.B4S", false, true},
-        {"C:\\Vecchie.m3u\\estate.b4s", true, true},
-        {"C:\\Liste\\estate.m3u8", true, false},
-        {"C:\\Liste\\estate.txt", false, false},
+        {"C:\\Liste\\estate.m3u", true, false},  {"C:\\Liste\\ESTATE.M3U", true, false},
+        {"C:\\Liste\\estate.B4S", false, true},  {"C:\\Vecchie.m3u\\estate.b4s", true, true},
+        {"C:\\Liste\\estate.m3u8", true, false}, {"C:\\Liste\\estate.txt", false, false},
         {"C:\\Liste\\estate.pls", false, false},
     };
     for (const PathCase &c : cases) {

@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"brano.flac", {QStringLiteral("*.flac")}, false}, // "*.lac" is compared
                       ExtensionCase{"brano.mp3", {QStringLiteral("*.mp*")}, false},   // no wildcards
                       ExtensionCase{"brano.mp3", {QStringLiteral("*.mp3 ")}, false},  // compared whole
-                      ExtensionCase{"", kFirstRunPatterns, false},
-                      ExtensionCase{"", {QStringLiteral("*.")}, true},
+                      ExtensionCase{"", kFirstRunPatterns, false}, ExtensionCase{"", {QStringLiteral("*.")}, true},
                       ExtensionCase{"ab", {QStringLiteral("*.AB")}, true}, // shorter than three: all of it
                       ExtensionCase{"canzone.ÀÈÌ", {QStringLiteral("*.àèì")}, true},
                       ExtensionCase{"brano.mp3", {}, false}));
@@ -131,8 +130,7 @@ TEST_P(RefusalTest, TheFirstFailingTestAnswersAndNothingIsWritten)
 INSTANTIATE_TEST_SUITE_P(
     Songs, RefusalTest,
     ::testing::Values(RefusalCase{"C:\\Musica\\uno.wav", "", Refusal::Extension},
-                      RefusalCase{"", "", Refusal::Extension},
-                      RefusalCase{"C:\\Musica\\uno.mp3", "", Refusal::Title},
+                      RefusalCase{"", "", Refusal::Extension}, RefusalCase{"C:\\Musica\\uno.mp3", "", Refusal::Title},
                       RefusalCase{"C:\\Musica\\uno.mp3", "Di nuovo", Refusal::Duplicate},
                       RefusalCase{"café.mp3", "Stesso nome, altra codifica", Refusal::Duplicate},
                       RefusalCase{"C:\\MUSICA\\uno.mp3", "Altre maiuscole", std::nullopt},

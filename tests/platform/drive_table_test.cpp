@@ -32,10 +32,9 @@ TEST(MountTables, ReadsMountInfoLinesWithEscapedPaths)
 TEST(MountTables, ReadsMountsAndFuseisoTableLines)
 {
     // What fuseiso writes in ~/.mtab.fuseiso; /proc/mounts has the same form.
-    const QList<MountEntry> mounts = parseMountTable(
-        "/home/u/my\\040disc.iso /home/u/mnt fuseiso defaults 0 0\n"
-        "/dev/sr0 /media/cd iso9660 ro 0 0\n"
-        "back\\134slash /x udf ro 0 0\n");
+    const QList<MountEntry> mounts = parseMountTable("/home/u/my\\040disc.iso /home/u/mnt fuseiso defaults 0 0\n"
+                                                     "/dev/sr0 /media/cd iso9660 ro 0 0\n"
+                                                     "back\\134slash /x udf ro 0 0\n");
     ASSERT_EQ(mounts.size(), 3);
     EXPECT_EQ(mounts[0].source, "/home/u/my disc.iso");
     EXPECT_EQ(mounts[0].mountPoint, "/home/u/mnt");
@@ -68,8 +67,8 @@ TEST(VolumeLabel, ReadsThePrimaryVolumeDescriptor)
         {descriptor(1, ""), QStringLiteral("")},
         {descriptor(0) + descriptor(1, "AFTER BOOT"), QStringLiteral("AFTER BOOT")},
         {descriptor(255) + descriptor(1, "TOO LATE"), std::nullopt},
-        {QByteArray(4096, '\0'), std::nullopt},               // not ISO 9660
-        {descriptor(1, "SHORT").left(100), std::nullopt},     // cut short
+        {QByteArray(4096, '\0'), std::nullopt},           // not ISO 9660
+        {descriptor(1, "SHORT").left(100), std::nullopt}, // cut short
         {QByteArray(), std::nullopt},
     };
     for (const auto &c : cases)
@@ -119,10 +118,11 @@ TEST(Discs, OrderedByDeviceNameEachOnce)
 
 TEST(Discs, AFuseisoMountWithoutItsImageIsStillADisc)
 {
-    const QList<DiscMount> discs = findDiscs(
-        {}, {{QStringLiteral("fuseiso"), QStringLiteral("/a"), QStringLiteral("fuse.fuseiso")},
-             {QStringLiteral("fuseiso"), QStringLiteral("/b"), QStringLiteral("fuse.fuseiso")}},
-        {});
+    const QList<DiscMount> discs =
+        findDiscs({},
+                  {{QStringLiteral("fuseiso"), QStringLiteral("/a"), QStringLiteral("fuse.fuseiso")},
+                   {QStringLiteral("fuseiso"), QStringLiteral("/b"), QStringLiteral("fuse.fuseiso")}},
+                  {});
     ASSERT_EQ(discs.size(), 2);
     EXPECT_EQ(discs[0].mountPoint, "/a");
     EXPECT_EQ(discs[1].mountPoint, "/b");
@@ -130,9 +130,9 @@ TEST(Discs, AFuseisoMountWithoutItsImageIsStillADisc)
 
 TEST(DriveLetters, HomeThenDiscsFromDThenRoot)
 {
-    const QList<Drive> table = makeDriveTable(
-        QStringLiteral("/home/u"), {{QChar(), QStringLiteral("/media/cd"), QStringLiteral("MUSICA"), false},
-                                   {QChar(), QString(), QString(), false}});
+    const QList<Drive> table = makeDriveTable(QStringLiteral("/home/u"),
+                                              {{QChar(), QStringLiteral("/media/cd"), QStringLiteral("MUSICA"), false},
+                                               {QChar(), QString(), QString(), false}});
     ASSERT_EQ(table.size(), 4);
     EXPECT_EQ(table[0].letter, u'C');
     EXPECT_EQ(table[0].hostRoot, "/home/u");

@@ -23,9 +23,9 @@ class FindFileTest : public ::testing::Test {
 protected:
     FindFileTest()
     {
-        for (const char *file : {"b.mp3", "A.MP3", "c.wma", ".hidden.mp3", "_x.mp3", "notes.txt",
-                                 "Zeta/z.mp3", "alpha/a2.mp3", "alpha/sub/deep.mp3", ".cache/h.mp3",
-                                 "folder.mp3/inner.ogg", "empty/.keep"})
+        for (const char *file :
+             {"b.mp3", "A.MP3", "c.wma", ".hidden.mp3", "_x.mp3", "notes.txt", "Zeta/z.mp3", "alpha/a2.mp3",
+              "alpha/sub/deep.mp3", ".cache/h.mp3", "folder.mp3/inner.ogg", "empty/.keep"})
             tree.writeFile(QStringLiteral("Musica/") + QString::fromUtf8(file));
         QFile::link(tree.path(QStringLiteral("Musica/alpha")), tree.path(QStringLiteral("Musica/link")));
         QFile::link(tree.path(QStringLiteral("Musica/b.mp3")), tree.path(QStringLiteral("Musica/song-link.mp3")));
@@ -83,8 +83,7 @@ TEST_F(FindFileTest, KeepsTheDirectoryTextAsGivenAndAddsOneBackslash)
                 ElementsAre("c:\\MUSICA\\zeta\\z.mp3"));
     EXPECT_THAT(find(QStringLiteral("c:\\MUSICA\\zeta\\"), QStringLiteral("*.MP3"), false),
                 ElementsAre("c:\\MUSICA\\zeta\\z.mp3"));
-    EXPECT_THAT(find(QStringLiteral("C:"), QStringLiteral("z.mp3"), true),
-                ElementsAre("C:\\Musica\\Zeta\\z.mp3"));
+    EXPECT_THAT(find(QStringLiteral("C:"), QStringLiteral("z.mp3"), true), ElementsAre("C:\\Musica\\Zeta\\z.mp3"));
 }
 
 TEST_F(FindFileTest, EmptyOrMissingDirectoryFindsNothingAndEmptiesFiles)
@@ -129,10 +128,10 @@ TEST_F(FindFileTest, OneWalkGivesWhatOneRunPerPatternGives)
 
 TEST_F(FindFileTest, GroupsByPatternAndListsAFileOnceForEachPatternItMatches)
 {
-    EXPECT_THAT(findFilesByPatterns(mapping, QStringLiteral("C:\\Musica\\alpha"),
-                                    {QStringLiteral("*.mp3"), QStringLiteral("a*")}, true),
-                ElementsAre("C:\\Musica\\alpha\\a2.mp3", "C:\\Musica\\alpha\\sub\\deep.mp3",
-                            "C:\\Musica\\alpha\\a2.mp3"));
+    EXPECT_THAT(
+        findFilesByPatterns(mapping, QStringLiteral("C:\\Musica\\alpha"),
+                            {QStringLiteral("*.mp3"), QStringLiteral("a*")}, true),
+        ElementsAre("C:\\Musica\\alpha\\a2.mp3", "C:\\Musica\\alpha\\sub\\deep.mp3", "C:\\Musica\\alpha\\a2.mp3"));
 }
 
 TEST_F(FindFileTest, NamesBeyondAsciiSortAndDecode)
@@ -143,9 +142,9 @@ TEST_F(FindFileTest, NamesBeyondAsciiSortAndDecode)
     // A name written on Windows: "café" in Windows-1252.
     const QByteArray windowsName = QFile::encodeName(tree.path(QStringLiteral("Altri/"))) + "caf\xe9.mp3";
     ::close(::open(windowsName.constData(), O_WRONLY | O_CREAT, 0644));
-    EXPECT_THAT(find(QStringLiteral("C:\\Altri"), QStringLiteral("*.mp3"), false),
-                ElementsAre("C:\\Altri\\café.mp3", "C:\\Altri\\eagle.mp3", "C:\\Altri\\Zed.mp3",
-                            "C:\\Altri\\école.mp3"));
+    EXPECT_THAT(
+        find(QStringLiteral("C:\\Altri"), QStringLiteral("*.mp3"), false),
+        ElementsAre("C:\\Altri\\café.mp3", "C:\\Altri\\eagle.mp3", "C:\\Altri\\Zed.mp3", "C:\\Altri\\école.mp3"));
 }
 
 // A list file holds one path a line: a file whose name holds a line break,
@@ -168,8 +167,7 @@ TEST_F(FindFileTest, SkipsAFolderThatCannotBeRead)
     tree.writeFile(QStringLiteral("Chiusa/dentro/x.mp3"));
     tree.writeFile(QStringLiteral("Chiusa/y.mp3"));
     QFile::setPermissions(tree.path(QStringLiteral("Chiusa/dentro")), QFileDevice::WriteOwner);
-    EXPECT_THAT(find(QStringLiteral("C:\\Chiusa"), QStringLiteral("*.mp3"), true),
-                ElementsAre("C:\\Chiusa\\y.mp3"));
+    EXPECT_THAT(find(QStringLiteral("C:\\Chiusa"), QStringLiteral("*.mp3"), true), ElementsAre("C:\\Chiusa\\y.mp3"));
     QFile::setPermissions(tree.path(QStringLiteral("Chiusa/dentro")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

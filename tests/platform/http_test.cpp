@@ -50,7 +50,8 @@ TEST_F(HttpTest, SendsTheGetWithItsHeaders)
     ASSERT_EQ(server.requests.size(), 1);
     const QByteArray head = server.requests[0];
     EXPECT_TRUE(head.startsWith("GET /aggiornamenti/verlindo.txt HTTP/1.1\r\n")) << head.toStdString();
-    for (const char *line : {"\r\nAccept: text/html, */*", "\r\nContent-Type: text/html", "\r\nUser-Agent: Verlindo/0.2"})
+    for (const char *line :
+         {"\r\nAccept: text/html, */*", "\r\nContent-Type: text/html", "\r\nUser-Agent: Verlindo/0.2"})
         EXPECT_TRUE(head.contains(line)) << line << "\n" << head.toStdString();
 }
 

@@ -44,23 +44,23 @@ TEST_F(PathMappingTest, MapsArchivePathsToHostPaths)
 {
     const ToHostCase cases[] = {
         {"C:\\Musica\\Brano.mp3", "home/Musica/Brano.mp3"},
-        {"c:\\Musica\\Brano.mp3", "home/Musica/Brano.mp3"},      // letter without case
-        {"C:/Musica/Brano.mp3", "home/Musica/Brano.mp3"},        // forward slashes
-        {"C:\\Musica/Brano.mp3", "home/Musica/Brano.mp3"},       // both at once
-        {"C:\\Musica\\\\Brano.mp3", "home/Musica/Brano.mp3"},    // doubled separator
-        {"C:\\musica\\BRANO.MP3", "home/Musica/Brano.mp3"},      // names differ only in case
-        {"C:\\MUSICA\\nuovo.mp3", "home/Musica/nuovo.mp3"},      // a new file in an existing folder
-        {"C:\\Altro\\x.mp3", "home/Altro/x.mp3"},                // nothing there: kept as given
+        {"c:\\Musica\\Brano.mp3", "home/Musica/Brano.mp3"},   // letter without case
+        {"C:/Musica/Brano.mp3", "home/Musica/Brano.mp3"},     // forward slashes
+        {"C:\\Musica/Brano.mp3", "home/Musica/Brano.mp3"},    // both at once
+        {"C:\\Musica\\\\Brano.mp3", "home/Musica/Brano.mp3"}, // doubled separator
+        {"C:\\musica\\BRANO.MP3", "home/Musica/Brano.mp3"},   // names differ only in case
+        {"C:\\MUSICA\\nuovo.mp3", "home/Musica/nuovo.mp3"},   // a new file in an existing folder
+        {"C:\\Altro\\x.mp3", "home/Altro/x.mp3"},             // nothing there: kept as given
         {"C:\\Musica\\..\\Musica\\.\\Brano.mp3", "home/Musica/Brano.mp3"},
         {"C:\\..\\..\\Musica\\Brano.mp3", "home/Musica/Brano.mp3"}, // never above the drive's root
-        {"C:\\dup", "home/dup"},                                 // the exact name wins
-        {"C:\\DUP", "home/Dup"},                                 // else the first by name
+        {"C:\\dup", "home/dup"},                                    // the exact name wins
+        {"C:\\DUP", "home/Dup"},                                    // else the first by name
         {"C:", "home"},
         {"C:\\", "home"},
         {"D:\\rock\\A.MP3", "home/media/disc/Rock/a.mp3"},
         {"d:", "home/media/disc"},
-        {"E:\\x.mp3", ""},  // no disc in the drive
-        {"F:\\x.mp3", ""},  // no such drive
+        {"E:\\x.mp3", ""}, // no disc in the drive
+        {"F:\\x.mp3", ""}, // no such drive
         {"Musica\\Brano.mp3", ""},
         {"1:\\x", ""},
         {"", ""},
@@ -117,7 +117,9 @@ protected:
         ::mkdir(QByteArray(home + "/Vecchi").constData(), 0755);
         ::mkdir(QByteArray(home + "/Vecchi/Perch\xe9").constData(), 0755);
         makeFile(home + "/Vecchi/Perch\xe9/Caff\xe8.mp3");
-        makeFile(home + "/Vecchi/\x93" "citazione\x94.mp3"); // quotes of Windows-1252 beyond Latin-1
+        makeFile(home
+                 + "/Vecchi/\x93"
+                   "citazione\x94.mp3"); // quotes of Windows-1252 beyond Latin-1
         // The same name twice: as UTF-8 and as Windows-1252.
         makeFile(home + "/Vecchi/d\xc3\xb9o.mp3");
         makeFile(home + "/Vecchi/d\xf9o.mp3");
@@ -139,11 +141,14 @@ TEST_F(Latin1NamesTest, MapsTheShownNameBackToTheBytesOnDisk)
     } cases[] = {
         {"C:\\Vecchi\\Perch\xc3\xa9\\Caff\xc3\xa8.mp3", "/Vecchi/Perch\xe9/Caff\xe8.mp3"},
         {"C:\\VECCHI\\PERCH\xc3\x89\\CAFF\xc3\x88.MP3", "/Vecchi/Perch\xe9/Caff\xe8.mp3"}, // and case
-        {"C:\\Vecchi\\\xe2\x80\x9c" "citazione\xe2\x80\x9d.mp3", "/Vecchi/\x93" "citazione\x94.mp3"},
+        {"C:\\Vecchi\\\xe2\x80\x9c"
+         "citazione\xe2\x80\x9d.mp3",
+         "/Vecchi/\x93"
+         "citazione\x94.mp3"},
         {"C:\\Vecchi\\Perch\xc3\xa9\\nuovo.mp3", "/Vecchi/Perch\xe9/nuovo.mp3"}, // a new file there
         {"C:\\Vecchi\\Perch\xc3\xa9", "/Vecchi/Perch\xe9"},
-        {"C:\\Vecchi\\d\xc3\xb9o.mp3", "/Vecchi/d\xc3\xb9o.mp3"}, // the UTF-8 name wins
-        {"C:\\Vecchi\\D\xc3\x99O.mp3", "/Vecchi/d\xc3\xb9o.mp3"}, // both differ in case: the first by bytes
+        {"C:\\Vecchi\\d\xc3\xb9o.mp3", "/Vecchi/d\xc3\xb9o.mp3"},     // the UTF-8 name wins
+        {"C:\\Vecchi\\D\xc3\x99O.mp3", "/Vecchi/d\xc3\xb9o.mp3"},     // both differ in case: the first by bytes
         {"C:\\Vecchi\\caff\xc3\xa8.mp3", "/Vecchi/caff\xc3\xa8.mp3"}, // nothing there: as given
     };
     const QByteArray home = QFile::encodeName(this->home());

@@ -32,7 +32,8 @@ TEST(ShellTarget, TurnsEachKindOfTargetIntoAnAddress)
         {"D:\\Brano.mp3", QUrl()}, // no disc in the drive
         {"aiuto.htm", QUrl::fromLocalFile(here + QStringLiteral("/aiuto.htm"))},
         {"guida\\aiuto.htm", QUrl::fromLocalFile(here + QStringLiteral("/guida/aiuto.htm"))},
-        {"notepad /opt/verlindo/data/plfile_3.dat", QUrl::fromLocalFile(QStringLiteral("/opt/verlindo/data/plfile_3.dat"))},
+        {"notepad /opt/verlindo/data/plfile_3.dat",
+         QUrl::fromLocalFile(QStringLiteral("/opt/verlindo/data/plfile_3.dat"))},
         {"notepad C:\\Musica\\lista.txt", QUrl::fromLocalFile(QStringLiteral("/home/u/Musica/lista.txt"))},
         {"", QUrl()},
     };

@@ -41,7 +41,8 @@ std::vector<std::string> splitterLines(const std::string &bytes)
     std::vector<std::string> lines;
     textcodec::forEachLineMarked(bytes.data(), bytes.size(), [&](const char *data, std::size_t size, bool ascii) {
         lines.emplace_back(data, size);
-        const bool plain = std::all_of(data, data + size, [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+        const bool plain =
+            std::all_of(data, data + size, [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
         EXPECT_EQ(ascii, plain) << lines.back();
     });
     return lines;
@@ -60,14 +61,16 @@ TEST(TextCodec, LineSplitterMatchesTheRuleAcrossBlockBoundaries)
         std::string bytes;
         for (std::size_t i = 0; i < length; ++i)
             bytes += rare(random) == 0 ? alphabet[pick(random)] : char('a' + i % 26);
-        ASSERT_EQ(splitterLines(bytes), referenceLines(bytes)) << ::testing::PrintToString(QByteArray::fromStdString(bytes));
+        ASSERT_EQ(splitterLines(bytes), referenceLines(bytes))
+            << ::testing::PrintToString(QByteArray::fromStdString(bytes));
     }
 }
 
 TEST(TextCodec, LineEndAtTheLastByteOfABlock)
 {
     const std::string text = std::string(15, 'x') + "\r\n" + std::string(14, 'y') + "\r" + std::string(16, 'z');
-    EXPECT_THAT(splitterLines(text), ::testing::ElementsAre(std::string(15, 'x'), std::string(14, 'y'), std::string(16, 'z')));
+    EXPECT_THAT(splitterLines(text),
+                ::testing::ElementsAre(std::string(15, 'x'), std::string(14, 'y'), std::string(16, 'z')));
 }
 
 struct Utf8Case {
@@ -97,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextCodec, DecodesInvalidUtf8AsWindows1252)
 {
-    EXPECT_EQ(textcodec::decodeLine(QByteArray("\x80 \x93x\x94 \xe8 \x81")), QString::fromUtf8("\xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d \xc3\xa8 \xc2\x81"));
+    EXPECT_EQ(textcodec::decodeLine(QByteArray("\x80 \x93x\x94 \xe8 \x81")),
+              QString::fromUtf8("\xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d \xc3\xa8 \xc2\x81"));
     EXPECT_EQ(textcodec::decodeLine(QByteArray("caff\xc3\xa8")), QString::fromUtf8("caff\xc3\xa8"));
 }
 

@@ -24,8 +24,8 @@ TEST(TextEditor, ExecValuesBecomeArgumentLists)
         {QStringLiteral("mousepad"), {QStringLiteral("mousepad"), kFile}},
         {QStringLiteral("\"/opt/My Editor/bin/edit\" --new-window %f"),
          {QStringLiteral("/opt/My Editor/bin/edit"), QStringLiteral("--new-window"), kFile}},
-        {QStringLiteral("editor --icon %i --caption %c %k %F"), {QStringLiteral("editor"), QStringLiteral("--icon"),
-                                                                 QStringLiteral("--caption"), kFile}},
+        {QStringLiteral("editor --icon %i --caption %c %k %F"),
+         {QStringLiteral("editor"), QStringLiteral("--icon"), QStringLiteral("--caption"), kFile}},
         {QStringLiteral("editor --file=%f --rate=100%%"),
          {QStringLiteral("editor"), QStringLiteral("--file=") + kFile, QStringLiteral("--rate=100%")}},
         {QStringLiteral("sh -c \"echo \\\"quoted\\\" \\$HOME\""),
@@ -48,7 +48,8 @@ TEST(TextEditor, DesktopEntriesOfApplicationsThatRunWithoutATerminal)
         std::optional<QStringList> command; // program first
     };
     const Case cases[] = {
-        {"[Desktop Entry]\nType=Application\nName=Editor\nExec=gedit %U\n[Desktop Action new-window]\nExec=gedit --new-window\n",
+        {"[Desktop Entry]\nType=Application\nName=Editor\nExec=gedit %U\n[Desktop Action new-window]\nExec=gedit "
+         "--new-window\n",
          QStringList{QStringLiteral("gedit"), kFile}},
         {"[Desktop Entry]\nExec=\"/usr/bin/my\\sedit\" %f\nType=Application\n",
          QStringList{QStringLiteral("/usr/bin/my edit"), kFile}},
@@ -59,7 +60,8 @@ TEST(TextEditor, DesktopEntriesOfApplicationsThatRunWithoutATerminal)
     };
     for (const Case &c : cases) {
         dir.writeFile(QStringLiteral("editor.desktop"), c.entry);
-        const std::optional<ProgramCommand> command = desktopEntryCommand(dir.path(QStringLiteral("editor.desktop")), kFile);
+        const std::optional<ProgramCommand> command =
+            desktopEntryCommand(dir.path(QStringLiteral("editor.desktop")), kFile);
         ASSERT_EQ(command.has_value(), c.command.has_value()) << c.entry.constData();
         if (command) {
             EXPECT_EQ(QStringList{command->program} + command->arguments, *c.command) << c.entry.constData();

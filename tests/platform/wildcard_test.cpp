@@ -20,7 +20,7 @@ const WildcardCase kCases[] = {
     {"*.mp3", "mp3", false},
     {"*.mp3", "brano.mp3x", false},
     {"*.mp3", "brano.mp", false},
-    {"*.*", "README", true},       // also a name without a dot
+    {"*.*", "README", true}, // also a name without a dot
     {"*.*", ".hidden", true},
     {"*", "anything.at.all", true},
     {"**", "x", true},
@@ -30,14 +30,14 @@ const WildcardCase kCases[] = {
     {"brano?.ogg", "Brano1.OGG", true},
     {"a*b*c", "axxbyyc", true},
     {"a*b*c", "axxbyy", false},
-    {"*ab", "aab", true},          // the star gives back what it took
+    {"*ab", "aab", true}, // the star gives back what it took
     {"*a*", "banana", true},
     {"*x*", "banana", false},
     {"a*", "A", true},
     {"traccia 0?.wma", "Traccia 07.wma", true},
-    {"?.mp3", "\xc3\xa8.mp3", true},     // è: two bytes, one character
+    {"?.mp3", "\xc3\xa8.mp3", true}, // è: two bytes, one character
     {"??.mp3", "\xc3\xa8.mp3", false},
-    {"?.mp3", "\xe8.mp3", true},         // è in Windows-1252: one byte
+    {"?.mp3", "\xe8.mp3", true}, // è in Windows-1252: one byte
     {"*\xc3\xa8*", "caff\xc3\xa8.mp3", true},
     {"exact.mp3", "EXACT.mp3", true},
     {"exact.mp3", "exact.mp3.bak", false},

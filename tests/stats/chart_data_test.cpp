@@ -100,8 +100,9 @@ TEST(ChartData, SongsPerKindOfCollection)
     f.playlist = 3;
     f.single = 1;
     const ChartData c = chart(2, f);
-    EXPECT_THAT(labels(c), ElementsAre("CD [60.00% - 6]", "Playlist [30.00% - 3]", "Files [10.00% - 1]",
-                                       "Auto-folder [0.00% - 0]"));
+    EXPECT_THAT(
+        labels(c),
+        ElementsAre("CD [60.00% - 6]", "Playlist [30.00% - 3]", "Files [10.00% - 1]", "Auto-folder [0.00% - 0]"));
     double sum = 0;
     for (const ChartSlice &s : c.slices)
         sum += s.value;
@@ -113,8 +114,9 @@ TEST(ChartData, SongsCountedAndExcluded)
     Figures f;
     f.counted = repeated("x.mp3", 8);
     f.all = 10;
-    EXPECT_THAT(chart(3, f).slices, ElementsAre(ChartSlice{QStringLiteral("Presenti [80.00% - 8]"), 80.0},
-                                                ChartSlice{QStringLiteral("Escluse [20.00% - 2]"), 20.0}));
+    EXPECT_THAT(chart(3, f).slices,
+                ElementsAre(ChartSlice{QStringLiteral("Presenti [80.00% - 8]"), 80.0},
+                            ChartSlice{QStringLiteral("Escluse [20.00% - 2]"), 20.0}));
 }
 
 TEST(ChartData, CollectionsOfOneSupport)
@@ -151,8 +153,16 @@ TEST(ChartData, NumberForms)
     for (const auto &[value, text] : percents)
         EXPECT_EQ(stats::percentText(value), QLatin1String(text)) << value;
     const std::pair<double, const char *> marks[] = {
-        {100, "100"}, {100.0 / 3, "33.333"}, {200.0 / 3, "66.667"}, {12.5, "12.5"}, {0, "0"}, {0.0004, "0"},
-        {0.025, "0.025"}, {1234.5, "1,234.5"}, {1234567.891, "1,234,567.891"}, {999.9996, "1,000"},
+        {100, "100"},
+        {100.0 / 3, "33.333"},
+        {200.0 / 3, "66.667"},
+        {12.5, "12.5"},
+        {0, "0"},
+        {0.0004, "0"},
+        {0.025, "0.025"},
+        {1234.5, "1,234.5"},
+        {1234567.891, "1,234,567.891"},
+        {999.9996, "1,000"},
     };
     for (const auto &[value, text] : marks)
         EXPECT_EQ(stats::markText(value), QLatin1String(text)) << value;

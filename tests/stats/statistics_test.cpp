@@ -51,7 +51,11 @@ TEST_F(StatsTest, CdFiguresAndAverages)
         {{10, 11}, "", QStringLiteral("2"), QStringLiteral("10.500"), QStringLiteral("21")},
         {{3, 3, 4}, "", QStringLiteral("3"), QStringLiteral("3.333"), QStringLiteral("10")},
         // Seven CDs, two excluded: the five share the average.
-        {{1, 2, 3, 4, 5, 6, 7}, "cd2=x\r\ncd6=y\r\n", QStringLiteral("5 [7]"), QStringLiteral("4.000"), QStringLiteral("20")},
+        {{1, 2, 3, 4, 5, 6, 7},
+         "cd2=x\r\ncd6=y\r\n",
+         QStringLiteral("5 [7]"),
+         QStringLiteral("4.000"),
+         QStringLiteral("20")},
         {{5, 6, 7}, "cd1=\r\ncd2=\r\ncd3=\r\n", QStringLiteral("0 [3]"), QStringLiteral("0.000"), QStringLiteral("0")},
     };
     for (const Case &c : cases) {
@@ -87,8 +91,9 @@ TEST_F(StatsTest, EveryFigureOfAMixedArchive)
 
     const stats::ArchiveStatistics &s = figures();
     EXPECT_THAT(s.countedSongs.toStringList(),
-                ElementsAre("C:\\scan\\uno.mp3", "C:\\scan\\sotto\\due.OGG", QString::fromUtf8("Musica\\Citt\xC3\xA0.mp3"), "",
-                            "Musica\\due.wma", "C:\\Inverno\\neve.ogg", "C:\\Inverno\\gelo.mp3",
+                ElementsAre("C:\\scan\\uno.mp3", "C:\\scan\\sotto\\due.OGG",
+                            QString::fromUtf8("Musica\\Citt\xC3\xA0.mp3"), "", "Musica\\due.wma",
+                            "C:\\Inverno\\neve.ogg", "C:\\Inverno\\gelo.mp3",
                             QString::fromUtf8("C:\\Varie\\perch\xC3\xA9.mp3")));
     EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")), "C:\\scan\\uno.mp3\r\nC:\\scan\\sotto\\due.OGG\r\n");
     EXPECT_EQ(s.cdCollections, 2);
@@ -129,7 +134,8 @@ TEST(PathBlock, LinesAsTheListFileReaderReadsThem)
         {"a.mp3\rb.mp3\r\n", {"a.mp3", "b.mp3"}},
         {"\r\r\n", {"", ""}},
         {QByteArray("a.mp3\r\n\0b.mp3\r\n", 15), {"a.mp3"}},
-        {"Citt\xE0.mp3\r\nperch\xC3\xA9.MP3\r\n", {QString::fromUtf8("Citt\xC3\xA0.mp3"), QString::fromUtf8("perch\xC3\xA9.MP3")}},
+        {"Citt\xE0.mp3\r\nperch\xC3\xA9.MP3\r\n",
+         {QString::fromUtf8("Citt\xC3\xA0.mp3"), QString::fromUtf8("perch\xC3\xA9.MP3")}},
         // Longer than one pass's 16 bytes, a CR LF across two of them.
         {"0123456789abcd\r\n0123456789abcdef.mp3\r\nx", {"0123456789abcd", "0123456789abcdef.mp3", "x"}},
         {"0123456789abcde\r\rx.mp3", {"0123456789abcde", "", "x.mp3"}},
@@ -140,7 +146,8 @@ TEST(PathBlock, LinesAsTheListFileReaderReadsThem)
     for (const Case &c : cases) {
         stats::PathBlock block;
         EXPECT_EQ(block.appendListFile(c.bytes), c.lines.size()) << c.bytes.toStdString();
-        EXPECT_EQ(collections::countLines(c.bytes.constData(), std::size_t(c.bytes.size())), std::size_t(c.lines.size()));
+        EXPECT_EQ(collections::countLines(c.bytes.constData(), std::size_t(c.bytes.size())),
+                  std::size_t(c.lines.size()));
         EXPECT_EQ(block.toStringList(), c.lines);
         const int withMp3 = int(std::count_if(c.lines.cbegin(), c.lines.cend(), [](const QString &line) {
             return line.contains(QStringLiteral(".mp3"), Qt::CaseInsensitive);
@@ -198,7 +205,8 @@ TEST_F(StatsTest, AnExtensionCountsWhereverItStandsInThePath)
     EXPECT_EQ(figures().countSongsWithExtension(QStringLiteral("*.MP3")), 3);
     EXPECT_EQ(figures().countSongsWithExtension(QStringLiteral("*.mp2")), 1);
     EXPECT_EQ(figures().countSongsWithExtension(QStringLiteral("*")), 6);
-    EXPECT_EQ(stats::extensionCountText(12, QStringLiteral("*.mp3")), QStringLiteral("12 canzoni per l' estensione *.mp3"));
+    EXPECT_EQ(stats::extensionCountText(12, QStringLiteral("*.mp3")),
+              QStringLiteral("12 canzoni per l' estensione *.mp3"));
 }
 
 TEST_F(StatsTest, TwoPatternsMatchingOneScannedFileListItTwice)

@@ -114,7 +114,9 @@ TEST(ArchiveChange, APutFollowsALinkAndRefusesADevice)
     TempArchive arch;
     arch.writeFile(QStringLiteral("elsewhere.ini"), "[A]\r\n");
     ASSERT_TRUE(QFile::link(arch.path(QStringLiteral("elsewhere.ini")), arch.paths().configFile()));
-    editConfig(arch.archive(), [](SnapshotIni &ini) { ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")); });
+    editConfig(arch.archive(), [](SnapshotIni &ini) {
+        ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
+    });
     EXPECT_EQ(arch.file(QStringLiteral("elsewhere.ini")), "[A]\r\nk=v\r\n\r\n");
     EXPECT_TRUE(QFileInfo(arch.paths().configFile()).isSymLink());
 
@@ -145,16 +147,17 @@ TEST(ArchiveRecovery, AChangeCutShortHalfWayIsTakenBack)
     arch.writeData(QStringLiteral("cdfile_2.dat.verlindo-old"), "b\r\n");
     arch.writeData(QStringLiteral("cdfile_2.dat"), "c\r\n");
     arch.writeFile(QStringLiteral("config.ini.verlindo-new"), "[TITOLI-CD]\r\ncd1=Uno\r\ncd2=Tre\r\n");
-    arch.writeFile(QStringLiteral("verlindo.journal"),
-                   journalText({"remove data/cdfile_2.dat", "move data/cdfile_3.dat data/cdfile_2.dat",
-                                      "put 1 config.ini"})
-                       .toUtf8());
+    arch.writeFile(
+        QStringLiteral("verlindo.journal"),
+        journalText({"remove data/cdfile_2.dat", "move data/cdfile_3.dat data/cdfile_2.dat", "put 1 config.ini"})
+            .toUtf8());
     EXPECT_TRUE(arch.archive().exists());
     arch.archive().readConfigBytes(); // any first read mends it
-    EXPECT_EQ(arch.files(), (Files{{"config.ini", "[TITOLI-CD]\r\ncd1=Uno\r\ncd2=Due\r\ncd3=Tre\r\n"},
-                                   {"data/cdfile_1.dat", "a\r\n"},
-                                   {"data/cdfile_2.dat", "b\r\n"},
-                                   {"data/cdfile_3.dat", "c\r\n"}}));
+    EXPECT_EQ(arch.files(),
+              (Files{{"config.ini", "[TITOLI-CD]\r\ncd1=Uno\r\ncd2=Due\r\ncd3=Tre\r\n"},
+                     {"data/cdfile_1.dat", "a\r\n"},
+                     {"data/cdfile_2.dat", "b\r\n"},
+                     {"data/cdfile_3.dat", "c\r\n"}}));
 }
 
 TEST(ArchiveRecovery, AChangeWhoseStepsAreAllMadeIsFinished)
@@ -166,14 +169,15 @@ TEST(ArchiveRecovery, AChangeWhoseStepsAreAllMadeIsFinished)
     arch.writeData(QStringLiteral("cdfile_1.dat"), "a\r\n");
     arch.writeData(QStringLiteral("cdfile_2.dat.verlindo-old"), "b\r\n");
     arch.writeData(QStringLiteral("cdfile_2.dat"), "c\r\n");
-    arch.writeFile(QStringLiteral("verlindo.journal"),
-                   journalText({"remove data/cdfile_2.dat", "move data/cdfile_3.dat data/cdfile_2.dat",
-                                      "put 1 config.ini"})
-                       .toUtf8());
+    arch.writeFile(
+        QStringLiteral("verlindo.journal"),
+        journalText({"remove data/cdfile_2.dat", "move data/cdfile_3.dat data/cdfile_2.dat", "put 1 config.ini"})
+            .toUtf8());
     arch.archive().readConfigBytes();
-    EXPECT_EQ(arch.files(), (Files{{"config.ini", "[TITOLI-CD]\r\ncd1=Uno\r\ncd2=Tre\r\n"},
-                                   {"data/cdfile_1.dat", "a\r\n"},
-                                   {"data/cdfile_2.dat", "c\r\n"}}));
+    EXPECT_EQ(arch.files(),
+              (Files{{"config.ini", "[TITOLI-CD]\r\ncd1=Uno\r\ncd2=Tre\r\n"},
+                     {"data/cdfile_1.dat", "a\r\n"},
+                     {"data/cdfile_2.dat", "c\r\n"}}));
 }
 
 TEST(ArchiveRecovery, ADoneJournalOnlyClearsWhatIsLeftAside)
@@ -197,8 +201,7 @@ TEST(ArchiveRecovery, AConfigurationCaughtAsideIsPutBack)
     arch.writeData(QStringLiteral("filelist.dat"), "x\r\n");
     arch.writeData(QStringLiteral("filetitle.dat"), "X\r\n");
     arch.writeFile(QStringLiteral("verlindo.journal"),
-                   journalText({"put 1 config.ini", "remove data/filelist.dat", "remove data/filetitle.dat"})
-                       .toUtf8());
+                   journalText({"put 1 config.ini", "remove data/filelist.dat", "remove data/filetitle.dat"}).toUtf8());
     EXPECT_TRUE(arch.archive().exists());
     EXPECT_EQ(arch.archive().readConfigBytes(), "[A]\r\n");
     EXPECT_EQ(arch.files().keys(), QStringList({"config.ini", "data/filelist.dat", "data/filetitle.dat"}));
@@ -225,7 +228,9 @@ TEST(ArchiveLock, ASecondWriterWaitsThenIsRefusedAndWritesNothing)
     {
         ArchiveChange holding(first);
         try {
-            editConfig(second, [](SnapshotIni &ini) { ini.writeString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("v")); });
+            editConfig(second, [](SnapshotIni &ini) {
+                ini.writeString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("v"));
+            });
             ADD_FAILURE() << "no error";
         } catch (const ArchiveBusy &e) {
             EXPECT_THAT(e.message().toStdString(), ::testing::HasSubstr("nulla è stato scritto"));
@@ -234,7 +239,9 @@ TEST(ArchiveLock, ASecondWriterWaitsThenIsRefusedAndWritesNothing)
         EXPECT_THROW(second.readConfigBytes(), ArchiveBusy);
     }
     EXPECT_EQ(arch.config(), "[A]\r\n");
-    editConfig(second, [](SnapshotIni &ini) { ini.writeString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("v")); });
+    editConfig(second, [](SnapshotIni &ini) {
+        ini.writeString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("v"));
+    });
     EXPECT_EQ(arch.config(), "[A]\r\n\r\n[B]\r\nk=v\r\n\r\n");
 }
 

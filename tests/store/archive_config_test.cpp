@@ -37,11 +37,12 @@ TEST_F(ArchiveConfigTest, EachGroupReadsBackWhatItWrites)
     config::writeDriveOptions(ini, true, QStringLiteral("e"));
     config::writeFolderOptions(ini, false, QStringLiteral("C:\\Copie"));
     arch.commitConfig(ini);
-    EXPECT_EQ(arch.config(), "[TITOLI-PLAYLIST]\r\npl4=Estate\r\n\r\n[ESCLUDI-CD]\r\ncd2=Rock = Live\r\n\r\n"
-                             "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nStartFolderRecurse=1\r\nAutofolderpath=C:\\Musica\r\n"
-                             "Foldtitle=Scaricati\r\n\r\n[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.flac\r\n\r\n"
-                             "[TITOLO-FILE]\r\nIsList=1\r\n\r\n[OPZIONI]\r\nCopyFromCDdefault=1\r\nCopyFromCdDrive=e\r\n"
-                             "CopyToDefault=0\r\nCopyToFolder=C:\\Copie\r\n\r\n");
+    EXPECT_EQ(arch.config(),
+              "[TITOLI-PLAYLIST]\r\npl4=Estate\r\n\r\n[ESCLUDI-CD]\r\ncd2=Rock = Live\r\n\r\n"
+              "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nStartFolderRecurse=1\r\nAutofolderpath=C:\\Musica\r\n"
+              "Foldtitle=Scaricati\r\n\r\n[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.flac\r\n\r\n"
+              "[TITOLO-FILE]\r\nIsList=1\r\n\r\n[OPZIONI]\r\nCopyFromCDdefault=1\r\nCopyFromCdDrive=e\r\n"
+              "CopyToDefault=0\r\nCopyToFolder=C:\\Copie\r\n\r\n");
 
     const SnapshotIni back = arch.readConfig();
     const config::AutoFolder folder = config::readAutoFolder(back);
@@ -174,7 +175,8 @@ TEST_F(ArchiveConfigTest, LineBreaksInValuesAndLinesBecomeBlanks)
     DirectIni direct(arch.archive());
     config::writeAutoFolderTitle(direct, QStringLiteral("a\nb"));
     EXPECT_EQ(config::readAutoFolder(direct).title, QStringLiteral("a b"));
-    EXPECT_EQ(listfile::format({QStringLiteral("Titolo\ncon a capo"), QStringLiteral("x")}), "Titolo con a capo\r\nx\r\n");
+    EXPECT_EQ(listfile::format({QStringLiteral("Titolo\ncon a capo"), QStringLiteral("x")}),
+              "Titolo con a capo\r\nx\r\n");
 }
 
 } // namespace

@@ -13,23 +13,22 @@ using ::testing::ElementsAre;
 namespace {
 
 // Written out byte by byte: a separator line is a lone CR before the CR LF.
-const char kFirstRun[] =
-    "\x5c\x5cNON MODIFICARE O CANCELLARE QUESTO FILE IN ALCUN MODO.\x0d\x0a"
-    "[ESTENSIONI]\x0d\x0a"
-    "est1=*.mp3\x0d\x0a"
-    "est2=*.wma\x0d\x0a"
-    "est3=*.ogg\x0d\x0a"
-    "\x0d\x0d\x0a"
-    "[TITOLI-PLAYLIST]\x0d\x0a"
-    "\x0d\x0d\x0a"
-    "[TITOLI-CD]\x0d\x0a"
-    "\x0d\x0d\x0a"
-    "[TITOLO-FILE]\x0d\x0a"
-    "IsList=0\x0d\x0a"
-    "\x0d\x0d\x0a"
-    "[ESCLUDI-CD]\x0d\x0a"
-    "\x0d\x0d\x0a"
-    "[ESCLUDI-PLAYLIST]\x0d\x0a";
+const char kFirstRun[] = "\x5c\x5cNON MODIFICARE O CANCELLARE QUESTO FILE IN ALCUN MODO.\x0d\x0a"
+                         "[ESTENSIONI]\x0d\x0a"
+                         "est1=*.mp3\x0d\x0a"
+                         "est2=*.wma\x0d\x0a"
+                         "est3=*.ogg\x0d\x0a"
+                         "\x0d\x0d\x0a"
+                         "[TITOLI-PLAYLIST]\x0d\x0a"
+                         "\x0d\x0d\x0a"
+                         "[TITOLI-CD]\x0d\x0a"
+                         "\x0d\x0d\x0a"
+                         "[TITOLO-FILE]\x0d\x0a"
+                         "IsList=0\x0d\x0a"
+                         "\x0d\x0d\x0a"
+                         "[ESCLUDI-CD]\x0d\x0a"
+                         "\x0d\x0d\x0a"
+                         "[ESCLUDI-PLAYLIST]\x0d\x0a";
 
 TEST(ArchiveSetup, FirstRunFileByteForByte)
 {

@@ -22,22 +22,23 @@ TEST_F(DirectIniTest, ChangedValueKeepsEveryOtherByteOfTheFirstRunFile)
 {
     archive_.writeConfig(archive::firstRunConfig());
     ini().writeBool(QStringLiteral("TITOLO-FILE"), QStringLiteral("IsList"), true);
-    EXPECT_EQ(archive_.config(), QByteArray("\\\\NON MODIFICARE O CANCELLARE QUESTO FILE IN ALCUN MODO.\r\n"
-                                            "[ESTENSIONI]\r\n"
-                                            "est1=*.mp3\r\n"
-                                            "est2=*.wma\r\n"
-                                            "est3=*.ogg\r\n"
-                                            "\r\r\n"
-                                            "[TITOLI-PLAYLIST]\r\n"
-                                            "\r\r\n"
-                                            "[TITOLI-CD]\r\n"
-                                            "\r\r\n"
-                                            "[TITOLO-FILE]\r\n"
-                                            "IsList=1\r\n"
-                                            "\r\r\n"
-                                            "[ESCLUDI-CD]\r\n"
-                                            "\r\r\n"
-                                            "[ESCLUDI-PLAYLIST]\r\n"));
+    EXPECT_EQ(archive_.config(),
+              QByteArray("\\\\NON MODIFICARE O CANCELLARE QUESTO FILE IN ALCUN MODO.\r\n"
+                         "[ESTENSIONI]\r\n"
+                         "est1=*.mp3\r\n"
+                         "est2=*.wma\r\n"
+                         "est3=*.ogg\r\n"
+                         "\r\r\n"
+                         "[TITOLI-PLAYLIST]\r\n"
+                         "\r\r\n"
+                         "[TITOLI-CD]\r\n"
+                         "\r\r\n"
+                         "[TITOLO-FILE]\r\n"
+                         "IsList=1\r\n"
+                         "\r\r\n"
+                         "[ESCLUDI-CD]\r\n"
+                         "\r\r\n"
+                         "[ESCLUDI-PLAYLIST]\r\n"));
 }
 
 TEST_F(DirectIniTest, NewKeyGoesAfterTheLastEntryOfItsSection)
@@ -103,14 +104,16 @@ TEST_P(DirectIniSplice, ChangesOnlyTheLineConcerned)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DirectIniSplice,
     ::testing::Values(
-        SpliceCase{"ReplaceKeepsTheFilesKeySpelling", "[A]\r\nLoadpref=0\r\n", "a", "LOADPREF", "1", "[A]\r\nLoadpref=1\r\n"},
+        SpliceCase{"ReplaceKeepsTheFilesKeySpelling", "[A]\r\nLoadpref=0\r\n", "a", "LOADPREF", "1",
+                   "[A]\r\nLoadpref=1\r\n"},
         SpliceCase{"ReplaceKeepsLineEnd", "[A]\nk=old\rj=x\n", "A", "k", "new", "[A]\nk=new\rj=x\n"},
         SpliceCase{"ReplaceLastLineWithoutEnd", "[A]\r\nk=old", "A", "k", "new", "[A]\r\nk=new"},
         SpliceCase{"ReplaceFirstOccurrenceOnly", "[A]\r\nk=1\r\nk=2\r\n", "A", "k", "3", "[A]\r\nk=3\r\nk=2\r\n"},
-        SpliceCase{"ReplaceInRepeatedSection", "[A]\r\n[B]\r\n[A]\r\nk=1\r\n", "A", "k", "2", "[A]\r\n[B]\r\n[A]\r\nk=2\r\n"},
+        SpliceCase{"ReplaceInRepeatedSection", "[A]\r\n[B]\r\n[A]\r\nk=1\r\n", "A", "k", "2",
+                   "[A]\r\n[B]\r\n[A]\r\nk=2\r\n"},
         SpliceCase{"ReplaceWithEmptyValue", "[A]\r\nk=v\r\n", "A", "k", "", "[A]\r\nk=\r\n"},
-        SpliceCase{"InsertAfterLastEntryNotAfterOtherLines", "[A]\r\nk=v\r\n; note\r\njunk\r\n\r\n[B]\r\n", "A", "j", "w",
-                   "[A]\r\nk=v\r\nj=w\r\n; note\r\njunk\r\n\r\n[B]\r\n"},
+        SpliceCase{"InsertAfterLastEntryNotAfterOtherLines", "[A]\r\nk=v\r\n; note\r\njunk\r\n\r\n[B]\r\n", "A", "j",
+                   "w", "[A]\r\nk=v\r\nj=w\r\n; note\r\njunk\r\n\r\n[B]\r\n"},
         SpliceCase{"InsertAfterLastEntryOfLaterBlock", "[A]\r\nx=1\r\n[B]\r\n[A]\r\ny=2\r\n[C]\r\n", "A", "z", "3",
                    "[A]\r\nx=1\r\n[B]\r\n[A]\r\ny=2\r\nz=3\r\n[C]\r\n"},
         SpliceCase{"InsertKeepsOtherLineEnds", "[A]\nk=v\n;c\r[B]\r\n", "A", "j", "w", "[A]\nk=v\nj=w\r\n;c\r[B]\r\n"},
@@ -175,8 +178,7 @@ TEST_F(DirectIniTest, LongAndBinaryLinesSurviveAWrite)
     archive_.writeConfig(before);
     DirectIni writer = ini();
     writer.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
-    EXPECT_EQ(archive_.config(),
-              "[A]\r\n" + longLine + "\r\n\xfe\xff=\x80\r\nk=v\r\n" + QByteArray(1, '\0') + binary);
+    EXPECT_EQ(archive_.config(), "[A]\r\n" + longLine + "\r\n\xfe\xff=\x80\r\nk=v\r\n" + QByteArray(1, '\0') + binary);
     EXPECT_EQ(writer.readString(QStringLiteral("A"), QStringLiteral("long"), {}).size(), 100 * 1024);
 }
 
@@ -197,7 +199,8 @@ TEST_F(DirectIniTest, FolderInPlaceOfTheFileReadsAsEmptyAndRefusesWrites)
     archive_.makeFolder(QStringLiteral("config.ini"));
     DirectIni folder = ini();
     EXPECT_FALSE(folder.sectionExists(QStringLiteral("A")));
-    EXPECT_EQ(folder.readString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("def")), QStringLiteral("def"));
+    EXPECT_EQ(folder.readString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("def")),
+              QStringLiteral("def"));
     try {
         folder.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
         FAIL() << "no error";
@@ -246,8 +249,9 @@ TEST_F(DirectIniTest, FailedWriteLeavesTheOldFileIntact)
     archive_.writeConfig(before);
     {
         FileSizeLimit limit(rlim_t(before.size()));
-        EXPECT_THROW(ini().writeString(QStringLiteral("OPZIONI"), QStringLiteral("CopyToFolder"), QStringLiteral("D:\\Musica")),
-                     FileError);
+        EXPECT_THROW(
+            ini().writeString(QStringLiteral("OPZIONI"), QStringLiteral("CopyToFolder"), QStringLiteral("D:\\Musica")),
+            FileError);
     }
     EXPECT_EQ(archive_.config(), before);
 }

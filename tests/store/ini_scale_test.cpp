@@ -62,7 +62,8 @@ TEST_F(IniScaleTest, EverySectionOfManyIsFoundByTheRules)
 
     // A direct read sees the same.
     const DirectIni direct(archive_.archive());
-    EXPECT_EQ(direct.readString(QStringLiteral("sezione-20000"), QStringLiteral("Chiave"), {}), QStringLiteral("valore 20000"));
+    EXPECT_EQ(direct.readString(QStringLiteral("sezione-20000"), QStringLiteral("Chiave"), {}),
+              QStringLiteral("valore 20000"));
     EXPECT_THAT(direct.keys(section(7)), ElementsAre("chiave", "altra"));
 }
 

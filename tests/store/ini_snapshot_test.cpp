@@ -28,26 +28,27 @@ TEST_F(SnapshotIniTest, CommitOverTheFirstRunFileAddingOptions)
     ini.writeBool(QStringLiteral("OPZIONI"), QStringLiteral("CopyFromCDdefault"), true);
     ini.writeString(QStringLiteral("OPZIONI"), QStringLiteral("CopyFromCdDrive"), QStringLiteral("e"));
     archive_.commitConfig(ini);
-    EXPECT_EQ(archive_.config(), QByteArray("[ESTENSIONI]\r\n"
-                                            "est1=*.mp3\r\n"
-                                            "est2=*.wma\r\n"
-                                            "est3=*.ogg\r\n"
-                                            "\r\n"
-                                            "[TITOLI-PLAYLIST]\r\n"
-                                            "\r\n"
-                                            "[TITOLI-CD]\r\n"
-                                            "\r\n"
-                                            "[TITOLO-FILE]\r\n"
-                                            "IsList=0\r\n"
-                                            "\r\n"
-                                            "[ESCLUDI-CD]\r\n"
-                                            "\r\n"
-                                            "[ESCLUDI-PLAYLIST]\r\n"
-                                            "\r\n"
-                                            "[OPZIONI]\r\n"
-                                            "CopyFromCDdefault=1\r\n"
-                                            "CopyFromCdDrive=e\r\n"
-                                            "\r\n"));
+    EXPECT_EQ(archive_.config(),
+              QByteArray("[ESTENSIONI]\r\n"
+                         "est1=*.mp3\r\n"
+                         "est2=*.wma\r\n"
+                         "est3=*.ogg\r\n"
+                         "\r\n"
+                         "[TITOLI-PLAYLIST]\r\n"
+                         "\r\n"
+                         "[TITOLI-CD]\r\n"
+                         "\r\n"
+                         "[TITOLO-FILE]\r\n"
+                         "IsList=0\r\n"
+                         "\r\n"
+                         "[ESCLUDI-CD]\r\n"
+                         "\r\n"
+                         "[ESCLUDI-PLAYLIST]\r\n"
+                         "\r\n"
+                         "[OPZIONI]\r\n"
+                         "CopyFromCDdefault=1\r\n"
+                         "CopyFromCdDrive=e\r\n"
+                         "\r\n"));
 }
 
 TEST_F(SnapshotIniTest, ErasedThenRewrittenSectionMovesToTheEnd)
@@ -59,8 +60,9 @@ TEST_F(SnapshotIniTest, ErasedThenRewrittenSectionMovesToTheEnd)
     ini.writeString(QStringLiteral("ESTENSIONI"), QStringLiteral("est1"), QStringLiteral("*.ogg"));
     ini.writeString(QStringLiteral("ESTENSIONI"), QStringLiteral("est2"), QStringLiteral("*.flac"));
     archive_.commitConfig(ini);
-    EXPECT_EQ(archive_.config(), QByteArray("[TITOLI-CD]\r\ncd1=A\r\n\r\n"
-                                            "[ESTENSIONI]\r\nest1=*.ogg\r\nest2=*.flac\r\n\r\n"));
+    EXPECT_EQ(archive_.config(),
+              QByteArray("[TITOLI-CD]\r\ncd1=A\r\n\r\n"
+                         "[ESTENSIONI]\r\nest1=*.ogg\r\nest2=*.flac\r\n\r\n"));
 }
 
 TEST_F(SnapshotIniTest, ErasedSectionIsNotWritten)
@@ -88,8 +90,9 @@ TEST_F(SnapshotIniTest, OnlySectionsAndTheirLinesAreWrittenBack)
                          "[B]\r\nx=2\r\n"
                          "[a]\r\nj=3\n");
     SnapshotIni ini = archive_.readConfig();
-    EXPECT_EQ(ini.serialize(), QByteArray("[A]\r\nk=1\r\nno equals here\r\nk=dup\r\nj=3\r\n\r\n"
-                                          "[B]\r\nx=2\r\n\r\n"));
+    EXPECT_EQ(ini.serialize(),
+              QByteArray("[A]\r\nk=1\r\nno equals here\r\nk=dup\r\nj=3\r\n\r\n"
+                         "[B]\r\nx=2\r\n\r\n"));
 }
 
 TEST_F(SnapshotIniTest, DeleteRemovesEveryLineOfTheKey)
@@ -130,7 +133,8 @@ TEST_F(SnapshotIniTest, TextIsWrittenBackAsUtf8)
 {
     archive_.writeConfig("[TITOLI-CD]\r\ncd1=Caff\xe8\r\ncd2=Caff\xc3\xa8\r\n\x01\xff\r\n");
     SnapshotIni ini = archive_.readConfig();
-    EXPECT_EQ(ini.serialize(), QByteArray("[TITOLI-CD]\r\ncd1=Caff\xc3\xa8\r\ncd2=Caff\xc3\xa8\r\n\x01\xc3\xbf\r\n\r\n"));
+    EXPECT_EQ(ini.serialize(),
+              QByteArray("[TITOLI-CD]\r\ncd1=Caff\xc3\xa8\r\ncd2=Caff\xc3\xa8\r\n\x01\xc3\xbf\r\n\r\n"));
 }
 
 TEST_F(SnapshotIniTest, NulEndsTheTextThatIsWrittenBack)

@@ -13,7 +13,10 @@ using ::testing::IsEmpty;
 namespace {
 
 // Both access modes read by the same rules, so every reading case runs on both.
-enum class Mode { Direct, Snapshot };
+enum class Mode {
+    Direct,
+    Snapshot
+};
 
 std::unique_ptr<IniReader> openReader(Mode mode, const TempArchive &archive)
 {
@@ -49,7 +52,8 @@ TEST_P(IniLookup, FindsTheValueByTheSyntaxRules)
     const QString key = QString::fromUtf8(c.key);
 
     EXPECT_EQ(ini->keyExists(section, key), c.value.has_value());
-    EXPECT_EQ(ini->readString(section, key, QStringLiteral("<default>")), c.value.value_or(QStringLiteral("<default>")));
+    EXPECT_EQ(ini->readString(section, key, QStringLiteral("<default>")),
+              c.value.value_or(QStringLiteral("<default>")));
 }
 
 const LookupCase kLookups[] = {
@@ -89,10 +93,11 @@ const LookupCase kLookups[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Syntax, IniLookup,
-                         ::testing::Combine(::testing::Values(Mode::Direct, Mode::Snapshot), ::testing::ValuesIn(kLookups)),
+                         ::testing::Combine(::testing::Values(Mode::Direct, Mode::Snapshot),
+                                            ::testing::ValuesIn(kLookups)),
                          [](const auto &info) {
-                             return modeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+    return modeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+});
 
 // ---- whole-file reads ----
 
@@ -137,7 +142,8 @@ TEST_P(IniReading, MissingFileReadsAsEmpty)
 {
     const auto ini = openReader(GetParam(), archive_);
     EXPECT_FALSE(ini->sectionExists(QStringLiteral("ESTENSIONI")));
-    EXPECT_EQ(ini->readString(QStringLiteral("OPZIONI"), QStringLiteral("CopyToFolder"), QStringLiteral("C:\\")), QStringLiteral("C:\\"));
+    EXPECT_EQ(ini->readString(QStringLiteral("OPZIONI"), QStringLiteral("CopyToFolder"), QStringLiteral("C:\\")),
+              QStringLiteral("C:\\"));
     EXPECT_EQ(ini->countNumbered(QStringLiteral("ESTENSIONI"), QStringLiteral("est")), 0);
 }
 
@@ -177,10 +183,11 @@ const CountCase kCounts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Numbered, IniCountNumbered,
-                         ::testing::Combine(::testing::Values(Mode::Direct, Mode::Snapshot), ::testing::ValuesIn(kCounts)),
+                         ::testing::Combine(::testing::Values(Mode::Direct, Mode::Snapshot),
+                                            ::testing::ValuesIn(kCounts)),
                          [](const auto &info) {
-                             return modeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+    return modeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+});
 
 // ---- integers and booleans ----
 
@@ -205,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"99999999999999999999", std::nullopt}, IntegerCase{"", std::nullopt},
                       IntegerCase{"abc", std::nullopt}, IntegerCase{"12a", std::nullopt},
                       IntegerCase{" 5", std::nullopt}, IntegerCase{"5 ", std::nullopt},
-                      IntegerCase{"1.5", std::nullopt}, IntegerCase{"-", std::nullopt},
-                      IntegerCase{"0x", std::nullopt}, IntegerCase{"$", std::nullopt},
-                      IntegerCase{"0xG", std::nullopt}, IntegerCase{"$-1", std::nullopt},
+                      IntegerCase{"1.5", std::nullopt}, IntegerCase{"-", std::nullopt}, IntegerCase{"0x", std::nullopt},
+                      IntegerCase{"$", std::nullopt}, IntegerCase{"0xG", std::nullopt},
+                      IntegerCase{"$-1", std::nullopt},
                       IntegerCase{"\xd9\xa3", std::nullopt} /* Arabic-Indic three: not an ASCII digit */),
     [](const auto &info) { return "Case" + std::to_string(info.index); });
 

@@ -33,22 +33,22 @@ TEST_P(ListFileRead, SplitsLinesAsStored)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ListFileRead,
-    ::testing::Values(
-        ReadCase{"Empty", QByteArray(), {}},
-        ReadCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
-        ReadCase{"LastLineWithoutEnd", "a\r\nb", {"a", "b"}},
-        ReadCase{"MixedLineEnds", "a\r\nb\nc\rd\r\n", {"a", "b", "c", "d"}},
-        ReadCase{"BlankLineIsASong", "a\r\n\r\nb\r\n", {"a", "", "b"}},
-        ReadCase{"OnlyALineEnd", "\r\n", {""}},
-        ReadCase{"LoneCrThenCrLf", "\r\r\n", {"", ""}},
-        ReadCase{"LfCrIsTwoLineEnds", "a\n\rb", {"a", "", "b"}},
-        ReadCase{"NulEndsTheText", literalBytes("a\r\nb\0c\r\nd\r\n"), {"a", "b"}},
-        ReadCase{"NulFirst", literalBytes("\0a\r\n"), {}},
-        ReadCase{"SpacesKept", " C:\\Musica\\a b.mp3 \r\n", {" C:\\Musica\\a b.mp3 "}},
-        ReadCase{"Utf8", "Caff\xc3\xa8\\brano.mp3\r\n", {QString::fromUtf8("Caff\xc3\xa8\\brano.mp3")}},
-        ReadCase{"Windows1252", "Caff\xe8\\\x93titolo\x94.mp3\r\n",
-                 {QString::fromUtf8("Caff\xc3\xa8\\\xe2\x80\x9ctitolo\xe2\x80\x9d.mp3")}},
-        ReadCase{"InvalidUtf8DecodedPerLine", "\xc3\r\n\xc3\xa9\r\n", {QString::fromUtf8("\xc3\x83"), QString::fromUtf8("\xc3\xa9")}}),
+    ::testing::Values(ReadCase{"Empty", QByteArray(), {}}, ReadCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                      ReadCase{"LastLineWithoutEnd", "a\r\nb", {"a", "b"}},
+                      ReadCase{"MixedLineEnds", "a\r\nb\nc\rd\r\n", {"a", "b", "c", "d"}},
+                      ReadCase{"BlankLineIsASong", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+                      ReadCase{"OnlyALineEnd", "\r\n", {""}}, ReadCase{"LoneCrThenCrLf", "\r\r\n", {"", ""}},
+                      ReadCase{"LfCrIsTwoLineEnds", "a\n\rb", {"a", "", "b"}},
+                      ReadCase{"NulEndsTheText", literalBytes("a\r\nb\0c\r\nd\r\n"), {"a", "b"}},
+                      ReadCase{"NulFirst", literalBytes("\0a\r\n"), {}},
+                      ReadCase{"SpacesKept", " C:\\Musica\\a b.mp3 \r\n", {" C:\\Musica\\a b.mp3 "}},
+                      ReadCase{"Utf8", "Caff\xc3\xa8\\brano.mp3\r\n", {QString::fromUtf8("Caff\xc3\xa8\\brano.mp3")}},
+                      ReadCase{"Windows1252",
+                               "Caff\xe8\\\x93titolo\x94.mp3\r\n",
+                               {QString::fromUtf8("Caff\xc3\xa8\\\xe2\x80\x9ctitolo\xe2\x80\x9d.mp3")}},
+                      ReadCase{"InvalidUtf8DecodedPerLine",
+                               "\xc3\r\n\xc3\xa9\r\n",
+                               {QString::fromUtf8("\xc3\x83"), QString::fromUtf8("\xc3\xa9")}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ListFile, ReadingAMissingFileFailsNamingIt)

@@ -19,8 +19,7 @@ bool run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(QStandardPaths::findExecutable(program), arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 QByteArray readFile(const QString &path)
@@ -86,12 +85,14 @@ MountedDiscImage::MountedDiscImage(const QString &contentFolder, const QString &
         return;
     QDir().mkpath(mountPoint);
     mountPoint_ = QFileInfo(mountPoint).canonicalFilePath();
-    if (!run(QStringLiteral("genisoimage"), {QStringLiteral("-quiet"), QStringLiteral("-V"), label, QStringLiteral("-R"),
-                                             QStringLiteral("-J"), QStringLiteral("-o"), imagePath, contentFolder})) {
+    if (!run(QStringLiteral("genisoimage"),
+             {QStringLiteral("-quiet"), QStringLiteral("-V"), label, QStringLiteral("-R"), QStringLiteral("-J"),
+              QStringLiteral("-o"), imagePath, contentFolder})) {
         skipReason_ = QStringLiteral("genisoimage could not build the image");
         return;
     }
-    if (!run(QStringLiteral("fuseiso"), {imagePath, mountPoint_}) || !waitUntil([&] { return isMounted(mountPoint_); })) {
+    if (!run(QStringLiteral("fuseiso"), {imagePath, mountPoint_})
+        || !waitUntil([&] { return isMounted(mountPoint_); })) {
         skipReason_ = QStringLiteral("fuseiso could not mount the image");
         return;
     }

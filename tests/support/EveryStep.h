@@ -24,7 +24,9 @@ inline void expectWholeAtEveryStep(const std::function<void(const TempArchive &)
                                    const std::function<void(Archive &)> &change)
 {
     using Files = QMap<QString, QByteArray>;
-    const auto names = [](const Files &files) { return QStringList(files.keys()).join(QLatin1Char(' ')).toStdString(); };
+    const auto names = [](const Files &files) {
+        return QStringList(files.keys()).join(QLatin1Char(' ')).toStdString();
+    };
     Files before;
     Files after;
     int steps = 0;

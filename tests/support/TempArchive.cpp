@@ -30,9 +30,18 @@ void TempArchive::writeFile(const QString &relative, const QByteArray &bytes) co
         throw std::runtime_error("cannot write test file");
 }
 
-void TempArchive::writeConfig(const QByteArray &bytes) const { writeFile(QStringLiteral("config.ini"), bytes); }
-void TempArchive::writeData(const QString &name, const QByteArray &bytes) const { writeFile(QStringLiteral("data/") + name, bytes); }
-void TempArchive::makeFolder(const QString &relative) const { QDir().mkpath(path(relative)); }
+void TempArchive::writeConfig(const QByteArray &bytes) const
+{
+    writeFile(QStringLiteral("config.ini"), bytes);
+}
+void TempArchive::writeData(const QString &name, const QByteArray &bytes) const
+{
+    writeFile(QStringLiteral("data/") + name, bytes);
+}
+void TempArchive::makeFolder(const QString &relative) const
+{
+    QDir().mkpath(path(relative));
+}
 
 QByteArray TempArchive::file(const QString &relative) const
 {
@@ -42,9 +51,18 @@ QByteArray TempArchive::file(const QString &relative) const
     return f.readAll();
 }
 
-QByteArray TempArchive::config() const { return file(QStringLiteral("config.ini")); }
-QByteArray TempArchive::data(const QString &name) const { return file(QStringLiteral("data/") + name); }
-bool TempArchive::exists(const QString &relative) const { return QFileInfo::exists(path(relative)); }
+QByteArray TempArchive::config() const
+{
+    return file(QStringLiteral("config.ini"));
+}
+QByteArray TempArchive::data(const QString &name) const
+{
+    return file(QStringLiteral("data/") + name);
+}
+bool TempArchive::exists(const QString &relative) const
+{
+    return QFileInfo::exists(path(relative));
+}
 
 QMap<QString, QByteArray> TempArchive::files() const
 {

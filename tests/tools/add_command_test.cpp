@@ -52,8 +52,9 @@ struct RefusedCase {
 // The refusal of a 256-character song or title.
 QByteArray tooLong(const char *what)
 {
-    return what + QByteArray(" ha 256 caratteri: la finestra \"Aggiungi singole canzoni\" ne accetta al massimo 255. "
-                             "Nulla \xC3\xA8 stato aggiunto.");
+    return what
+        + QByteArray(" ha 256 caratteri: la finestra \"Aggiungi singole canzoni\" ne accetta al massimo 255. "
+                     "Nulla \xC3\xA8 stato aggiunto.");
 }
 
 class AddRefused : public AddCommand, public ::testing::WithParamInterface<RefusedCase> {};
@@ -72,19 +73,19 @@ TEST_P(AddRefused, PrintsTheMessageAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Songs, AddRefused,
-    ::testing::Values(
-        RefusedCase{QStringLiteral("brano.flac"), QStringLiteral("x"),
-                    "Scrivi un file con l' estensione appropriata, stabilita nel form avanzate."},
-        RefusedCase{QStringLiteral("brano.mp3"), QString(), "Specifica un titolo per la canzone."},
-        RefusedCase{QStringLiteral("doppio.mp3"), QStringLiteral("x"),
-                    "Canzone gi\xC3\xA0 presente nell'archivio. Selezionane o scrivine un'altra."},
-        RefusedCase{QStringLiteral("a\ncapo.mp3"), QStringLiteral("x"),
-                    "Il nome del file contiene un ritorno a capo. Scrivilo su una sola riga."},
-        // Longer than the dialog's boxes take, counted as they count: UTF-16 units.
-        RefusedCase{QString(252, u'a') + QStringLiteral(".mp3"), QStringLiteral("x"), tooLong("La canzone")},
-        RefusedCase{QStringLiteral("\U0001D11E").repeated(126) + QStringLiteral(".mp3"), QStringLiteral("x"),
-                    tooLong("La canzone")},
-        RefusedCase{QStringLiteral("brano.mp3"), QString(256, u'T'), tooLong("Il titolo")}));
+    ::testing::Values(RefusedCase{QStringLiteral("brano.flac"), QStringLiteral("x"),
+                                  "Scrivi un file con l' estensione appropriata, stabilita nel form avanzate."},
+                      RefusedCase{QStringLiteral("brano.mp3"), QString(), "Specifica un titolo per la canzone."},
+                      RefusedCase{QStringLiteral("doppio.mp3"), QStringLiteral("x"),
+                                  "Canzone gi\xC3\xA0 presente nell'archivio. Selezionane o scrivine un'altra."},
+                      RefusedCase{QStringLiteral("a\ncapo.mp3"), QStringLiteral("x"),
+                                  "Il nome del file contiene un ritorno a capo. Scrivilo su una sola riga."},
+                      // Longer than the dialog's boxes take, counted as they count: UTF-16 units.
+                      RefusedCase{QString(252, u'a') + QStringLiteral(".mp3"), QStringLiteral("x"),
+                                  tooLong("La canzone")},
+                      RefusedCase{QStringLiteral("\U0001D11E").repeated(126) + QStringLiteral(".mp3"),
+                                  QStringLiteral("x"), tooLong("La canzone")},
+                      RefusedCase{QStringLiteral("brano.mp3"), QString(256, u'T'), tooLong("Il titolo")}));
 
 TEST_F(AddCommand, TakesASongAndATitleAsLongAsTheDialogTakes)
 {
@@ -114,9 +115,9 @@ TEST(AddCommandArguments, NoArchiveOrWrongArgumentsExitWithTwo)
     EXPECT_FALSE(empty.exists(QStringLiteral("data")));
     EXPECT_FALSE(empty.exists(QStringLiteral("config.ini")));
 
-    for (const QStringList &args : {QStringList{empty.root(), QStringLiteral("brano.mp3")},
-                                    QStringList{empty.root(), QStringLiteral("a.mp3"), QStringLiteral("A"),
-                                                QStringLiteral("B")}}) {
+    for (const QStringList &args :
+         {QStringList{empty.root(), QStringLiteral("brano.mp3")},
+          QStringList{empty.root(), QStringLiteral("a.mp3"), QStringLiteral("A"), QStringLiteral("B")}}) {
         run = add(args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.startsWith("Uso: verlindo-cli add ")) << run.err.toStdString();

@@ -43,8 +43,9 @@ int wholeDiscs(const TempArchive &arch)
     const QMap<QString, QByteArray> files = arch.files();
     const SnapshotIni ini(files.value(QStringLiteral("config.ini")));
     const QStringList titles = config::readTitles(ini, CollectionKind::Cd);
-    EXPECT_EQ(files.size(), titles.size() + 1) << "files left beside: "
-                                                << QStringList(files.keys()).filter(QStringLiteral("verlindo")).join(' ').toStdString();
+    EXPECT_EQ(files.size(), titles.size() + 1)
+        << "files left beside: "
+        << QStringList(files.keys()).filter(QStringLiteral("verlindo")).join(' ').toStdString();
     for (int n = 1; n <= titles.size(); ++n) {
         const QByteArray disc = files.value(QStringLiteral("data/cdfile_%1.dat").arg(n)).trimmed();
         EXPECT_EQ(titles[n - 1], QStringLiteral("Disco ") + QString::fromLatin1(disc)) << "CD " << n;
@@ -154,7 +155,8 @@ TEST(ArchiveSafety, WritersAtOnceEachTakeTheirOwnNumber)
     const QStringList titles = config::readTitles(ini, CollectionKind::Playlist);
     ASSERT_EQ(titles.size(), kWriters);
     for (int n = 1; n <= kWriters; ++n)
-        EXPECT_EQ(arch.data(QStringLiteral("plfile_%1.dat").arg(n)), "#EXTM3U\r\nC:\\" + titles[n - 1].toUtf8() + ".mp3\r\n");
+        EXPECT_EQ(arch.data(QStringLiteral("plfile_%1.dat").arg(n)),
+                  "#EXTM3U\r\nC:\\" + titles[n - 1].toUtf8() + ".mp3\r\n");
     const QList<QByteArray> songs = arch.data(QStringLiteral("filelist.dat")).split('\n');
     const QList<QByteArray> songTitles = arch.data(QStringLiteral("filetitle.dat")).split('\n');
     ASSERT_EQ(songs.size(), kWriters + 1);

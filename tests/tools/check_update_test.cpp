@@ -37,7 +37,8 @@ TEST(CheckUpdate, PrintsWhatTheAboutBoxShowsAndTheAddressItWouldOpen)
         TestHttpServer server;
         server.answer("/aggiornamenti/verlindo.txt", TestHttpServer::reply(c.status, c.body));
         // Only scheme, host and port of the address count.
-        const CliRun run = checkUpdate({QStringLiteral("--server"), server.url().toString() + QStringLiteral("/altro")});
+        const CliRun run =
+            checkUpdate({QStringLiteral("--server"), server.url().toString() + QStringLiteral("/altro")});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, c.out) << c.body.toStdString();
         ASSERT_EQ(server.requests.size(), 1);
@@ -47,12 +48,12 @@ TEST(CheckUpdate, PrintsWhatTheAboutBoxShowsAndTheAddressItWouldOpen)
 
 TEST(CheckUpdate, WrongArgumentsAreRefused)
 {
-    for (const QStringList &args : {QStringList{QStringLiteral("--server")},
-                                    QStringList{QStringLiteral("--server"), QStringLiteral("ftp://127.0.0.1")},
-                                    QStringList{QStringLiteral("--server"), QStringLiteral("file:///etc/passwd")},
-                                    QStringList{QStringLiteral("--server"), QStringLiteral("127.0.0.1:80")},
-                                    QStringList{QStringLiteral("http://127.0.0.1")},
-                                    QStringList{QStringLiteral("--all")}}) {
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("--server")},
+          QStringList{QStringLiteral("--server"), QStringLiteral("ftp://127.0.0.1")},
+          QStringList{QStringLiteral("--server"), QStringLiteral("file:///etc/passwd")},
+          QStringList{QStringLiteral("--server"), QStringLiteral("127.0.0.1:80")},
+          QStringList{QStringLiteral("http://127.0.0.1")}, QStringList{QStringLiteral("--all")}}) {
         const CliRun run = checkUpdate(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(u' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty());

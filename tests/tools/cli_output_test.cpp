@@ -43,12 +43,13 @@ TEST_F(EscapedOutput, SearchEscapesControlsAndKeepsBackslashes)
 {
     const CliRun found = cli({QStringLiteral("search"), QStringLiteral("--all"), arch.root(), QStringLiteral("mp3")});
     EXPECT_EQ(found.exitCode, 0) << found.err.toStdString();
-    EXPECT_EQ(found.out, "CD\tRock\\tanni \\e[1m80\tMusica\\a\\tb.mp3\n"
-                         "CD\tRock\\tanni \\e[1m80\tMusica\\c\\ed\\x01.mp3\n"
-                         "CD\tRock\\tanni \\e[1m80\tMusica\\tango.mp3\n"
-                         "CD\tRock\\tanni \\e[1m80\tCitt\xC3\xA0.mp3\n"
-                         "CD\tJazz\\x7f\tjazz.mp3\n"
-                         "Trovate 5 canzoni su 5\n");
+    EXPECT_EQ(found.out,
+              "CD\tRock\\tanni \\e[1m80\tMusica\\a\\tb.mp3\n"
+              "CD\tRock\\tanni \\e[1m80\tMusica\\c\\ed\\x01.mp3\n"
+              "CD\tRock\\tanni \\e[1m80\tMusica\\tango.mp3\n"
+              "CD\tRock\\tanni \\e[1m80\tCitt\xC3\xA0.mp3\n"
+              "CD\tJazz\\x7f\tjazz.mp3\n"
+              "Trovate 5 canzoni su 5\n");
 }
 
 TEST_F(EscapedOutput, ListAndStatsEscapeEveryField)
@@ -141,8 +142,8 @@ TEST(CliHelp, VersionAndWhatIsNotACommand)
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "verlindo-cli " + Version::program().text().toUtf8() + "\n");
 
-    const QStringList wrong[] = {{"help", "nessuno"}, {"help", "search", "list"}, {"cerca"}, {"--version", "x"},
-                                 {"--help", "search"}};
+    const QStringList wrong[] = {
+        {"help", "nessuno"}, {"help", "search", "list"}, {"cerca"}, {"--version", "x"}, {"--help", "search"}};
     for (const QStringList &args : wrong) {
         const CliRun run = cli(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(u' ').toStdString();

@@ -26,10 +26,11 @@ protected:
     {
         arch.writeFile(QStringLiteral("scan/uno.mp3"), "");
         arch.writeFile(QStringLiteral("scan/due.mp3"), "");
-        arch.writeConfig("[ESTENSIONI]\r\nest1=*.mp3\r\n[TITOLI-PLAYLIST]\r\npl1=Estate\r\npl2=Citt\xE0\r\n"
-                         "[TITOLI-CD]\r\ncd1=Rock\r\ncd2=Jazz\r\n[TITOLO-FILE]\r\nIsList=1\r\n[ESCLUDI-CD]\r\ncd2=Jazz\r\n"
-                         "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nFoldtitle=Scaricati\r\nAutofolderpath=Z:"
-                         + QFile::encodeName(arch.path(QStringLiteral("scan"))).replace('/', '\\') + "\r\n");
+        arch.writeConfig(
+            "[ESTENSIONI]\r\nest1=*.mp3\r\n[TITOLI-PLAYLIST]\r\npl1=Estate\r\npl2=Citt\xE0\r\n"
+            "[TITOLI-CD]\r\ncd1=Rock\r\ncd2=Jazz\r\n[TITOLO-FILE]\r\nIsList=1\r\n[ESCLUDI-CD]\r\ncd2=Jazz\r\n"
+            "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nFoldtitle=Scaricati\r\nAutofolderpath=Z:"
+            + QFile::encodeName(arch.path(QStringLiteral("scan"))).replace('/', '\\') + "\r\n");
         arch.writeData(QStringLiteral("plfile_1.dat"), "C:\\a.mp3\r\n");
         arch.writeData(QStringLiteral("plfile_2.dat"), "C:\\b.mp3\r\nC:\\c.mp3\r\n");
         arch.writeData(QStringLiteral("cdfile_1.dat"), "d.mp3\r\ne.mp3\r\nf.mp3\r\n");
@@ -78,8 +79,11 @@ TEST_F(CollectionsCli, ListPrintsTheRowsAndTotalsOfTheCollectionsWindow)
             cells << model->index(r, c).data().toString();
         shown += cells.join(QLatin1Char('\t')).toUtf8() + '\n';
     }
-    for (const auto &[name, label] : {std::pair{"lcd", window.lcd}, {"lpl", window.lpl}, {"lfl", window.lfl},
-                                      {"laut", window.laut}, {"ltot", window.ltot}})
+    for (const auto &[name, label] : {std::pair{"lcd", window.lcd},
+                                      {"lpl", window.lpl},
+                                      {"lfl", window.lfl},
+                                      {"laut", window.laut},
+                                      {"ltot", window.ltot}})
         shown += QByteArray(name) + '\t' + label->text().toUtf8() + '\n';
     EXPECT_EQ(shown, kListing);
 }
@@ -130,8 +134,8 @@ TEST_F(CollectionsCli, RetitleWritesTheTitleAndTheStatisticsAnswer)
          QStringLiteral("--include")});
     EXPECT_TRUE(arch.config().contains("[ESCLUDI-CD]\r\n\r\n"));
 
-    const CliRun folder = run({QStringLiteral("retitle"), QStringLiteral("[cartella]"), QStringLiteral("#"),
-                               QStringLiteral("Nuovi arrivi")});
+    const CliRun folder = run(
+        {QStringLiteral("retitle"), QStringLiteral("[cartella]"), QStringLiteral("#"), QStringLiteral("Nuovi arrivi")});
     EXPECT_EQ(folder.exitCode, 0) << folder.err.toStdString();
     EXPECT_TRUE(arch.config().contains("Foldtitle=Nuovi arrivi\r\n"));
 }

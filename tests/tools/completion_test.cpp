@@ -36,11 +36,12 @@ protected:
     {
         QProcess process;
         process.setWorkingDirectory(temp.path());
-        process.start(bash, QStringList{QStringLiteral("-c"),
-                                        QStringLiteral("source \"$0\" && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) "
-                                                       "&& _verlindo_cli && printf '%s\\n' \"${COMPREPLY[@]}\""),
-                                        completionScript(), QStringLiteral("verlindo-cli")}
-                                + words);
+        process.start(bash,
+                      QStringList{QStringLiteral("-c"),
+                                  QStringLiteral("source \"$0\" && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) "
+                                                 "&& _verlindo_cli && printf '%s\\n' \"${COMPREPLY[@]}\""),
+                                  completionScript(), QStringLiteral("verlindo-cli")}
+                          + words);
         process.waitForFinished(30000);
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         QStringList found = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
@@ -86,8 +87,8 @@ TEST_F(Completion, CommandsKindsFlagsAndPaths)
 TEST_F(Completion, IsRegisteredForTheProgram)
 {
     QProcess process;
-    process.start(bash, {QStringLiteral("-c"), QStringLiteral("source \"$0\" && complete -p verlindo-cli"),
-                         completionScript()});
+    process.start(
+        bash, {QStringLiteral("-c"), QStringLiteral("source \"$0\" && complete -p verlindo-cli"), completionScript()});
     process.waitForFinished(30000);
     EXPECT_EQ(process.readAllStandardOutput(), "complete -F _verlindo_cli verlindo-cli\n");
 }

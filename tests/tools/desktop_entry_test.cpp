@@ -68,7 +68,8 @@ pid_t processOf(const QString &program)
 {
     const QString wanted = QFileInfo(program).canonicalFilePath();
     for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        if (pid.toInt() > 0 && QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget() == wanted)
+        if (pid.toInt() > 0
+            && QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget() == wanted)
             return pid_t(pid.toInt());
     }
     return 0;
@@ -198,7 +199,8 @@ TEST_F(DesktopEntryTest, UninstallingLeavesTheArchive)
     QDir().mkpath(QFileInfo(completion).path());
     ASSERT_TRUE(QFile::copy(sourceRoot() + QStringLiteral("/tools/completion/verlindo-cli.bash"), completion));
 
-    const Ran removed = run(QStringLiteral("bash"), {sourceRoot() + QStringLiteral("/tools/uninstall.sh"), folder}, env);
+    const Ran removed =
+        run(QStringLiteral("bash"), {sourceRoot() + QStringLiteral("/tools/uninstall.sh"), folder}, env);
     ASSERT_EQ(removed.exitCode, 0) << removed.out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(entryFile()));
     const QString icons = data + QStringLiteral("/icons/hicolor/");

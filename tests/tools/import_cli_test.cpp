@@ -38,8 +38,8 @@ protected:
 TEST_F(ImportCli, PlaylistPrintsItsKeyAndWritesWhatTheWindowWrites)
 {
     arch.writeFile(QStringLiteral("liste/estate.m3u"), "#EXTM3U\r\n#EXTINF:1,a\r\nC:\\a.mp3\r\n");
-    const CliRun run = cli({"import", "playlist", arch.root(), arch.path(QStringLiteral("liste/estate.m3u")),
-                            "Estate"});
+    const CliRun run =
+        cli({"import", "playlist", arch.root(), arch.path(QStringLiteral("liste/estate.m3u")), "Estate"});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(run.out, "pl2\n");
     EXPECT_EQ(arch.data(QStringLiteral("plfile_2.dat")), "#EXTM3U\r\nC:\\a.mp3\r\n");
@@ -49,8 +49,9 @@ TEST_F(ImportCli, PlaylistPrintsItsKeyAndWritesWhatTheWindowWrites)
     arch.writeFile(QStringLiteral("liste/inverno.b4s"), "    <entry Playstring=\"file:D:\\b.mp3\">\r\n");
     const CliRun untitled = cli({"import", "playlist", arch.root(), arch.path(QStringLiteral("liste/inverno.b4s"))});
     EXPECT_EQ(untitled.out, "pl3\n");
-    EXPECT_THAT(arch.config().toStdString(),
-                HasSubstr(("pl3=" + archiveForm(arch.path(QStringLiteral("liste/inverno.b4s"))) + "\r\n").toStdString()));
+    EXPECT_THAT(
+        arch.config().toStdString(),
+        HasSubstr(("pl3=" + archiveForm(arch.path(QStringLiteral("liste/inverno.b4s"))) + "\r\n").toStdString()));
     EXPECT_EQ(arch.data(QStringLiteral("plfile_3.dat")), "D:\\b.mp3\r\n");
 }
 
@@ -156,13 +157,15 @@ TEST_F(ImportCli, DiscImageImportedAndSearched)
     const CliRun imported = cli({"import", "cd", arch.root(), QString(letter), "Disco di prova"});
     EXPECT_EQ(imported.exitCode, 0) << imported.err.constData();
     EXPECT_EQ(imported.out, "cd1\n");
-    EXPECT_EQ(arch.data(QStringLiteral("cdfile_1.dat")), "radice.mp3\r\nMusica\\Brano uno.mp3\r\nMusica\\Jazz\\due.WMA\r\n");
+    EXPECT_EQ(arch.data(QStringLiteral("cdfile_1.dat")),
+              "radice.mp3\r\nMusica\\Brano uno.mp3\r\nMusica\\Jazz\\due.WMA\r\n");
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("[TITOLI-CD]\r\ncd1=Disco di prova\r\n"));
 
     const CliRun found = cli({"search", arch.root(), "musica"});
     EXPECT_EQ(found.exitCode, 0);
-    EXPECT_EQ(found.out, "CD\tDisco di prova\tMusica\\Brano uno.mp3\nCD\tDisco di prova\tMusica\\Jazz\\due.WMA\n"
-                         "Trovate 2 canzoni su 4\n");
+    EXPECT_EQ(found.out,
+              "CD\tDisco di prova\tMusica\\Brano uno.mp3\nCD\tDisco di prova\tMusica\\Jazz\\due.WMA\n"
+              "Trovate 2 canzoni su 4\n");
 }
 
 } // namespace

@@ -34,10 +34,11 @@ void writeArchive(const TempArchive &arch)
 {
     arch.writeFile(QStringLiteral("scan/uno.mp3"), "");
     arch.writeFile(QStringLiteral("scan/sotto/Perché.OGG"), "");
-    arch.writeConfig("[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.ogg\r\n[TITOLI-PLAYLIST]\r\npl1=Estate\r\n"
-                     "[TITOLI-CD]\r\ncd1=Rock\r\ncd2=Jazz\r\n[TITOLO-FILE]\r\nIsList=1\r\n[ESCLUDI-CD]\r\ncd2=Jazz\r\n"
-                     "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nStartFolderRecurse=1\r\nFoldtitle=Scaricati\r\nAutofolderpath=Z:"
-                     + QFile::encodeName(arch.path(QStringLiteral("scan"))).replace('/', '\\') + "\r\n");
+    arch.writeConfig(
+        "[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.ogg\r\n[TITOLI-PLAYLIST]\r\npl1=Estate\r\n"
+        "[TITOLI-CD]\r\ncd1=Rock\r\ncd2=Jazz\r\n[TITOLO-FILE]\r\nIsList=1\r\n[ESCLUDI-CD]\r\ncd2=Jazz\r\n"
+        "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nStartFolderRecurse=1\r\nFoldtitle=Scaricati\r\nAutofolderpath=Z:"
+        + QFile::encodeName(arch.path(QStringLiteral("scan"))).replace('/', '\\') + "\r\n");
     arch.writeData(QStringLiteral("cdfile_1.dat"), "Musica\\Citt\xE0.mp3\r\n\r\nMusica\\due.wma\r\n");
     arch.writeData(QStringLiteral("cdfile_2.dat"), "jazz.mp3\r\n");
     arch.writeData(QStringLiteral("plfile_1.dat"), "C:\\Estate\\sole.MP3\r\n");
@@ -73,8 +74,8 @@ TEST(Cli, AgreesWithTheMainWindow)
 {
     TempArchive arch;
     writeArchive(arch);
-    for (const QString &text : {QStringLiteral("mp3"), QStringLiteral("PERCH"), QStringLiteral("é"), QStringLiteral(" "),
-                                QStringLiteral("nessuno")}) {
+    for (const QString &text : {QStringLiteral("mp3"), QStringLiteral("PERCH"), QStringLiteral("é"),
+                                QStringLiteral(" "), QStringLiteral("nessuno")}) {
         for (const bool all : {false, true}) {
             QStringList args{QStringLiteral("search")};
             if (all)
@@ -86,10 +87,11 @@ TEST(Cli, AgreesWithTheMainWindow)
         }
     }
     const CliRun run = cli({QStringLiteral("search"), QStringLiteral("--all"), arch.root(), QStringLiteral("mp3")});
-    EXPECT_EQ(run.out, "[cartella]\tScaricati\tZ:" + QFile::encodeName(arch.path(QStringLiteral("scan"))).replace('/', '\\')
-                           + "\\uno.mp3\n"
-                             "CD\tRock\tMusica\\Citt\xC3\xA0.mp3\nCD\tJazz\tjazz.mp3\nPlaylist\tEstate\tC:\\Estate\\sole.MP3\n"
-                             "File\tSingola\tC:\\Varie\\perch\xC3\xA9.mp3\nTrovate 5 canzoni su 8\n");
+    EXPECT_EQ(run.out,
+              "[cartella]\tScaricati\tZ:" + QFile::encodeName(arch.path(QStringLiteral("scan"))).replace('/', '\\')
+                  + "\\uno.mp3\n"
+                    "CD\tRock\tMusica\\Citt\xC3\xA0.mp3\nCD\tJazz\tjazz.mp3\nPlaylist\tEstate\tC:\\Estate\\sole.MP3\n"
+                    "File\tSingola\tC:\\Varie\\perch\xC3\xA9.mp3\nTrovate 5 canzoni su 8\n");
     EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")).count("\r\n"), 2);
 }
 
@@ -122,18 +124,19 @@ TEST(CliStats, PrintsTheStatisticsWindowsTextsInOrder)
     arch.writeData(QStringLiteral("autfold.dat"), "vecchio\r\n");
     const CliRun run = cli({QStringLiteral("stats"), arch.root()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "ncanz\t7\nncdcanz\t1 [2]\nnplay\t1\nnfile\t1\nlaut\t2\nmcd\t3.000\nmplay\t1.000\nlblest\t[ 2 ]\n"
-                       "excluded\t2\tCD\tJazz\t1\nletit\t1\nlesc\t1\n"
-                       "lest\t*.mp3\t4 canzoni per l' estensione *.mp3\nlest\t*.ogg\t1 canzoni per l' estensione *.ogg\n"
-                       "chart\tPercentuale titoli per tipo di file.\n"
-                       "slice\t.mp3 [57.14% - 4]\t57.142857\nslice\t.ogg [14.29% - 1]\t14.285714\n"
-                       "chart\tDistribuzione titoli tra CD, playlist, cartelle, file.\n"
-                       "slice\tCD [42.86% - 3]\t42.857143\nslice\tPlaylist [14.29% - 1]\t14.285714\n"
-                       "slice\tFiles [14.29% - 1]\t14.285714\nslice\tAuto-folder [28.57% - 2]\t28.571429\n"
-                       "chart\tRapporto canzoni presenti / escluse.\n"
-                       "slice\tPresenti [87.50% - 7]\t87.500000\nslice\tEscluse [12.50% - 1]\t12.500000\n"
-                       "chart\tDistribuzione titoli tra CD\nslice\tRock [100.00% - 3]\t100.000000\n"
-                       "chart\tDistribuzione titoli tra Playlist\nslice\tEstate [100.00% - 1]\t100.000000\n");
+    EXPECT_EQ(run.out,
+              "ncanz\t7\nncdcanz\t1 [2]\nnplay\t1\nnfile\t1\nlaut\t2\nmcd\t3.000\nmplay\t1.000\nlblest\t[ 2 ]\n"
+              "excluded\t2\tCD\tJazz\t1\nletit\t1\nlesc\t1\n"
+              "lest\t*.mp3\t4 canzoni per l' estensione *.mp3\nlest\t*.ogg\t1 canzoni per l' estensione *.ogg\n"
+              "chart\tPercentuale titoli per tipo di file.\n"
+              "slice\t.mp3 [57.14% - 4]\t57.142857\nslice\t.ogg [14.29% - 1]\t14.285714\n"
+              "chart\tDistribuzione titoli tra CD, playlist, cartelle, file.\n"
+              "slice\tCD [42.86% - 3]\t42.857143\nslice\tPlaylist [14.29% - 1]\t14.285714\n"
+              "slice\tFiles [14.29% - 1]\t14.285714\nslice\tAuto-folder [28.57% - 2]\t28.571429\n"
+              "chart\tRapporto canzoni presenti / escluse.\n"
+              "slice\tPresenti [87.50% - 7]\t87.500000\nslice\tEscluse [12.50% - 1]\t12.500000\n"
+              "chart\tDistribuzione titoli tra CD\nslice\tRock [100.00% - 3]\t100.000000\n"
+              "chart\tDistribuzione titoli tra Playlist\nslice\tEstate [100.00% - 1]\t100.000000\n");
     // The auto-scan folder is scanned again, as the window does.
     EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")).count("\r\n"), 2);
 }
@@ -175,7 +178,8 @@ QByteArray windowStats(const TempArchive &arch)
         lines << QStringLiteral("chart\t") + w.chart->title();
         QStringList slices;
         for (const PieChartView::Slice &slice : w.chart->slices())
-            slices << QStringLiteral("slice\t") + slice.label + QLatin1Char('\t') + QString::number(slice.value, 'f', 6);
+            slices << QStringLiteral("slice\t") + slice.label + QLatin1Char('\t')
+                    + QString::number(slice.value, 'f', 6);
         lines << slices;
     }
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';

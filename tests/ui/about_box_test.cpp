@@ -201,8 +201,10 @@ TEST_F(AboutBoxTest, TheWholeCheckAgainstARealServer)
     const Case cases[] = {
         {"newer", TestHttpServer::reply(200, "0.3|http://www.example.org/scarica\n"),
          QStringLiteral("E' disponibile la versione 0.3"), QStringLiteral("http://www.example.org/scarica")},
-        {"same", TestHttpServer::reply(200, "0.2|http://www.example.org/scarica"),
-         QStringLiteral("Non ci sono aggiornamenti."), {}},
+        {"same",
+         TestHttpServer::reply(200, "0.2|http://www.example.org/scarica"),
+         QStringLiteral("Non ci sono aggiornamenti."),
+         {}},
         {"redirected", TestHttpServer::redirect("/altrove"), QStringLiteral("E' disponibile la versione 1.0"),
          QStringLiteral("https://www.example.org/v1")},
         {"never answers", TestHttpServer::silent(), notChecked, {}},

@@ -34,8 +34,8 @@ protected:
     AutofolderDialogTest()
     {
         arch.makeFolder(QStringLiteral("data"));
-        for (const char *name : {"Scaricati/a.mp3", "Scaricati/b.ogg", "Scaricati/c.txt", "Scaricati/sotto/d.mp3",
-                                 "Altro/e.mp3"})
+        for (const char *name :
+             {"Scaricati/a.mp3", "Scaricati/b.ogg", "Scaricati/c.txt", "Scaricati/sotto/d.mp3", "Altro/e.mp3"})
             arch.writeFile(QStringLiteral("disk/") + QLatin1String(name), "");
         drives.setDrives({FakeDriveTable::folderDrive('C', arch.path(QStringLiteral("disk")))});
     }
@@ -46,8 +46,8 @@ protected:
         arch.writeConfig(ini);
         const bool stored = ini.contains("AUTO-FOLDER");
         AutofolderOwner owner{[this] {
-                                  ++extensionReads;
-                                  return QStringList{QStringLiteral("*.mp3"), QStringLiteral("*.ogg")};
+            ++extensionReads;
+            return QStringList{QStringLiteral("*.mp3"), QStringLiteral("*.ogg")};
                               },
                               stored ? QStringLiteral("C:\\Scaricati") : QString(),
                               stored ? QStringLiteral("P2P") : QString()};
@@ -78,8 +78,9 @@ TEST_F(AutofolderDialogTest, ShowsItsControlsAsLaidOut)
                            "questa opzione se la cartella selezionata è soggetta ad un frequente traffico",
                            "di file (ad esempio condivisa nelle reti p2p ) ."}));
     EXPECT_EQ(f.cbstat->text(), "Includi cartella nelle statistiche");
-    EXPECT_EQ(f.Label5->text(), "Includi la cartella selezionata nelle statistiche dell'archivio \n"
-                                "(opzione automatica per le cartelle in auto-scan)");
+    EXPECT_EQ(f.Label5->text(),
+              "Includi la cartella selezionata nelle statistiche dell'archivio \n"
+              "(opzione automatica per le cartelle in auto-scan)");
     EXPECT_EQ(f.BitBtn2->text(), "Annulla");
     EXPECT_TRUE(f.batt->isDefault());
     EXPECT_TRUE(f.batt->font().bold());
@@ -122,8 +123,8 @@ TEST_F(AutofolderDialogTest, TickingRecursionCountsAgain)
     TfrmAutofolder &f = open(kBase + kAutoScan);
     f.cbrecurse->setChecked(true);
     EXPECT_EQ(f.lnum->text(), "3");
-    EXPECT_THAT(f.FoundFiles, ElementsAre("C:\\Scaricati\\a.mp3", "C:\\Scaricati\\sotto\\d.mp3",
-                                          "C:\\Scaricati\\b.ogg"));
+    EXPECT_THAT(f.FoundFiles,
+                ElementsAre("C:\\Scaricati\\a.mp3", "C:\\Scaricati\\sotto\\d.mp3", "C:\\Scaricati\\b.ogg"));
     // Editing the path by hand does not count again.
     f.txtautfold->setText(QStringLiteral("C:\\Altro"));
     EXPECT_EQ(f.lnum->text(), "3");
@@ -196,8 +197,9 @@ TEST_F(AutofolderDialogTest, EmptyTitleIsAPlainMessageAndNothingIsWritten)
     f.batt->click();
     f.cbavvio->setChecked(false);
     f.batt->click();
-    EXPECT_THAT(dialogs.messages(), ElementsAre("Devi specificare un titolo per questa cartella.",
-                                                "Devi specificare un titolo per questa cartella."));
+    EXPECT_THAT(dialogs.messages(),
+                ElementsAre("Devi specificare un titolo per questa cartella.",
+                            "Devi specificare un titolo per questa cartella."));
     EXPECT_THAT(dialogs.errors(), IsEmpty());
     EXPECT_EQ(arch.config(), before);
     EXPECT_NE(f.result(), QDialog::Accepted);

@@ -54,7 +54,8 @@ TEST_F(CollectionsCommand, OpeningAndClosingReloadsTwiceAndSearchesAgain)
         songsWhileOpen = window->catalogue().allCount();
         EXPECT_EQ(collections.model->rowCount(), 2);
         // The window deletes CD 1; the reload after it shows one CD.
-        collections.Remembered = {QStringLiteral("1"), QStringLiteral("CD"), QStringLiteral("Rock"), QStringLiteral("Si")};
+        collections.Remembered = {QStringLiteral("1"), QStringLiteral("CD"), QStringLiteral("Rock"),
+                                  QStringLiteral("Si")};
         dialogs.answerQuestion(true);
         collections.Button1->click();
     });
@@ -68,8 +69,9 @@ TEST_F(CollectionsCommand, OpeningAndClosingReloadsTwiceAndSearchesAgain)
 TEST_F(CollectionsCommand, DeletingTheAutoScanFolderTurnsTheMainWindowsAutoScanOff)
 {
     arch.makeFolder(QStringLiteral("disk/Scaricati"));
-    arch.writeConfig(kArchive + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\Scaricati\r\n"
-                                "Foldtitle=Scaricati\r\n");
+    arch.writeConfig(kArchive
+                     + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\Scaricati\r\n"
+                       "Foldtitle=Scaricati\r\n");
     arch.writeData(QStringLiteral("cdfile_1.dat"), "Rock\\uno.mp3\r\n");
     start();
     ASSERT_TRUE(window->AutoScan());

@@ -44,9 +44,10 @@ protected:
 
     TfrmListaplaylist &open()
     {
-        window = std::make_unique<TfrmListaplaylist>(
-            services(),
-            CollectionsContext{{QStringLiteral("*.mp3")}, [this] { return autoScan; }, [this](bool on) { autoScan = on; }});
+        window = std::make_unique<TfrmListaplaylist>(services(),
+                                                     CollectionsContext{{QStringLiteral("*.mp3")},
+                                                                        [this] { return autoScan; },
+                                                                        [this](bool on) { autoScan = on; }});
         return *window;
     }
 
@@ -69,12 +70,20 @@ TEST_F(CollectionsWindow, LayoutCaptionsAndStatesOfAnEmptyArchive)
     EXPECT_EQ(w.size(), QSize(612, 373));
     EXPECT_EQ(w.minimumSize(), QSize(612, 373));
     EXPECT_EQ(w.GroupBox1->title(), QStringLiteral("Lista files:"));
-    EXPECT_EQ(w.Label1->text(), QStringLiteral("Questo è l'elenco delle playlist che vengono caricate nel programma "
-                                               "( CD Musicali e file di playlist):"));
+    EXPECT_EQ(w.Label1->text(),
+              QStringLiteral("Questo è l'elenco delle playlist che vengono caricate nel programma "
+                             "( CD Musicali e file di playlist):"));
     const std::pair<QLabel *, const char *> captions[] = {
-        {w.Label2, "N. canzoni CD:"}, {w.Label3, "N. canzoni playlist:"}, {w.Label5, "N. canzoni file singolo:"},
-        {w.Label4, "N. canzoni cartella aut.:"}, {w.Label6, "N. totale: "},
-        {w.lcd, "0"}, {w.lpl, "0"}, {w.lfl, "0"}, {w.laut, "/"}, {w.ltot, "0"},
+        {w.Label2, "N. canzoni CD:"},
+        {w.Label3, "N. canzoni playlist:"},
+        {w.Label5, "N. canzoni file singolo:"},
+        {w.Label4, "N. canzoni cartella aut.:"},
+        {w.Label6, "N. totale: "},
+        {w.lcd, "0"},
+        {w.lpl, "0"},
+        {w.lfl, "0"},
+        {w.laut, "/"},
+        {w.ltot, "0"},
     };
     for (const auto &[label, caption] : captions)
         EXPECT_EQ(label->text(), QString::fromUtf8(caption)) << label->objectName().toStdString();
@@ -84,8 +93,11 @@ TEST_F(CollectionsWindow, LayoutCaptionsAndStatesOfAnEmptyArchive)
     EXPECT_TRUE(w.Label6->font().underline());
 
     const std::pair<QPushButton *, const char *> buttons[] = {
-        {w.Button1, "Elimina ..."}, {w.Button2, "Modifca ..."}, {w.Button3, "Chiudi"},
-        {w.Button4, "Statistiche avanzate archivio ..."}, {w.Button5, "Gestione files ..."},
+        {w.Button1, "Elimina ..."},
+        {w.Button2, "Modifca ..."},
+        {w.Button3, "Chiudi"},
+        {w.Button4, "Statistiche avanzate archivio ..."},
+        {w.Button5, "Gestione files ..."},
     };
     for (const auto &[button, caption] : buttons)
         EXPECT_EQ(button->text(), QString::fromUtf8(caption));
@@ -133,8 +145,9 @@ TEST_F(CollectionsWindow, TheListingFillsTheTableAndTheTotals)
 {
     writeArchive();
     TfrmListaplaylist &w = open();
-    EXPECT_THAT(rows(), ElementsAre("1|Playlist|Estate|2|Si", "2|Playlist|Viaggio|1|Si", "3|Playlist|Notte|1|Si",
-                                    "1|CD|Rock|3|Si", "2|CD|Jazz|1|No", "#|[cartella]|Scaricati|2|#"));
+    EXPECT_THAT(rows(),
+                ElementsAre("1|Playlist|Estate|2|Si", "2|Playlist|Viaggio|1|Si", "3|Playlist|Notte|1|Si",
+                            "1|CD|Rock|3|Si", "2|CD|Jazz|1|No", "#|[cartella]|Scaricati|2|#"));
     EXPECT_EQ(w.lcd->text(), QStringLiteral("3"));
     EXPECT_EQ(w.lpl->text(), QStringLiteral("4"));
     EXPECT_EQ(w.lfl->text(), QStringLiteral("4"));
@@ -197,14 +210,15 @@ TEST_F(CollectionsWindow, DoubleClickOpensTheRememberedRowsListInTheTextEditor)
         select(row);
         w.listaDblClick();
     }
-    EXPECT_EQ(shell.edited, QStringList({arch.paths().playlistFile(3), arch.paths().cdFile(1),
-                                         arch.paths().autoFolderList()}));
+    EXPECT_EQ(shell.edited,
+              QStringList({arch.paths().playlistFile(3), arch.paths().cdFile(1), arch.paths().autoFolderList()}));
     EXPECT_TRUE(shell.opened.isEmpty());
 
     shell.hasTextEditor = false;
     w.listaDblClick();
-    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Nessun editor di testo trovato per aprire il file ")
-                                            + arch.paths().autoFolderList() + QLatin1Char('.')});
+    EXPECT_EQ(dialogs.errors(),
+              QStringList{QStringLiteral("Nessun editor di testo trovato per aprire il file ")
+                          + arch.paths().autoFolderList() + QLatin1Char('.')});
 }
 
 TEST_F(CollectionsWindow, DeletingTheFolderTurnsTheAutoScanOffAndListsAgain)
@@ -292,8 +306,9 @@ TEST_F(CollectionsWindow, TheSingleSongEditorOpensAndTheArchiveIsListedAgainAfte
     QFile::remove(arch.paths().fileTitles());
     dialogs.clear();
     w.Button5->click();
-    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral(
-                                    "Impossibile aprire il file contenente l'elenco dei titoli del file. File non trovato.")});
+    EXPECT_EQ(dialogs.errors(),
+              QStringList{QStringLiteral(
+                  "Impossibile aprire il file contenente l'elenco dei titoli del file. File non trovato.")});
     EXPECT_EQ(w.findChild<TfrmFileEdit *>(), nullptr);
 }
 

@@ -69,7 +69,8 @@ TEST_F(Copy, ADriveChangeRetargetsOnlyAPathThatStartsWithADriveLetterOfTheSelect
     };
     const Case cases[] = {
         {QStringLiteral("d:\\a.mp3"), QLatin1Char('e'), QStringLiteral("e:\\a.mp3")},
-        {QStringLiteral("D:\\a.mp3"), QLatin1Char('e'), QStringLiteral("D:\\a.mp3")}, // the selector's letters are lower case
+        {QStringLiteral("D:\\a.mp3"), QLatin1Char('e'),
+         QStringLiteral("D:\\a.mp3")}, // the selector's letters are lower case
         {QStringLiteral("c:\\d.mp3"), QLatin1Char('e'), QStringLiteral("c:\\d.mp3")},
         {QString(), QLatin1Char('e'), QString()},
     };
@@ -116,23 +117,50 @@ TEST_F(Copy, Outcomes)
         QStringList errors;
         QString copied; // a file that must exist afterwards
     };
-    const Case cases[] = {
-        {"copied", QStringLiteral("C:\\Musica\\altro.mp3"), QStringLiteral("C:\\Copie"),
-         [this] { fs.addFile(QStringLiteral("C:\\Musica\\altro.mp3"), "nuovo"); fs.addFolder(QStringLiteral("C:\\Copie")); },
-         QStringLiteral("Canzone copiata con successo."), {}, QStringLiteral("C:\\Copie\\altro.mp3")},
-        {"folder created", QStringLiteral("C:\\Musica\\altro.mp3"), QStringLiteral("C:\\Nuova\\"),
-         [this] { fs.addFile(QStringLiteral("C:\\Musica\\altro.mp3"), "nuovo"); },
-         QStringLiteral("Canzone copiata con successo."), {}, QStringLiteral("C:\\Nuova\\altro.mp3")},
-        {"forward slashes", QStringLiteral("C:/Musica/altro.mp3"), QStringLiteral("C:/Copie"),
-         [this] { fs.addFile(QStringLiteral("C:\\Musica\\altro.mp3"), "nuovo"); fs.addFolder(QStringLiteral("C:\\Copie")); },
-         QStringLiteral("Canzone copiata con successo."), {}, QStringLiteral("C:\\Copie\\altro.mp3")},
-        {"folder not creatable", QStringLiteral("C:\\Musica\\altro.mp3"), QStringLiteral("C:\\Manca\\Sotto"),
-         [] {}, QStringLiteral("Errore nella creazione della cartella."),
-         {QStringLiteral("Non è stato possibile creare la cartella C:\\Manca\\Sotto . Copia interrotta.")}, QString()},
-        {"source missing", QStringLiteral("d:\\Musica\\brano.mp3"), QStringLiteral("C:\\Copie"),
-         [this] { fs.addFolder(QStringLiteral("C:\\Copie")); }, QStringLiteral("Errore nella copia del file."),
-         {QStringLiteral("Errore nella copia del file")}, QString()},
-    };
+    const Case cases[] =
+        {
+            {"copied",
+             QStringLiteral("C:\\Musica\\altro.mp3"),
+             QStringLiteral("C:\\Copie"),
+             [this] {
+        fs.addFile(QStringLiteral("C:\\Musica\\altro.mp3"), "nuovo");
+        fs.addFolder(QStringLiteral("C:\\Copie"));
+             },
+             QStringLiteral("Canzone copiata con successo."),
+             {},
+             QStringLiteral("C:\\Copie\\altro.mp3")},
+            {"folder created",
+             QStringLiteral("C:\\Musica\\altro.mp3"),
+             QStringLiteral("C:\\Nuova\\"),
+             [this] { fs.addFile(QStringLiteral("C:\\Musica\\altro.mp3"), "nuovo"); },
+             QStringLiteral("Canzone copiata con successo."),
+             {},
+             QStringLiteral("C:\\Nuova\\altro.mp3")},
+            {"forward slashes",
+             QStringLiteral("C:/Musica/altro.mp3"),
+             QStringLiteral("C:/Copie"),
+             [this] {
+        fs.addFile(QStringLiteral("C:\\Musica\\altro.mp3"), "nuovo");
+        fs.addFolder(QStringLiteral("C:\\Copie"));
+             },
+             QStringLiteral("Canzone copiata con successo."),
+             {},
+             QStringLiteral("C:\\Copie\\altro.mp3")},
+               {"folder not creatable",
+                QStringLiteral("C:\\Musica\\altro.mp3"),
+                QStringLiteral("C:\\Manca\\Sotto"),
+                [] {},
+                QStringLiteral("Errore nella creazione della cartella."),
+                {QStringLiteral("Non è stato possibile creare la cartella C:\\Manca\\Sotto . Copia interrotta.")},
+                QString()},
+               {"source missing",
+                QStringLiteral("d:\\Musica\\brano.mp3"),
+                QStringLiteral("C:\\Copie"),
+                [this] { fs.addFolder(QStringLiteral("C:\\Copie")); },
+                QStringLiteral("Errore nella copia del file."),
+                {QStringLiteral("Errore nella copia del file")},
+                QString()},
+               };
     for (const Case &k : cases) {
         fs = FakeFileSystem();
         dialogs.clear();
@@ -171,8 +199,9 @@ TEST_F(Copy, MissingSourceOrFolderIsToldInAPlainMessage)
     window->txtcopyfrom->setText(QStringLiteral("C:\\a.mp3"));
     window->txtoutfold->clear();
     window->BitBtn1Click();
-    EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("Devi selezionare una canzone da copiare."),
-                                               QStringLiteral("Devi selezionare una cartella dove copiare la canzone.")}));
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{QStringLiteral("Devi selezionare una canzone da copiare."),
+                           QStringLiteral("Devi selezionare una cartella dove copiare la canzone.")}));
 }
 
 TEST_F(Copy, TheDefaultFolderBoxFollowsTheFolderText)

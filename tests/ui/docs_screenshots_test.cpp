@@ -41,16 +41,16 @@ struct Album {
     int tracks;
 };
 
-const char *const kTrackNames[] = {"Il cielo in una stanza", "Notte di stelle", "Strada per casa", "Vento del nord",
-                                   "Ballata d'inverno", "Luci della città", "Mare calmo", "Ultimo treno",
-                                   "Canzone per te", "Sera d'estate", "Fiume lento", "Primo amore"};
+const char *const kTrackNames[] = {"Il cielo in una stanza", "Notte di stelle",  "Strada per casa", "Vento del nord",
+                                   "Ballata d'inverno",      "Luci della città", "Mare calmo",      "Ultimo treno",
+                                   "Canzone per te",         "Sera d'estate",    "Fiume lento",     "Primo amore"};
 
 QByteArray albumLines(const QByteArray &root, const Album &album, const char *extension)
 {
     QByteArray lines;
     for (int t = 1; t <= album.tracks; ++t) {
         lines += root + album.artist + "\\" + album.title + "\\" + (t < 10 ? "0" : "") + QByteArray::number(t) + " - "
-                 + kTrackNames[(t - 1) % 12] + extension + "\r\n";
+            + kTrackNames[(t - 1) % 12] + extension + "\r\n";
     }
     return lines;
 }
@@ -77,15 +77,17 @@ protected:
             {{"Jazz Quartet Umbria", "Live at Umbria", 8}, {"Jazz Quartet Umbria", "Notturni", 7}},
         };
         const char *cdTitles[] = {"Cantautori anni 2000", "Ballo liscio", "Raccolta autunno", "Jazz - Live at Umbria"};
-        QByteArray config = "[OPZIONI]\r\nCopyToDefault=1\r\nCopyToFolder=C:\\Copie\r\nCopyFromCDdefault=1\r\nCopyFromCdDrive=d\r\n"
-                            "[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.wma\r\nest3=*.ogg\r\n[TITOLI-CD]\r\n";
+        QByteArray config =
+            "[OPZIONI]\r\nCopyToDefault=1\r\nCopyToFolder=C:\\Copie\r\nCopyFromCDdefault=1\r\nCopyFromCdDrive=d\r\n"
+            "[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.wma\r\nest3=*.ogg\r\n[TITOLI-CD]\r\n";
         for (int n = 1; n <= 4; ++n) {
             config += "cd" + QByteArray::number(n) + "=" + cdTitles[n - 1] + "\r\n";
             arch.writeData(QStringLiteral("cdfile_%1.dat").arg(n),
-                           albumLines("", cds[n - 1][0], ".mp3") + albumLines("", cds[n - 1][1], n == 2 ? ".wma" : ".mp3"));
+                           albumLines("", cds[n - 1][0], ".mp3")
+                               + albumLines("", cds[n - 1][1], n == 2 ? ".wma" : ".mp3"));
         }
-        const Album playlists[] = {{"Compilation", "Estate 2005", 18}, {"Compilation", "Viaggio in auto", 24},
-                                   {"Feste", "Capodanno", 15}};
+        const Album playlists[] = {
+            {"Compilation", "Estate 2005", 18}, {"Compilation", "Viaggio in auto", 24}, {"Feste", "Capodanno", 15}};
         const char *playlistTitles[] = {"Estate 2005", "Viaggio in auto", "Feste"};
         config += "[TITOLI-PLAYLIST]\r\n";
         for (int n = 1; n <= 3; ++n) {
@@ -104,10 +106,16 @@ protected:
                   "Autofolderpath=C:\\Musica\\Nuovi arrivi\r\nFoldtitle=Nuovi arrivi\r\n";
         arch.writeConfig(config);
         for (int i = 0; i < 7; ++i)
-            arch.writeFile(QStringLiteral("disk/Musica/Nuovi arrivi/%1 - %2.mp3").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(kTrackNames[i])), "");
+            arch.writeFile(QStringLiteral("disk/Musica/Nuovi arrivi/%1 - %2.mp3")
+                               .arg(i + 1, 2, 10, QLatin1Char('0'))
+                               .arg(QString::fromUtf8(kTrackNames[i])),
+                           "");
         arch.writeFile(QStringLiteral("disk/Musica/Nuovi arrivi/copertina.jpg"), "");
         for (int t = 1; t <= 12; ++t)
-            arch.writeFile(QStringLiteral("disc/Album/%1 - %2.mp3").arg(t, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(kTrackNames[t - 1])), "");
+            arch.writeFile(QStringLiteral("disc/Album/%1 - %2.mp3")
+                               .arg(t, 2, 10, QLatin1Char('0'))
+                               .arg(QString::fromUtf8(kTrackNames[t - 1])),
+                           "");
         drives.setDrives({FakeDriveTable::folderDrive('C', arch.path(QStringLiteral("disk"))),
                           FakeDriveTable::cdDrive('D', arch.path(QStringLiteral("disc")), QStringLiteral("MUSICA"))});
     }
@@ -151,13 +159,15 @@ TEST_F(DocsScreenshots, Importers)
     cd.txtCDtitle->setText(QStringLiteral("Raccolta estate"));
     save(cd, QStringLiteral("import-cd.png"));
 
-    TfrmAutofolder autoScan(services(), {[this] { return patterns; }, QStringLiteral("C:\\Musica\\Nuovi arrivi"),
-                                         QStringLiteral("Nuovi arrivi")});
+    TfrmAutofolder autoScan(
+        services(),
+        {[this] { return patterns; }, QStringLiteral("C:\\Musica\\Nuovi arrivi"), QStringLiteral("Nuovi arrivi")});
     save(autoScan, QStringLiteral("import-folder-auto.png"));
 
     dialogs.answerSelectFolder(QStringLiteral("C:\\Musica"));
-    TfrmAutofolder once(services(), {[this] { return patterns; }, QStringLiteral("C:\\Musica\\Nuovi arrivi"),
-                                     QStringLiteral("Nuovi arrivi")});
+    TfrmAutofolder once(
+        services(),
+        {[this] { return patterns; }, QStringLiteral("C:\\Musica\\Nuovi arrivi"), QStringLiteral("Nuovi arrivi")});
     once.Button6Click();
     once.txtitle->setText(QStringLiteral("La mia musica"));
     once.cbstat->setChecked(false);

@@ -86,7 +86,8 @@ TEST_F(Search, FindsInTheStatisticsSongsOrInAllSongs)
     window->cbin->setChecked(true);
     EXPECT_EQ(rows().size(), 2); // changing the box does not search by itself
     window->Button5Click();
-    EXPECT_THAT(rows(), ElementsAre("CD|Rock|Musica\\uno.mp3", "CD|Jazz|jazz.mp3", "Playlist|Estate|C:\\Estate\\sole.MP3"));
+    EXPECT_THAT(rows(),
+                ElementsAre("CD|Rock|Musica\\uno.mp3", "CD|Jazz|jazz.mp3", "Playlist|Estate|C:\\Estate\\sole.MP3"));
     EXPECT_EQ(window->nris->text(), QStringLiteral("Trovate 3 canzoni su 4"));
 
     search(QStringLiteral("flac"));
@@ -115,7 +116,8 @@ TEST_F(Search, ReloadRunsTheSearchAgainOrEmptiesTheList)
     arch.writeConfig(QByteArray(kArchive).replace("cd2=Jazz\r\n[", "cd2=Jazz\r\ncd3=Nuovo\r\n["));
     arch.writeData(QStringLiteral("cdfile_3.dat"), "nuovo.mp3\r\n");
     window->reloadClick();
-    EXPECT_THAT(rows(), ElementsAre("CD|Rock|Musica\\uno.mp3", "CD|Nuovo|nuovo.mp3", "Playlist|Estate|C:\\Estate\\sole.MP3"));
+    EXPECT_THAT(rows(),
+                ElementsAre("CD|Rock|Musica\\uno.mp3", "CD|Nuovo|nuovo.mp3", "Playlist|Estate|C:\\Estate\\sole.MP3"));
     EXPECT_EQ(window->ncanz->text(), QStringLiteral("4"));
     EXPECT_EQ(window->lstat->text(), QStringLiteral("Elenco canzoni aggiornato."));
 
@@ -232,11 +234,15 @@ TEST_F(Window, LayoutCaptionsAndPlaces)
         EXPECT_EQ(text(p.control), p.caption) << p.control->objectName().toStdString();
     }
     const std::pair<QWidget *, QString> labels[] = {
-        {w.Label1, QStringLiteral("N.totale canzoni:")}, {w.ncanz, QStringLiteral("0")},
-        {w.Label4, QStringLiteral("Seleziona drive:")}, {w.cfcd, QStringLiteral("Drive predefinito")},
-        {w.Label5, QStringLiteral("Ricerca:")}, {w.nris, QStringLiteral("(risultati)")},
+        {w.Label1, QStringLiteral("N.totale canzoni:")},
+        {w.ncanz, QStringLiteral("0")},
+        {w.Label4, QStringLiteral("Seleziona drive:")},
+        {w.cfcd, QStringLiteral("Drive predefinito")},
+        {w.Label5, QStringLiteral("Ricerca:")},
+        {w.nris, QStringLiteral("(risultati)")},
         {w.cbin, QStringLiteral("Includi canzoni fuori dalle statistiche")},
-        {w.Label6, QStringLiteral("Copia questa canzone da:")}, {w.Label7, QStringLiteral("Cartella di destinazione:")},
+        {w.Label6, QStringLiteral("Copia questa canzone da:")},
+        {w.Label7, QStringLiteral("Cartella di destinazione:")},
         {w.ctodef, QStringLiteral("Cartella predefinita")},
         {w.cbplayafter, QStringLiteral("Riproduci la canzone dopo la copia")},
     };
@@ -353,7 +359,8 @@ TEST_F(Window, TheSearchOutcomeFitsItsPlace)
             const QFontMetrics metrics(w.nris->font());
             EXPECT_GE(outcome.width(), metrics.horizontalAdvance(w.nris->text())) << w.nris->text().toStdString();
             EXPECT_LT(outcome.right(), w.cbin->geometry().left()) << w.nris->text().toStdString();
-            EXPECT_GT(outcome.left(), w.Label5->x() + QFontMetrics(w.Label5->font()).horizontalAdvance(w.Label5->text()));
+            EXPECT_GT(outcome.left(),
+                      w.Label5->x() + QFontMetrics(w.Label5->font()).horizontalAdvance(w.Label5->text()));
             EXPECT_EQ(outcome.top(), w.cbin->y() + 2);
         }
     }

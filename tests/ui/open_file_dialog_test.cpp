@@ -24,11 +24,14 @@ TEST(OpenFileDialog, ShowsEachCaptionAsWrittenAndFiltersByItsPatterns)
         const char *matching; // the first filter's patterns
     };
     const Case cases[] = {
-        {{{QStringLiteral("File *.mp3"), QStringLiteral("*.mp3")}, {QStringLiteral("File *.wma"), QStringLiteral("*.wma")}},
-         "File *.mp3|File *.wma", "*.mp3"},
+        {{{QStringLiteral("File *.mp3"), QStringLiteral("*.mp3")},
+          {QStringLiteral("File *.wma"), QStringLiteral("*.wma")}},
+         "File *.mp3|File *.wma",
+         "*.mp3"},
         {{{QStringLiteral("Playlist Winamp 2.xx (*.m3u)"), QStringLiteral("*.m3u")},
           {QStringLiteral("Playlist Winamp 3.xx (*.b4s)"), QStringLiteral("*.b4s")}},
-         "Playlist Winamp 2.xx (*.m3u)|Playlist Winamp 3.xx (*.b4s)", "*.m3u"},
+         "Playlist Winamp 2.xx (*.m3u)|Playlist Winamp 3.xx (*.b4s)",
+         "*.m3u"},
         {{{QStringLiteral("Musica"), QStringLiteral("*.mp3;*.ogg")}}, "Musica", "*.mp3|*.ogg"},
         {{{QString(), QStringLiteral("*.mp3")}}, "(*.mp3)", "*.mp3"},
     };

@@ -20,10 +20,7 @@ const QString kFormatError =
 
 class PatternsDialog : public MainWindowTest {
 protected:
-    PatternsDialog()
-    {
-        arch.writeConfig(archive::firstRunConfig());
-    }
+    PatternsDialog() { arch.writeConfig(archive::firstRunConfig()); }
 
     TfrmAvanzate &open(const QStringList &patterns = kFirstRunPatterns)
     {
@@ -110,8 +107,7 @@ TEST_P(PatternPromptTest, ARefusedTextLeavesTheListAndTheCounter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PatternPromptTest,
-                         ::testing::Values(PromptCase{QStringLiteral("*.wma"), true},
-                                           PromptCase{std::nullopt, false},
+                         ::testing::Values(PromptCase{QStringLiteral("*.wma"), true}, PromptCase{std::nullopt, false},
                                            PromptCase{QStringLiteral("(formato: *.tipoestensione)"), false},
                                            PromptCase{QStringLiteral(" *.wav"), false},
                                            PromptCase{QStringLiteral("wav"), false}));

@@ -23,8 +23,7 @@ protected:
 
     TfrmSingolecanzoni &open(const QStringList &patterns = kFirstRunPatterns)
     {
-        dialog = std::make_unique<TfrmSingolecanzoni>(services(),
-                                                      patterns);
+        dialog = std::make_unique<TfrmSingolecanzoni>(services(), patterns);
         dialog->show();
         return *dialog;
     }
@@ -80,8 +79,9 @@ TEST_F(SingleSongsDialog, TheOpenDialogOffersOneFilterPerPatternInOrder)
     QStringList filters;
     for (const FileFilter &filter : calls[0].filters)
         filters << filter.caption + QLatin1Char('|') + filter.pattern;
-    EXPECT_EQ(filters, (QStringList{QStringLiteral("File *.mp3|*.mp3"), QStringLiteral("File *.wma|*.wma"),
-                                    QStringLiteral("File *.ogg|*.ogg")}));
+    EXPECT_EQ(filters,
+              (QStringList{QStringLiteral("File *.mp3|*.mp3"), QStringLiteral("File *.wma|*.wma"),
+                           QStringLiteral("File *.ogg|*.ogg")}));
     EXPECT_EQ(d.txtsong->text(), QStringLiteral("C:\\Musica\\scelta.ogg"));
 
     d.Button1->click(); // cancelled: the text stays
@@ -93,8 +93,9 @@ TEST_F(SingleSongsDialog, ARefusedSongLeavesTheDialogOpenWithItsTexts)
     TfrmSingolecanzoni &d = open();
     type(QStringLiteral("C:\\Musica\\brano.wav"), QString());
     d.BitBtn1->click();
-    EXPECT_EQ(dialogs.errors(),
-              QStringList{QStringLiteral("Scrivi un file con l' estensione appropriata, stabilita nel form avanzate.")});
+    EXPECT_EQ(
+        dialogs.errors(),
+        QStringList{QStringLiteral("Scrivi un file con l' estensione appropriata, stabilita nel form avanzate.")});
     EXPECT_EQ(dialogs.callsOf(FakeDialogs::Kind::Error)[0].icon, FakeDialogs::Icon::Error);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.txtsong->text(), QStringLiteral("C:\\Musica\\brano.wav"));

@@ -39,7 +39,8 @@ QByteArray sevenCds(const TempArchive &arch, const QByteArray &more = {})
         config += "cd" + QByteArray::number(n) + "=Disco " + QByteArray::number(n) + "\r\n";
         QByteArray list;
         for (int i = 0; i < (n == 1 ? 15 : 10); ++i)
-            list += "Musica\\" + QByteArray::number(n) + "-" + QByteArray::number(i) + (i % 5 == 4 ? ".wma" : ".mp3") + "\r\n";
+            list += "Musica\\" + QByteArray::number(n) + "-" + QByteArray::number(i) + (i % 5 == 4 ? ".wma" : ".mp3")
+                + "\r\n";
         arch.writeData(QStringLiteral("cdfile_%1.dat").arg(n), list);
     }
     config += "[TITOLI-PLAYLIST]\r\n";
@@ -58,10 +59,7 @@ QByteArray sevenCds(const TempArchive &arch, const QByteArray &more = {})
 
 class StatisticsWindowTest : public ::testing::Test, protected FakeServices {
 protected:
-    StatisticsWindowTest()
-    {
-        arch.makeFolder(QStringLiteral("data"));
-    }
+    StatisticsWindowTest() { arch.makeFolder(QStringLiteral("data")); }
 
     TfrmStatistiche &open()
     {
@@ -110,7 +108,8 @@ TEST_F(StatisticsWindowTest, OpensWithEveryFigureListAndTheFirstChart)
     EXPECT_THAT(counters(), ElementsAre("3", "34"));
     EXPECT_THAT(cbestItems(), ElementsAre("*.mp3", "*.wma", "*.ogg"));
     EXPECT_EQ(w.cbest->currentIndex(), -1);
-    EXPECT_EQ(w.lest->text(), QStringLiteral("[Seleziona un'estensione per calcolare il n. di canzoni per tipo di file]"));
+    EXPECT_EQ(w.lest->text(),
+              QStringLiteral("[Seleziona un'estensione per calcolare il n. di canzoni per tipo di file]"));
     EXPECT_EQ(w.cbt->currentText(), QStringLiteral("[tutti]"));
     EXPECT_EQ(w.cbtt->currentText(), QStringLiteral("CD"));
     EXPECT_TRUE(w.c1->isChecked());
@@ -146,8 +145,9 @@ TEST_F(StatisticsWindowTest, TheFilterChangesTheListOnly)
     EXPECT_EQ(generalLabels(), figures);
     w.c2->setChecked(true);
     w.sbClick();
-    EXPECT_THAT(w.chart->legendLabels(),
-                ElementsAre("Files [0.00% - 0]", "Auto-folder [0.00% - 0]", "Playlist [13.04% - 9]", "CD [86.96% - 60]"));
+    EXPECT_THAT(
+        w.chart->legendLabels(),
+        ElementsAre("Files [0.00% - 0]", "Auto-folder [0.00% - 0]", "Playlist [13.04% - 9]", "CD [86.96% - 60]"));
 }
 
 TEST_F(StatisticsWindowTest, RestoringTheRememberedTitleReloadsEverything)
@@ -216,8 +216,9 @@ TEST_F(StatisticsWindowTest, AnEntryThatNamesNoCollectionCanBeRemoved)
 {
     sevenCds(arch, "cd=Senza numero\r\ncd9=Oltre\r\n");
     TfrmStatistiche &w = open();
-    EXPECT_THAT(rows(), ElementsAre("2|Playlist|Lista 2|12", "5|Playlist|Lista 5|7", "1|CD|Rock = Live|15",
-                                    "|CD|Senza numero|0", "9|CD|Oltre|0"));
+    EXPECT_THAT(rows(),
+                ElementsAre("2|Playlist|Lista 2|12", "5|Playlist|Lista 5|7", "1|CD|Rock = Live|15",
+                            "|CD|Senza numero|0", "9|CD|Oltre|0"));
     EXPECT_EQ(w.ncdcanz->text(), QStringLiteral("6 [7]"));
     for (int row : {4, 3}) {
         selectRow(row);
@@ -233,7 +234,8 @@ TEST_F(StatisticsWindowTest, SongsPerPattern)
     sevenCds(arch);
     TfrmStatistiche &w = open();
     const std::pair<int, const char *> cases[] = {
-        {1, "12 canzoni per l' estensione *.wma"}, {2, "9 canzoni per l' estensione *.ogg"},
+        {1, "12 canzoni per l' estensione *.wma"},
+        {2, "9 canzoni per l' estensione *.ogg"},
         {0, "48 canzoni per l' estensione *.mp3"},
     };
     for (const auto &[index, text] : cases) {
@@ -255,7 +257,8 @@ TEST_F(StatisticsWindowTest, ThePreferredChartIsAppliedAtOpening)
 {
     const QString kind1 = QStringLiteral("Percentuale titoli per tipo di file.");
     const PreferenceCase cases[] = {
-        {"Loadpref=1\r\nTipo=3\r\n", 3, 3, true, QStringLiteral("CD"), QStringLiteral("Rapporto canzoni presenti / escluse.")},
+        {"Loadpref=1\r\nTipo=3\r\n", 3, 3, true, QStringLiteral("CD"),
+         QStringLiteral("Rapporto canzoni presenti / escluse.")},
         {"Loadpref=1\r\nTipo=1\r\n", 1, 1, false, QStringLiteral("CD"), kind1},
         {"LoadPref=1\r\nTipo=4\r\nSel=Playlist\r\n", 4, 4, true, QStringLiteral("Playlist"),
          QStringLiteral("Distribuzione titoli tra Playlist")},
@@ -266,7 +269,8 @@ TEST_F(StatisticsWindowTest, ThePreferredChartIsAppliedAtOpening)
          QStringLiteral("Distribuzione titoli tra CD")},
         {"Loadpref=1\r\nTipo=2\r\nSel=cd\r\n", 2, 2, true, QStringLiteral("CD"),
          QStringLiteral("Distribuzione titoli tra CD, playlist, cartelle, file.")},
-        {"Loadpref=abc\r\nTipo=3\r\n", 3, 3, true, QStringLiteral("CD"), QStringLiteral("Rapporto canzoni presenti / escluse.")},
+        {"Loadpref=abc\r\nTipo=3\r\n", 3, 3, true, QStringLiteral("CD"),
+         QStringLiteral("Rapporto canzoni presenti / escluse.")},
         {"Loadpref=0\r\nTipo=3\r\n", 0, 1, false, QStringLiteral("CD"), kind1},
         {"Tipo=3\r\n", 0, 1, false, QStringLiteral("CD"), kind1},
         {"Loadpref=1\r\nTipo=0\r\n", 0, 1, false, QStringLiteral("CD"), kind1},
@@ -452,10 +456,9 @@ TEST_F(StatisticsWindowTest, EveryLabelShowsItsWholeText)
     EXPECT_LT(w.Label9->geometry().right(), w.cbt->x());
 
     const std::pair<QLabel *, const char *> longest[] = {
-        {w.ncanz, "12345678"},      {w.ncdcanz, "123456 [123457]"}, {w.nplay, "123456 [123457]"},
-        {w.nfile, "1234567"},       {w.laut, "1234567"},            {w.mcd, "1234567.890"},
-        {w.mplay, "1234567.890"},   {w.letit, "12345"},             {w.lesc, "12345678"},
-        {w.lblest, "[ 1234 ]"},
+        {w.ncanz, "12345678"}, {w.ncdcanz, "123456 [123457]"}, {w.nplay, "123456 [123457]"}, {w.nfile, "1234567"},
+        {w.laut, "1234567"},   {w.mcd, "1234567.890"},         {w.mplay, "1234567.890"},     {w.letit, "12345"},
+        {w.lesc, "12345678"},  {w.lblest, "[ 1234 ]"},
     };
     for (const auto &[label, text] : longest)
         label->setText(QString::fromLatin1(text));

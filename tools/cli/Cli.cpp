@@ -51,10 +51,18 @@ void appendEscaped(std::string &out, QByteArrayView field)
             continue;
         }
         switch (byte) {
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case 0x1b: out += "\\e"; break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case 0x1b:
+            out += "\\e";
+            break;
         default: {
             static const char hex[] = "0123456789abcdef";
             out += "\\x";

@@ -69,8 +69,8 @@ QChar cdDriveLetter(const QString &text)
     }
     if (!anyCd)
         throw CommandFailed(importers::noCdDriveMessage());
-    throw CommandFailed(QStringLiteral("Il drive %1: non è un lettore CD né un'immagine di disco montata.")
-                            .arg(text[0].toLower()));
+    throw CommandFailed(
+        QStringLiteral("Il drive %1: non è un lettore CD né un'immagine di disco montata.").arg(text[0].toLower()));
 }
 
 int importCd(const QStringList &rest, bool exclude)

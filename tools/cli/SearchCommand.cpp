@@ -17,9 +17,11 @@ int searchCommand(Arguments args)
     const LoadedArchive loaded = loadArchive(openArchive(rest[0]), mapping());
     const Catalogue &catalogue = *loaded.catalogue;
 
-    const std::vector<std::uint32_t> found = text.isEmpty() ? std::vector<std::uint32_t>() : catalogue.search(text, all);
+    const std::vector<std::uint32_t> found =
+        text.isEmpty() ? std::vector<std::uint32_t>() : catalogue.search(text, all);
     for (const std::uint32_t song : found)
-        printRecord({kindWord(catalogue.kind(song)).toUtf8(), catalogue.title(song).toUtf8(), catalogue.pathBytes(song)});
+        printRecord(
+            {kindWord(catalogue.kind(song)).toUtf8(), catalogue.title(song).toUtf8(), catalogue.pathBytes(song)});
     print(text.isEmpty() ? QStringLiteral("Seleziona un criterio di ricerca valido.")
                          : searchSummary(found.size(), catalogue.count(all)));
     return 0;

@@ -44,14 +44,15 @@ int statsCommand(Arguments args)
         printFields({QLatin1String(name), text});
 
     for (const stats::ExcludedTitleRow &row : excluded)
-        printFields({QStringLiteral("excluded"), row.number, kindWord(row.kind), row.title, QString::number(row.songs)});
+        printFields(
+            {QStringLiteral("excluded"), row.number, kindWord(row.kind), row.title, QString::number(row.songs)});
     printFields({QStringLiteral("letit"), QString::number(excluded.size())});
     printFields({QStringLiteral("lesc"), QString::number(stats::excludedSongCount(excluded))});
 
     const stats::ArchiveStatistics &s = load.statistics;
     for (const QString &pattern : s.extensionPatterns)
-        printFields({QStringLiteral("lest"), pattern,
-                     stats::extensionCountText(s.countSongsWithExtension(pattern), pattern)});
+        printFields(
+            {QStringLiteral("lest"), pattern, stats::extensionCountText(s.countSongsWithExtension(pattern), pattern)});
 
     for (const int kind : {1, 2, 3})
         printChart(stats::chartData(kind, s, CollectionKind::Cd));
