@@ -23,6 +23,10 @@ enum class Refusal {
 // The text of the error box for a refusal.
 QString refusalMessage(Refusal refusal);
 
+// The most characters (UTF-16 code units, as a line edit counts them) the
+// addition's song and title boxes take.
+constexpr int kMaxTextLength = 255;
+
 // What an addition gave: a refusal, or the new song's line number (from 1).
 struct Addition {
     std::optional<Refusal> refusal;

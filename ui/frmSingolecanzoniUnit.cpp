@@ -35,11 +35,11 @@ void TfrmSingolecanzoni::buildLayout()
     GroupBox1 = l.group(l.client(), "GroupBox1", QStringLiteral("Aggiungi file:"), {0, 0, 417, 157});
     Label1 = l.label(GroupBox1, "Label1",
                      QStringLiteral("Seleziona la canzone da aggiungere o scrivi il nome del file:"), {16, 24});
-    txtsong = l.edit(GroupBox1, "txtsong", {16, 40, 293, 21}, FormLayout::TopLeft, 255);
+    txtsong = l.edit(GroupBox1, "txtsong", {16, 40, 293, 21}, FormLayout::TopLeft, singlesongs::kMaxTextLength);
     Button1 = l.button(GroupBox1, "Button1", QStringLiteral("Sfoglia ..."), {316, 38, 87, 25});
     Label2 =
         l.label(GroupBox1, "Label2", QStringLiteral("Scrivi un titolo identificativo per questa canzone:"), {16, 72});
-    txttitle = l.edit(GroupBox1, "txttitle", {16, 88, 387, 21}, FormLayout::TopLeft, 255);
+    txttitle = l.edit(GroupBox1, "txttitle", {16, 88, 387, 21}, FormLayout::TopLeft, singlesongs::kMaxTextLength);
     BitBtn2 = l.button(GroupBox1, "BitBtn2", QStringLiteral("Annul&la"), {222, 120, 87, 25});
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     BitBtn1 = l.button(GroupBox1, "BitBtn1", QStringLiteral("&Aggiungi ..."), {316, 120, 87, 25});

@@ -13,18 +13,15 @@ namespace cli {
 
 namespace {
 
-// The most characters (UTF-16 code units, as a QLineEdit counts them) the
-// dialog's song and title boxes take: it can never send a longer one.
-constexpr qsizetype kMaxFieldLength = 255;
-
+// The dialog's song and title boxes take no longer text: it can never send one.
 void refuseIfTooLong(const QString &text, const char *what)
 {
-    if (text.size() > kMaxFieldLength)
+    if (text.size() > singlesongs::kMaxTextLength)
         throw CommandFailed(QStringLiteral("%1 ha %2 caratteri: la finestra \"Aggiungi singole canzoni\" ne accetta al "
                                            "massimo %3. Nulla è stato aggiunto.")
                                 .arg(QString::fromUtf8(what))
                                 .arg(text.size())
-                                .arg(kMaxFieldLength));
+                                .arg(singlesongs::kMaxTextLength));
 }
 
 } // namespace
