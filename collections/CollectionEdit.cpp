@@ -132,7 +132,9 @@ const QString kTitleCaption = QStringLiteral("Modifica titolo");
 
 DeleteOutcome deleteCollection(Archive &archive, IDialogs &dialogs, const RememberedRow &row, bool autoScan)
 {
-    const std::optional<Target> asked = namedCollection(archive.readConfig(), row, autoScan);
+    const QByteArray seen = archive.readConfigBytes();
+    SnapshotIni seenIni(seen);
+    const std::optional<Target> asked = namedCollection(seenIni, row, autoScan);
     if (!asked)
         return DeleteOutcome::NoCollection;
     const KindTexts texts = textsOf(asked->kind);
@@ -140,10 +142,13 @@ DeleteOutcome deleteCollection(Archive &archive, IDialogs &dialogs, const Rememb
         return DeleteOutcome::Declined;
     {
         // The lock alone from the reading of what moves to its commit; the
-        // archive may have changed while the question was on screen.
+        // archive may have changed while the question was on screen. When it
+        // has not, what was read then stands: a configuration of thousands of
+        // collections is read once.
         ArchiveChange change(archive);
-        SnapshotIni ini = change.config();
-        const std::optional<Target> target = namedCollection(ini, row, autoScan);
+        const bool unchanged = change.configBytes() == seen;
+        SnapshotIni ini = unchanged ? std::move(seenIni) : change.config();
+        const std::optional<Target> target = unchanged ? asked : namedCollection(ini, row, autoScan);
         if (!target)
             return DeleteOutcome::NoCollection;
         if (target->kind == CollectionKind::Folder)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 namespace journal {
@@ -20,10 +21,21 @@ const QByteArray kEnd = QByteArrayLiteral("end");
 // ---- The journal's text: one step a line, paths relative to the archive's
 // folder (a file reached through a link may lie outside it), percent-encoded.
 
+bool needsNoEncoding(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '/' || u == '.'
+        || u == '_' || u == '-';
+}
+
 QByteArray encodePath(const Files &names, const QString &path)
 {
-    const QString relative = path.startsWith(names.root) ? path.mid(names.root.size()) : path;
-    return QUrl::toPercentEncoding(relative, "/");
+    const QStringView relative = path.startsWith(names.root) ? QStringView(path).mid(names.root.size()) : path;
+    // The archive's own names ("data/cdfile_12.dat") go as they are: a
+    // delete of thousands of collections writes thousands of them.
+    if (std::all_of(relative.begin(), relative.end(), needsNoEncoding))
+        return relative.toLatin1();
+    return QUrl::toPercentEncoding(relative.toString(), "/");
 }
 
 QString decodePath(const Files &names, const QByteArray &text)
@@ -35,6 +47,7 @@ QString decodePath(const Files &names, const QByteArray &text)
 QByteArray format(const Files &names, const std::vector<Step> &steps)
 {
     QByteArray text = kHeader + '\n';
+    text.reserve(qsizetype(steps.size()) * 64);
     for (const Step &step : steps) {
         switch (step.kind) {
         case Step::Kind::Put:
