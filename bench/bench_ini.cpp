@@ -23,13 +23,7 @@ namespace {
 // A file's bytes, read as the archive reads config.ini.
 QByteArray fileBytes(const QString &path)
 {
-    QByteArray bytes;
-    const std::optional<std::size_t> size = SystemHostFiles().read(path, [&bytes](std::size_t, std::size_t room) {
-        bytes.resize(qsizetype(room));
-        return bytes.data();
-    });
-    bytes.truncate(qsizetype(size.value_or(0)));
-    return bytes;
+    return readWhole(SystemHostFiles(), path).value_or(QByteArray());
 }
 
 // A generated file, written whole and flushed as the archive's own are.

@@ -102,18 +102,24 @@ void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSe
         loadSingleSongs(archive, settings, catalogue);
 }
 
+void readSettingsToLoad(ArchiveLock &reading, const Archive &archive, ArchiveSettings &into,
+                        const LoadProgress &progress)
+{
+    readArchiveSettings(archive, into, progress);
+    if (into.autoFolder.scan) {
+        // The scan writes "data\autfold.dat": the lock alone, and the
+        // settings read again, since another writer may have gone first.
+        reading.makeExclusive();
+        readArchiveSettings(archive, into);
+    }
+}
+
 void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &into, const LoadProgress &progress)
 {
     // A fresh catalogue: whoever still holds the old one keeps it whole.
     into.catalogue = std::make_shared<Catalogue>();
     ArchiveLock reading(archive, IHostLock::Mode::Shared);
-    readArchiveSettings(archive, into.settings, progress);
-    if (into.settings.autoFolder.scan) {
-        // The scan writes "data\autfold.dat": the lock alone, and the
-        // settings read again, since another writer may have gone first.
-        reading.makeExclusive();
-        readArchiveSettings(archive, into.settings);
-    }
+    readSettingsToLoad(reading, archive, into.settings, progress);
     loadCatalogue(archive, mapping, into.settings, *into.catalogue, progress);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 class Archive;
+class ArchiveLock;
 class PathMapping;
 
 // What config.ini says the archive holds, with the single songs' titles.
@@ -59,6 +60,13 @@ LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const Lo
 
 // The first half of a load: the settings alone, in one read of config.ini.
 void readArchiveSettings(const Archive &archive, ArchiveSettings &into, const LoadProgress &progress = {});
+
+// The first half as a load that may write begins it, under `reading`, a
+// shared hold of the lock: the settings, and when the auto-scan is on the
+// hold made exclusive (the scan rewrites "data\autfold.dat") and the settings
+// read again, since another writer may have gone first.
+void readSettingsToLoad(ArchiveLock &reading, const Archive &archive, ArchiveSettings &into,
+                        const LoadProgress &progress = {});
 
 // The second half: the catalogue from settings already read (the caller
 // holds the lock).

@@ -88,6 +88,19 @@ private:
 
 } // namespace
 
+std::optional<QByteArray> readWhole(const IHostFiles &files, const QString &hostPath)
+{
+    QByteArray bytes;
+    const std::optional<std::size_t> size = files.read(hostPath, [&bytes](std::size_t, std::size_t capacity) {
+        bytes.resize(qsizetype(capacity));
+        return bytes.data();
+    });
+    if (!size)
+        return std::nullopt;
+    bytes.truncate(qsizetype(*size));
+    return bytes;
+}
+
 bool renameWithoutReplacing(const QByteArray &from, const QByteArray &to)
 {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)

@@ -81,6 +81,9 @@ public:
     virtual std::unique_ptr<IHostLock> openLock(const QString &hostPath) = 0;
 };
 
+// A whole regular file's bytes; nothing when IHostFiles::read gives nothing.
+std::optional<QByteArray> readWhole(const IHostFiles &files, const QString &hostPath);
+
 // The files of this machine, through POSIX calls.
 class SystemHostFiles : public IHostFiles {
 public:

@@ -4,31 +4,30 @@
 #include "store/IniFile.h"
 #include "store/Journal.h"
 
-#include <QDir>
 
 #include <algorithm>
 
 namespace {
-
-[[noreturn]] void throwCannotRead(const QString &hostPath)
-{
-    throwCannotOpen(hostPath);
-}
 
 journal::Files journalFiles(const ArchivePaths &paths)
 {
     return {paths.root(), paths.journalFile(), paths.finishedJournalFile()};
 }
 
+// Whether a step puts the file at `path` (a link's final target).
+auto isPutOf(QString path)
+{
+    return [path = std::move(path)](const journal::Step &step) {
+        return step.kind == journal::Step::Kind::Put && step.path == path;
+    };
+}
+
 } // namespace
 
 ArchiveBusy::ArchiveBusy(bool writing)
-    : FileError(writing ? QStringLiteral("L'archivio è occupato da un altro programma che lo sta modificando "
-                                         "(un'altra finestra di Verlindo o verlindo-cli). Riprova tra qualche "
-                                         "istante: nulla è stato scritto.")
-                        : QStringLiteral("L'archivio è occupato da un altro programma che lo sta modificando "
-                                         "(un'altra finestra di Verlindo o verlindo-cli). Riprova tra qualche "
-                                         "istante."))
+    : FileError(QStringLiteral("L'archivio è occupato da un altro programma che lo sta modificando (un'altra "
+                               "finestra di Verlindo o verlindo-cli). Riprova tra qualche istante")
+                + (writing ? QStringLiteral(": nulla è stato scritto.") : QStringLiteral(".")))
 {
 }
 
@@ -69,19 +68,17 @@ std::size_t Archive::read(const QString &hostPath, const IHostFiles::Room &room)
     const ArchiveLock reading(*this, IHostLock::Mode::Shared);
     const std::optional<std::size_t> size = files_.read(hostPath, room);
     if (!size)
-        throwCannotRead(hostPath);
+        throwCannotOpen(hostPath);
     return *size;
 }
 
 QByteArray Archive::readBytes(const QString &hostPath) const
 {
-    QByteArray bytes;
-    const std::size_t size = read(hostPath, [&bytes](std::size_t, std::size_t capacity) {
-        bytes.resize(qsizetype(capacity));
-        return bytes.data();
-    });
-    bytes.truncate(qsizetype(size));
-    return bytes;
+    const ArchiveLock reading(*this, IHostLock::Mode::Shared);
+    std::optional<QByteArray> bytes = readWhole(files_, hostPath);
+    if (!bytes)
+        throwCannotOpen(hostPath);
+    return *std::move(bytes);
 }
 
 void Archive::readBytes(const QString &hostPath, RawBuffer<char> &into) const
@@ -106,7 +103,7 @@ void Archive::readBlocks(const QString &hostPath, std::vector<char> &buffer, con
     if (buffer.empty())
         buffer.resize(256 * 1024);
     if (!files_.readBlocks(hostPath, buffer.data(), buffer.size(), block))
-        throwCannotRead(hostPath);
+        throwCannotOpen(hostPath);
 }
 
 QByteArray Archive::readConfigBytes() const
@@ -245,9 +242,7 @@ journal::Step &ArchiveChange::addPut(const QString &hostPath)
     const QString target = archive_.files_.linkTarget(hostPath);
     if (exists(target) && !archive_.files_.isFile(target))
         throwCannotCreate(hostPath);
-    const auto same = std::find_if(steps_.begin(), steps_.end(), [&target](const journal::Step &step) {
-        return step.kind == journal::Step::Kind::Put && step.path == target;
-    });
+    const auto same = std::find_if(steps_.begin(), steps_.end(), isPutOf(target));
     if (same != steps_.end())
         return *same;
     journal::Step step;
@@ -283,10 +278,7 @@ void ArchiveChange::putConfig(QByteArray bytes)
     // Compared with what this change read, when it read it: the same bytes
     // need no write.
     if (config_ && bytes == *config_ && exists(paths().configFile())) {
-        const QString target = archive_.files_.linkTarget(paths().configFile());
-        std::erase_if(steps_, [&target](const journal::Step &step) {
-            return step.kind == journal::Step::Kind::Put && step.path == target;
-        });
+        std::erase_if(steps_, isPutOf(archive_.files_.linkTarget(paths().configFile())));
         changedConfig_.reset();
         return;
     }
@@ -310,8 +302,7 @@ void ArchiveChange::move(const QString &from, const QString &to)
     if (!exists(from))
         return;
     if (exists(to))
-        throw FileError(QStringLiteral("Cannot rename file %1 to %2")
-                            .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
+        throwCannotRename(from, to);
     journal::Step step;
     step.kind = journal::Step::Kind::Move;
     step.path = from;
@@ -344,6 +335,13 @@ void ArchiveChange::setPresent(const QString &hostPath, bool present)
     planned_.insert(hostPath, present);
 }
 
+void ArchiveChange::commit()
+{
+    std::vector<journal::Step> steps = std::move(steps_);
+    steps_.clear();
+    journal::run(archive_.files_, journalFiles(paths()), steps);
+}
+
 void editConfig(Archive &archive, const std::function<void(SnapshotIni &)> &edit)
 {
     ArchiveChange change(archive);
@@ -351,11 +349,4 @@ void editConfig(Archive &archive, const std::function<void(SnapshotIni &)> &edit
     edit(ini);
     change.putConfig(ini);
     change.commit();
-}
-
-void ArchiveChange::commit()
-{
-    std::vector<journal::Step> steps = std::move(steps_);
-    steps_.clear();
-    journal::run(archive_.files_, journalFiles(paths()), steps);
 }

@@ -16,5 +16,11 @@ private:
     QString message_;
 };
 
-[[noreturn]] void throwCannotOpen(const QString &hostPath);   // "Cannot open file %s"
-[[noreturn]] void throwCannotCreate(const QString &hostPath); // "Cannot create file %s"
+// The platform's messages, each naming its files.
+QString cannotOpenMessage(const QString &hostPath);                  // "Cannot open file %s"
+QString cannotCreateMessage(const QString &hostPath);                // "Cannot create file %s"
+QString cannotRenameMessage(const QString &from, const QString &to); // "Cannot rename file %s to %s"
+
+[[noreturn]] void throwCannotOpen(const QString &hostPath);
+[[noreturn]] void throwCannotCreate(const QString &hostPath);
+[[noreturn]] void throwCannotRename(const QString &from, const QString &to);

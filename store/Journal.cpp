@@ -94,17 +94,6 @@ std::optional<std::vector<Step>> parse(const Files &names, const QByteArray &tex
     return steps;
 }
 
-QString cannotRename(const QString &from, const QString &to)
-{
-    return QStringLiteral("Cannot rename file %1 to %2")
-        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
-}
-
-QString cannotCreate(const QString &path)
-{
-    return QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path));
-}
-
 // ---- Steps: made, told from the files, taken back ----
 
 // A step's one or two renames. On failure, the message naming the file.
@@ -113,18 +102,18 @@ std::optional<QString> make(IHostFiles &files, const Step &step)
     switch (step.kind) {
     case Step::Kind::Put:
         if (step.existed && !files.rename(step.path, asideName(step.path)))
-            return cannotCreate(step.path);
+            return cannotCreateMessage(step.path);
         if (!files.rename(stagingName(step.path), step.path))
-            return cannotCreate(step.path);
+            return cannotCreateMessage(step.path);
         return std::nullopt;
     case Step::Kind::Remove:
         if (!files.rename(step.path, asideName(step.path)))
-            return cannotRename(step.path, asideName(step.path));
+            return cannotRenameMessage(step.path, asideName(step.path));
         return std::nullopt;
     case Step::Kind::Move:
         // Nothing is at `to`: the change was planned under the lock.
         if (!files.replace(step.path, step.to))
-            return cannotRename(step.path, step.to);
+            return cannotRenameMessage(step.path, step.to);
         return std::nullopt;
     }
     return std::nullopt;
@@ -230,7 +219,7 @@ void putAlone(IHostFiles &files, Step &step)
     const QString staged = stagingName(step.path);
     if (!files.write(staged, step.pieces) || !files.flush({&staged, 1}) || !files.replace(staged, step.path)) {
         files.remove(staged);
-        throw FileError(cannotCreate(step.path));
+        throw FileError(cannotCreateMessage(step.path));
     }
 }
 
@@ -245,17 +234,14 @@ void putAlone(IHostFiles &files, Step &step)
 
 std::vector<Step> readSteps(IHostFiles &files, const Files &names, const QString &path)
 {
-    QByteArray text;
-    const std::optional<std::size_t> size = files.read(path, [&text](std::size_t, std::size_t room) {
-        text.resize(qsizetype(room));
-        return text.data();
-    });
-    if (!size)
-        throw FileError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(path)));
-    text.truncate(qsizetype(*size));
-    // Only a hand could have spoilt a journal, written whole by a rename:
-    // nothing in it can be trusted, and the archive stays as its files are.
-    return parse(names, text).value_or(std::vector<Step>());
+    const std::optional<QByteArray> text = readWhole(files, path);
+    if (!text)
+        throwCannotOpen(path);
+    // A journal without its last line was cut while it was written, before
+    // anything else began; one spoilt otherwise could only be a hand's work.
+    // Either way nothing in it can be trusted, and the archive stays as its
+    // files are.
+    return parse(names, *text).value_or(std::vector<Step>());
 }
 
 } // namespace
@@ -289,7 +275,7 @@ void run(IHostFiles &files, const Files &names, std::vector<Step> &steps)
     const QByteArrayView textView(text);
     if (!files.write(names.journal, {&textView, 1})) {
         files.remove(names.journal);
-        throw FileError(cannotCreate(names.journal));
+        throw FileError(cannotCreateMessage(names.journal));
     }
     // Every new file whole, and on the disk with the journal, before the
     // first rename: what needs room is done while nothing has changed.
@@ -298,11 +284,11 @@ void run(IHostFiles &files, const Files &names, std::vector<Step> &steps)
         if (step.kind != Step::Kind::Put)
             continue;
         if (!files.write(stagingName(step.path), step.pieces))
-            fail(files, names, steps, 0, cannotCreate(step.path));
+            fail(files, names, steps, 0, cannotCreateMessage(step.path));
         written.append(stagingName(step.path));
     }
     if (!files.flush(written))
-        fail(files, names, steps, 0, cannotCreate(names.journal));
+        fail(files, names, steps, 0, cannotCreateMessage(names.journal));
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (const std::optional<QString> failure = make(files, steps[i]))
             fail(files, names, steps, i, *failure);
@@ -335,8 +321,9 @@ void recover(IHostFiles &files, const Files &names)
     }
     const QStringList stranded = takeBackFrom(files, names, steps, made);
     if (!stranded.isEmpty())
-        throw FileError(QStringLiteral("Cannot open file %1 (an interrupted change could not be taken back: %2)")
-                            .arg(QDir::toNativeSeparators(names.journal), stranded.join(QStringLiteral(", "))));
+        throw FileError(cannotOpenMessage(names.journal)
+                        + QStringLiteral(" (an interrupted change could not be taken back: %1)")
+                              .arg(stranded.join(QStringLiteral(", "))));
 }
 
 } // namespace journal

@@ -20,12 +20,9 @@ int listCommand(Arguments args)
     {
         ArchiveLock reading(archive, IHostLock::Mode::Shared);
         ArchiveSettings settings;
-        readArchiveSettings(archive, settings);
-        if (settings.autoFolder.scan) {
-            reading.makeExclusive();
-            readArchiveSettings(archive, settings);
+        readSettingsToLoad(reading, archive, settings);
+        if (settings.autoFolder.scan)
             scanAutoFolder(archive, mapping(), settings.autoFolder, settings.patterns);
-        }
         collections::listCollections(archive, settings.autoFolder.scan, listing);
     }
     for (const collections::CollectionRow &row : listing.rows)
