@@ -22,13 +22,15 @@ QString titleOf(const QStringList &titles, qsizetype number)
     return number >= 1 && number <= titles.size() ? titles[number - 1] : QString();
 }
 
+} // namespace
+
 void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue)
 {
     const QStringList &titles = settings.titles(kind);
     for (int n = 1; n <= int(titles.size()); ++n) {
         const QString file = archive.paths().collectionFile(kind, n);
         const QByteArray bytes = archive.readBytes(file);
-        catalogue.beginCollection(kind, titles[n - 1], !settings.exclusions.contains(kind, n));
+        catalogue.beginCollection(kind, titles[n - 1], !settings.exclusions.contains(kind, n), n);
         try {
             catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
         } catch (const std::length_error &) {
@@ -36,6 +38,8 @@ void loadCollections(const Archive &archive, const ArchiveSettings &settings, Co
         }
     }
 }
+
+namespace {
 
 void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Catalogue &catalogue)
 {
@@ -138,6 +142,37 @@ QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const co
     change.put(archive.paths().autoFolderList(), list);
     change.commit();
     return list;
+}
+
+bool loadCollectionAlone(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, int number,
+                         Catalogue &catalogue)
+{
+    const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+    switch (kind) {
+    case CollectionKind::Cd:
+    case CollectionKind::Playlist: {
+        const QStringList &titles = settings.titles(kind);
+        if (number < 1 || number > titles.size())
+            return false;
+        const QByteArray bytes = archive.readBytes(archive.paths().collectionFile(kind, number));
+        catalogue.beginCollection(kind, titles[number - 1], !settings.exclusions.contains(kind, number), number);
+        catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
+        return true;
+    }
+    case CollectionKind::File:
+        if (settings.hasSingleFiles)
+            loadSingleSongs(archive, settings, catalogue);
+        return settings.hasSingleFiles;
+    case CollectionKind::Folder: {
+        if (!archive.isFile(archive.paths().autoFolderList()))
+            return false;
+        const QByteArray bytes = archive.readBytes(archive.paths().autoFolderList());
+        catalogue.beginCollection(kind, settings.autoFolder.title, true);
+        catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
+        return true;
+    }
+    }
+    return false;
 }
 
 QStringList readPatterns(const Archive &archive)

@@ -80,6 +80,18 @@ void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSe
 QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const config::AutoFolder &folder,
                           const QStringList &patterns);
 
+// The collections of one kind, CDs or playlists, 1 to N as the titles
+// list them, appended to `catalogue` (the caller holds the lock).
+void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind,
+                     Catalogue &catalogue);
+
+// One collection alone, appended to `catalogue`: CD or playlist `number`,
+// every single song (kind File), or the auto-scan folder's songs as its last
+// scan stored them (kind Folder). False when the archive has no such
+// collection.
+bool loadCollectionAlone(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, int number,
+                         Catalogue &catalogue);
+
 // The recognised patterns alone, read from config.ini afresh.
 QStringList readPatterns(const Archive &archive);
 

@@ -38,9 +38,9 @@ void Catalogue::checkRoom(std::size_t more) const
         throw std::length_error("the catalogue holds at most 4 GB of paths");
 }
 
-void Catalogue::beginCollection(CollectionKind kind, const QString &title, bool inStats)
+void Catalogue::beginCollection(CollectionKind kind, const QString &title, bool inStats, int number)
 {
-    collections_.push_back(Collection{kind, inStats, title});
+    collections_.push_back(Collection{kind, inStats, title, number});
 }
 
 void Catalogue::finishSong(char *end)
@@ -117,6 +117,11 @@ CollectionKind Catalogue::kind(std::size_t index) const
 bool Catalogue::inStats(std::size_t index) const
 {
     return collections_[collectionOf_[index]].inStats;
+}
+
+int Catalogue::number(std::size_t index) const
+{
+    return collections_[collectionOf_[index]].number;
 }
 
 SongEntry Catalogue::entry(std::size_t index) const

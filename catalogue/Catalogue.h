@@ -31,8 +31,9 @@ public:
     // and for the songs they are likely to hold, reserved once.
     void reserve(std::size_t pathBytes);
 
-    // Songs appended after this belong to a new collection.
-    void beginCollection(CollectionKind kind, const QString &title, bool inStats);
+    // Songs appended after this belong to a new collection; `number` is a
+    // CD's or a playlist's number, 0 for the others.
+    void beginCollection(CollectionKind kind, const QString &title, bool inStats, int number = 0);
     // One song, its path given as a line of a list file (UTF-8, or
     // Windows-1252 when not valid UTF-8).
     void appendSong(const char *line, std::size_t size);
@@ -52,6 +53,10 @@ public:
     QString title(std::size_t index) const;
     CollectionKind kind(std::size_t index) const;
     bool inStats(std::size_t index) const;
+    int number(std::size_t index) const;
+    // The collections, counted from 0 in the order begun, and each song's.
+    std::size_t collectionCount() const { return collections_.size(); }
+    std::size_t collectionOf(std::size_t index) const { return collectionOf_[index]; }
     SongEntry entry(std::size_t index) const;
 
     // Indexes of the songs whose path contains `text`, ignoring the case of
@@ -67,6 +72,7 @@ private:
         CollectionKind kind;
         bool inStats;
         QString title;
+        int number;
     };
 
     std::size_t startOf(std::size_t index) const { return index == 0 ? 0 : std::size_t(ends_[index - 1]) + 1; }

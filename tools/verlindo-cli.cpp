@@ -21,12 +21,43 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"search", "cerca le canzoni il cui percorso contiene un testo", "search [--all] CARTELLA_ARCHIVIO TESTO",
+    {"search", "cerca le canzoni il cui percorso contiene un testo",
+     "search [--all] [--words] [--accents] [--format tsv|csv|m3u8|html] [--drive LETTERA] CARTELLA_ARCHIVIO TESTO",
      "Carica l'archivio come la finestra principale, cartella ad analisi automatica\n"
      "compresa, e stampa ogni canzone trovata come Tipo, Titolo e Percorso separati\n"
      "da TAB, poi la riga del risultato. Senza --all cerca tra le canzoni che\n"
-     "contano nelle statistiche, con --all tra tutte.\n",
+     "contano nelle statistiche, con --all tra tutte.\n"
+     "--words trova le canzoni che hanno ogni parola del testo, in qualsiasi ordine;\n"
+     "--accents fa valere le lettere accentate (à è é ì ò ù ç ñ ...) come quelle\n"
+     "senza accento, nei due sensi.\n"
+     "--format sceglie la forma: tsv (quella sopra), csv (RFC 4180, intestazione\n"
+     "Posizione,Titolo,Canzone, senza riga del risultato), m3u8 (una playlist con il\n"
+     "percorso di ogni canzone su questa macchina) o html (una pagina da stampare).\n"
+     "Per m3u8 le canzoni dei CD prendono il lettore da --drive; senza, sono lasciate\n"
+     "fuori e contate sullo standard error.\n",
      cli::searchCommand},
+    {"duplicates", "elenca le canzoni presenti più di una volta", "duplicates [--all] CARTELLA_ARCHIVIO",
+     "Raggruppa le canzoni con la stessa cartella e lo stesso nome di file (le ultime\n"
+     "due parti del percorso, maiuscole e minuscole da A a Z uguali). Per ogni gruppo,\n"
+     "nell'ordine della sua prima canzone nell'archivio, stampa dup, la chiave e il\n"
+     "numero di canzoni, poi una riga at per canzone con i tre campi di search.\n"
+     "L'ultima riga conta gruppi e canzoni. --all come in search.\n",
+     cli::duplicatesCommand},
+    {"which-disc", "dice se il disco in un lettore è già nell'archivio", "which-disc CARTELLA_ARCHIVIO DRIVE",
+     "Legge il disco come \"Importa canzoni da CD dati ...\" e lo confronta con ogni\n"
+     "CD dell'archivio. Stampa una riga cd per ogni CD che ha almeno una canzone in\n"
+     "comune: numero, titolo, canzoni in comune, solo nel disco, solo nel CD, il più\n"
+     "simile per primo; poi una riga che dice se il disco è uno dei CD, gli somiglia\n"
+     "o non è nell'archivio.\n",
+     cli::whichDiscCommand},
+    {"export", "stampa le canzoni di una collezione",
+     "export [--format tsv|csv|m3u8|html] [--drive LETTERA] CARTELLA_ARCHIVIO CD|Playlist NUMERO\n"
+     "export [--format tsv|csv|m3u8|html] [--drive LETTERA] CARTELLA_ARCHIVIO single|auto",
+     "Le canzoni di un CD, di una playlist, delle singole canzoni (single) o della\n"
+     "cartella ad analisi automatica (auto, come l'ha trovata l'ultima analisi),\n"
+     "nell'ordine del loro elenco, nelle forme di search; tsv e html finiscono con il\n"
+     "numero di canzoni.\n",
+     cli::exportCommand},
     {"import", "importa una playlist, un CD dati o una cartella",
      "import playlist CARTELLA_ARCHIVIO FILE [TITOLO]\n"
      "import cd CARTELLA_ARCHIVIO DRIVE TITOLO [--exclude]\n"

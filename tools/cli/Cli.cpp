@@ -1,5 +1,7 @@
 #include "tools/cli/Cli.h"
 
+#include "catalogue/Export.h"
+
 #include "platform/HostFiles.h"
 #include "platform/PathMapping.h"
 #include "platform/SystemDriveTable.h"
@@ -21,63 +23,18 @@ std::string &buffer()
     return out;
 }
 
-// The bytes a field may not hold as themselves: the C0 controls and DEL. A
-// byte of a UTF-8 sequence of more than one byte is never one of them.
-bool isControl(unsigned char c)
-{
-    return (c < 0x20) | (c == 0x7f);
-}
-
-bool holdsControl(QByteArrayView field)
-{
-    // Without an early exit or a branch the loop compiles to vector code, a
-    // scan as fast as memchr's; fields are short.
-    unsigned char found = 0;
-    for (const char c : field)
-        found |= isControl(static_cast<unsigned char>(c));
-    return found != 0;
-}
-
-void appendEscaped(std::string &out, QByteArrayView field)
-{
-    if (!holdsControl(field)) {
-        out.append(field.data(), std::size_t(field.size()));
-        return;
-    }
-    for (const char c : field) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!isControl(byte)) {
-            out += c;
-            continue;
-        }
-        switch (byte) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case 0x1b:
-            out += "\\e";
-            break;
-        default: {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xf];
-        }
-        }
-    }
-}
-
 void appendField(std::string &out, QByteArrayView field, bool first)
 {
     if (!first)
         out += '\t';
-    appendEscaped(out, field);
+    exporting::appendEscaped(out, std::string_view(field.data(), std::size_t(field.size())));
+}
+
+void writeOut(std::string &bytes)
+{
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+    bytes.clear();
 }
 
 void endRecord(std::string &out)
@@ -140,10 +97,13 @@ void print(const QString &line)
 
 void flush()
 {
-    std::string &out = buffer();
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
-    out.clear();
+    writeOut(buffer());
+}
+
+void write(std::string &bytes)
+{
+    flush(); // what was printed before comes first
+    writeOut(bytes);
 }
 
 bool Arguments::takeFlag(const QString &flag)

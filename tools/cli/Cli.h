@@ -72,6 +72,8 @@ void printFields(const QStringList &fields);
 // The same for fields that are UTF-8 bytes already (the catalogue's paths).
 void printRecord(std::initializer_list<QByteArrayView> fields);
 void flush();
+// Bytes already formed, written out after what was printed before; emptied.
+void write(std::string &bytes);
 
 // The arguments left after the command's name; options taken out by name.
 class Arguments {

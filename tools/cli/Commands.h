@@ -14,5 +14,8 @@ int statsCommand(Arguments args);
 int listCommand(Arguments args);
 int deleteCommand(Arguments args);
 int retitleCommand(Arguments args);
+int exportCommand(Arguments args);
+int duplicatesCommand(Arguments args);
+int whichDiscCommand(Arguments args);
 
 } // namespace cli

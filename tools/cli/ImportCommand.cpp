@@ -17,6 +17,7 @@
 #include "platform/PathMapping.h"
 #include "store/ArchiveConfig.h"
 #include "tools/cli/Commands.h"
+#include "tools/cli/Options.h"
 
 #include <QFileInfo>
 
@@ -53,24 +54,6 @@ int importPlaylist(const QStringList &rest)
     }
     print(config::numberedKey(CollectionKind::Playlist, number));
     return 0;
-}
-
-// "d" or "d:", a CD-ROM drive as the drive selector lists it.
-QChar cdDriveLetter(const QString &text)
-{
-    if (text.isEmpty() || text.size() > 2 || (text.size() == 2 && text[1] != u':') || !text[0].isLetter()
-        || text[0].unicode() >= 0x80)
-        throw UsageError();
-    bool anyCd = false;
-    for (const Drive &drive : drives().drives()) {
-        anyCd = anyCd || drive.cdRom;
-        if (drive.cdRom && drive.letter.toLower() == text[0].toLower())
-            return text[0].toLower();
-    }
-    if (!anyCd)
-        throw CommandFailed(importers::noCdDriveMessage());
-    throw CommandFailed(
-        QStringLiteral("Il drive %1: non è un lettore CD né un'immagine di disco montata.").arg(text[0].toLower()));
 }
 
 int importCd(const QStringList &rest, bool exclude)

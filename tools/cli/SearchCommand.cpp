@@ -1,29 +1,39 @@
-// verlindo-cli search [--all] ARCHIVE_DIR TEXT
+// verlindo-cli search [--all] [--words] [--accents] [--format F] [--drive L] ARCHIVE_DIR TEXT
 //
 // Loads the archive as the main window does (the auto-scan folder included)
-// and prints each match as Kind TAB Title TAB Path, then the search summary.
+// and writes each match as Kind TAB Title TAB Path, then the search summary;
+// or the same rows as CSV, an M3U8 playlist or a page to print.
 
 #include "catalogue/ArchiveLoad.h"
+#include "catalogue/SearchQuery.h"
 #include "catalogue/SearchResultsModel.h"
 #include "tools/cli/Commands.h"
+#include "tools/cli/Options.h"
 
 namespace cli {
 
 int searchCommand(Arguments args)
 {
-    const bool all = args.takeFlag(QStringLiteral("--all"));
+    SearchQuery query;
+    query.all = args.takeFlag(QStringLiteral("--all"));
+    query.words = args.takeFlag(QStringLiteral("--words"));
+    query.accents = args.takeFlag(QStringLiteral("--accents"));
+    const exporting::Format format = takeFormat(args);
+    const QChar drive = takeDrive(args);
     const QStringList rest = args.positional(2, 2);
-    const QString text = rest[1];
+    query.text = rest[1];
     const LoadedArchive loaded = loadArchive(openArchive(rest[0]), mapping());
     const Catalogue &catalogue = *loaded.catalogue;
 
     const std::vector<std::uint32_t> found =
-        text.isEmpty() ? std::vector<std::uint32_t>() : catalogue.search(text, all);
-    for (const std::uint32_t song : found)
-        printRecord(
-            {kindWord(catalogue.kind(song)).toUtf8(), catalogue.title(song).toUtf8(), catalogue.pathBytes(song)});
-    print(text.isEmpty() ? QStringLiteral("Seleziona un criterio di ricerca valido.")
-                         : searchSummary(found.size(), catalogue.count(all)));
+        query.text.isEmpty() ? std::vector<std::uint32_t>() : searchSongs(catalogue, query);
+    exporting::Listing listing;
+    listing.heading = QStringLiteral("Ricerca: ") + query.text;
+    listing.summary = query.text.isEmpty() ? QStringLiteral("Seleziona un criterio di ricerca valido.")
+                                           : searchSummary(found.size(), catalogue.count(query.all));
+    listing.hostPath = exporting::hostPathsOn(mapping(), drive);
+    const exporting::CatalogueRows rows(catalogue);
+    writeRows(format, listing, found.size(), [&](std::size_t i) { return rows.row(found[i]); });
     return 0;
 }
 

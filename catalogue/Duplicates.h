@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class Catalogue;
+
+// The songs whose key (the path's folder and file name, its last two
+// components, A to Z folded; a song with no folder: its file name alone; a
+// drive such as "C:" is no folder) occurs more than once. A path with no file
+// name (empty, or ending in a separator) has no key. Both "\" and "/" part
+// components and compare alike.
+struct DuplicateGroups {
+    // The songs of every group, group after group; each group's songs in
+    // catalogue order, the groups in the order of their first songs.
+    std::vector<std::uint32_t> songs;
+    // Where each group begins in `songs`, and one more entry: songs.size().
+    std::vector<std::uint32_t> starts{0};
+
+    std::size_t groupCount() const { return starts.size() - 1; }
+    std::size_t groupOf(std::size_t row) const;
+};
+
+// The key of a path as it spells it (no folding): the tail of the path.
+std::string_view duplicateKey(std::string_view path);
+
+// Every group of the songs that count in the statistics, or of every song
+// when `all`.
+DuplicateGroups findDuplicates(const Catalogue &catalogue, bool all);

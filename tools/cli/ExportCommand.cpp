@@ -1,0 +1,73 @@
+// verlindo-cli export [--format F] [--drive L] ARCHIVE_DIR CD|Playlist NUMBER
+// verlindo-cli export [--format F] [--drive L] ARCHIVE_DIR single|auto
+//
+// One collection's songs, in its list file's order, as the results list
+// would show them: text with tabs and a count, CSV, an M3U8 playlist or a
+// page to print.
+
+#include "catalogue/ArchiveLoad.h"
+#include "tools/cli/Collections.h"
+#include "tools/cli/Commands.h"
+#include "tools/cli/Options.h"
+
+namespace cli {
+
+namespace {
+
+struct Chosen {
+    CollectionKind kind;
+    int number = 0;
+};
+
+Chosen chosenCollection(const QStringList &rest)
+{
+    if (rest.size() == 2 && rest[1] == QLatin1String("single"))
+        return {CollectionKind::File};
+    if (rest.size() == 2 && rest[1] == QLatin1String("auto"))
+        return {CollectionKind::Folder};
+    if (rest.size() != 3 || rest[1] == kindWord(CollectionKind::Folder))
+        throw UsageError();
+    const collections::RememberedRow row = rememberedRow(rest[1], rest[2]);
+    return {*kindFromWord(row.kind), row.number.toInt()};
+}
+
+QString headingOf(const Chosen &chosen, const QString &title)
+{
+    switch (chosen.kind) {
+    case CollectionKind::File:
+        return QStringLiteral("Singole canzoni");
+    case CollectionKind::Folder:
+        return kindWord(chosen.kind) + QLatin1Char(' ') + title;
+    default:
+        return QStringLiteral("%1 %2: %3").arg(kindWord(chosen.kind)).arg(chosen.number).arg(title);
+    }
+}
+
+} // namespace
+
+int exportCommand(Arguments args)
+{
+    const exporting::Format format = takeFormat(args);
+    const QChar drive = takeDrive(args);
+    const QStringList rest = args.positional(2, 3);
+    const Chosen chosen = chosenCollection(rest);
+    Archive &archive = openArchive(rest[0]);
+
+    ArchiveSettings settings;
+    Catalogue songs;
+    {
+        const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+        readArchiveSettings(archive, settings);
+        if (!loadCollectionAlone(archive, settings, chosen.kind, chosen.number, songs))
+            throw CommandFailed(QStringLiteral("Nell'archivio non c'è questa collezione."));
+    }
+    exporting::Listing listing;
+    listing.heading = headingOf(chosen, songs.collectionCount() == 1 ? songs.title(0) : QString());
+    listing.summary = QStringLiteral("%1 canzoni").arg(songs.allCount());
+    listing.hostPath = exporting::hostPathsOn(mapping(), drive);
+    const exporting::CatalogueRows rows(songs);
+    writeRows(format, listing, songs.allCount(), [&](std::size_t i) { return rows.row(i); });
+    return 0;
+}
+
+} // namespace cli
