@@ -154,6 +154,7 @@ public:
     QString inputQuery(const QString &, const QString &, const QString &defaultText) override { return defaultText; }
     std::optional<QString> openFile(const QList<FileFilter> &, const QString &) override { return std::nullopt; }
     std::optional<QString> selectFolder(const QString &, const QString &) override { return std::nullopt; }
+    std::optional<SavedFile> saveFile(const QList<FileFilter> &, const QString &) override { return std::nullopt; }
 };
 
 int usage()

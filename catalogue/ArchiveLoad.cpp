@@ -144,6 +144,20 @@ QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const co
     return list;
 }
 
+QString collectionTitle(const ArchiveSettings &settings, CollectionKind kind, int number)
+{
+    switch (kind) {
+    case CollectionKind::Cd:
+    case CollectionKind::Playlist:
+        return titleOf(settings.titles(kind), number);
+    case CollectionKind::Folder:
+        return settings.autoFolder.title;
+    case CollectionKind::File:
+        break;
+    }
+    return QString();
+}
+
 bool loadCollectionAlone(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, int number,
                          Catalogue &catalogue)
 {

@@ -85,6 +85,10 @@ QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const co
 void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind,
                      Catalogue &catalogue);
 
+// The title of CD or playlist `number`, or of the auto-scan folder; empty
+// for the single songs and for a number the archive does not have.
+QString collectionTitle(const ArchiveSettings &settings, CollectionKind kind, int number);
+
 // One collection alone, appended to `catalogue`: CD or playlist `number`,
 // every single song (kind File), or the auto-scan folder's songs as its last
 // scan stored them (kind Folder). False when the archive has no such

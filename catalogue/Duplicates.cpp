@@ -3,6 +3,11 @@
 #include "catalogue/Catalogue.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <memory>
 
 namespace {
 
@@ -30,12 +35,44 @@ bool sameKey(std::string_view a, std::string_view b)
     return true;
 }
 
+// Eight bytes of a key with A to Z in lower case and "/" as "\\", all at
+// once; a byte of a UTF-8 sequence (0x80 and up) stays as it is.
+std::uint64_t foldWord(std::uint64_t x)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t high = 0x8080808080808080u;
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fu;
+    const std::uint64_t seven = x & low7;
+    const std::uint64_t atLeastA = seven + ones * (0x80 - 'A');
+    const std::uint64_t beyondZ = seven + ones * (0x80 - 'Z' - 1);
+    const std::uint64_t upper = (atLeastA ^ beyondZ) & ~x & high;
+    x |= upper >> 2;
+    const std::uint64_t slash = x ^ (ones * '/');
+    const std::uint64_t isSlash = ~(((slash & low7) + low7) | slash | low7);
+    return x ^ ((isSlash >> 7) * ('/' ^ '\\'));
+}
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t word)
+{
+    h = (h ^ word) * 0x9e3779b97f4a7c15u;
+    return h ^ (h >> 29);
+}
+
 std::uint64_t hashKey(std::string_view key)
 {
-    std::uint64_t h = 0x9e3779b97f4a7c15u ^ key.size();
-    for (const char c : key)
-        h = (h ^ static_cast<unsigned char>(keyByte(c))) * 0x100000001b3u;
-    return h ^ (h >> 29);
+    std::uint64_t h = key.size();
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + i, 8);
+        h = mix(h, foldWord(word));
+    }
+    if (i < key.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, key.data() + i, key.size() - i);
+        h = mix(h, foldWord(word));
+    }
+    return h;
 }
 
 bool isDrive(std::string_view component)
@@ -50,21 +87,44 @@ std::size_t DuplicateGroups::groupOf(std::size_t row) const
     return std::size_t(std::upper_bound(starts.begin(), starts.end(), std::uint32_t(row)) - starts.begin()) - 1;
 }
 
+namespace {
+
+// The bytes of a word that equal `byte`, as 0x80 in each.
+std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte)
+{
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fu;
+    const std::uint64_t x = word ^ (0x0101010101010101u * byte);
+    return ~(((x & low7) + low7) | x | low7);
+}
+
+// Where the text before `end` has its last separator, plus one; 0 when it has
+// none. Eight bytes at a time: a path's last two components are short, but
+// there are a million paths.
+std::size_t afterLastSeparator(std::string_view path, std::size_t end)
+{
+    while (end >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, path.data() + end - 8, 8);
+        const std::uint64_t found = bytesEqual(word, '\\') | bytesEqual(word, '/');
+        if (found != 0)
+            return end - 8 + std::size_t(63 - __builtin_clzll(found)) / 8 + 1;
+        end -= 8;
+    }
+    while (end > 0 && !isSeparator(path[end - 1]))
+        --end;
+    return end;
+}
+
+} // namespace
+
 std::string_view duplicateKey(std::string_view path)
 {
-    const std::size_t nameStart = [&] {
-        std::size_t i = path.size();
-        while (i > 0 && !isSeparator(path[i - 1]))
-            --i;
-        return i;
-    }();
+    const std::size_t nameStart = afterLastSeparator(path, path.size());
     if (nameStart == path.size())
         return std::string_view();
     if (nameStart == 0)
         return path;
-    std::size_t folderStart = nameStart - 1;
-    while (folderStart > 0 && !isSeparator(path[folderStart - 1]))
-        --folderStart;
+    const std::size_t folderStart = afterLastSeparator(path, nameStart - 1);
     const std::string_view folder = path.substr(folderStart, nameStart - 1 - folderStart);
     // "C:\a.mp3" and "\a.mp3" are the file name alone, as a disc's root file.
     if (folder.empty() || isDrive(folder))
@@ -72,57 +132,123 @@ std::string_view duplicateKey(std::string_view path)
     return path.substr(folderStart);
 }
 
+namespace {
+
+// Runs `work(from, to)` over 0 to `count` in one part per core (at most
+// eight), each part on a thread of its own but the first, at hand.
+void inParts(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work)
+{
+    const std::size_t parts = count < 65536 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> helpers;
+    for (std::size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(work, count * part / parts, count * (part + 1) / parts);
+    work(0, count / parts);
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+// The songs that have a key, each as its key's 32-bit hash above its
+// number, sorted: first spread over buckets by the hash's top bits, so that
+// each bucket sorts within the cache. Eight bytes a song and four more for
+// the while: at a million songs the fresh pages cost more than the sort.
+struct SortedKeys {
+    std::unique_ptr<std::uint64_t[]> entries;
+    std::size_t size = 0;
+};
+
+SortedKeys sortedByKey(const Catalogue &catalogue, bool all)
+{
+    constexpr std::uint32_t kNoKey = 0;
+    const std::size_t count = catalogue.allCount();
+    // Written whole below: no pass to clear it first.
+    const std::unique_ptr<std::uint32_t[]> hashes = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    std::atomic<std::size_t> keyed{0};
+    inParts(count, [&](std::size_t from, std::size_t to) {
+        std::size_t here = 0;
+        for (std::size_t song = from; song < to; ++song) {
+            const std::string_view key =
+                all || catalogue.inStats(song) ? duplicateKey(catalogue.pathBytes(song)) : std::string_view();
+            hashes[song] = key.empty() ? kNoKey : std::uint32_t(hashKey(key) >> 32) | 1u; // never kNoKey
+            here += !key.empty();
+        }
+        keyed += here;
+    });
+    int bits = 0;
+    while (bits < 16 && (keyed >> bits) > 512)
+        ++bits;
+    const int shift = 32 - bits;
+    auto bucketOf = [&](std::uint32_t hash) { return bits == 0 ? std::size_t(0) : std::size_t(hash >> shift); };
+    std::vector<std::size_t> starts((std::size_t(1) << bits) + 1, 0);
+    for (std::size_t song = 0; song < count; ++song) {
+        if (hashes[song] != kNoKey)
+            ++starts[bucketOf(hashes[song]) + 1];
+    }
+    for (std::size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    SortedKeys result{std::make_unique_for_overwrite<std::uint64_t[]>(keyed), keyed};
+    std::uint64_t *sorted = result.entries.get();
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t song = 0; song < count; ++song) {
+        if (hashes[song] != kNoKey)
+            sorted[next[bucketOf(hashes[song])]++] = std::uint64_t(hashes[song]) << 32 | song;
+    }
+    inParts(starts.size() - 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t b = from; b < to; ++b)
+            std::sort(sorted + starts[b], sorted + starts[b + 1]);
+    });
+    return result;
+}
+
+} // namespace
+
 DuplicateGroups findDuplicates(const Catalogue &catalogue, bool all)
 {
-    const std::size_t count = catalogue.allCount();
-    constexpr std::uint32_t kNone = 0xffffffffu;
-    // Open addressing: each slot holds a group, named by its first song.
-    std::size_t tableSize = 16;
-    while (tableSize < 2 * count)
-        tableSize *= 2;
-    std::vector<std::uint32_t> table(tableSize, kNone);
-    std::vector<std::uint32_t> groupOf(count, kNone);
-    std::vector<std::uint32_t> firstSong; // of each group, in order
-    std::vector<std::uint32_t> size;      // of each group
+    const SortedKeys keys = sortedByKey(catalogue, all);
+    const std::uint64_t *sorted = keys.entries.get();
+    auto hashOf = [](std::uint64_t entry) { return std::uint32_t(entry >> 32); };
+    auto keyOf = [&](std::uint32_t song) { return duplicateKey(catalogue.pathBytes(song)); };
 
-    for (std::size_t song = 0; song < count; ++song) {
-        if (!all && !catalogue.inStats(song))
-            continue;
-        const std::string_view key = duplicateKey(catalogue.pathBytes(song));
-        if (key.empty())
-            continue;
-        std::size_t slot = hashKey(key) & (tableSize - 1);
-        for (;; slot = (slot + 1) & (tableSize - 1)) {
-            const std::uint32_t group = table[slot];
-            if (group == kNone) {
-                table[slot] = std::uint32_t(firstSong.size());
-                groupOf[song] = std::uint32_t(firstSong.size());
-                firstSong.push_back(std::uint32_t(song));
-                size.push_back(1);
-                break;
-            }
-            if (sameKey(key, duplicateKey(catalogue.pathBytes(firstSong[group])))) {
-                groupOf[song] = group;
-                ++size[group];
-                break;
-            }
+    // Each run of one hash holds one group, unless two keys share a hash:
+    // then it is split by the keys themselves. Songs stay in catalogue order.
+    struct Group {
+        std::uint32_t first; // its first song
+        std::uint32_t start; // in `members`
+        std::uint32_t size;
+    };
+    std::vector<Group> found;
+    std::vector<std::uint32_t> members;
+    std::vector<std::uint32_t> run, rest;
+    for (std::size_t i = 0; i < keys.size;) {
+        std::size_t end = i + 1;
+        while (end < keys.size && hashOf(sorted[end]) == hashOf(sorted[i]))
+            ++end;
+        run.clear();
+        for (std::size_t k = i; k < end && end - i >= 2; ++k)
+            run.push_back(std::uint32_t(sorted[k]));
+        i = end;
+        while (run.size() >= 2) {
+            const std::string_view key = keyOf(run.front());
+            const auto start = std::uint32_t(members.size());
+            rest.clear();
+            for (const std::uint32_t song : run)
+                (sameKey(key, keyOf(song)) ? members : rest).push_back(song);
+            const auto size = std::uint32_t(members.size() - start);
+            if (size >= 2)
+                found.push_back({run.front(), start, size});
+            else
+                members.resize(start);
+            run.swap(rest);
         }
     }
+    std::sort(found.begin(), found.end(), [](const Group &a, const Group &b) { return a.first < b.first; });
 
-    // The groups of more than one song keep their order; each gets its place.
     DuplicateGroups groups;
-    std::vector<std::uint32_t> place(firstSong.size(), kNone);
-    for (std::size_t group = 0; group < firstSong.size(); ++group) {
-        if (size[group] < 2)
-            continue;
-        place[group] = groups.starts.back();
-        groups.starts.push_back(groups.starts.back() + size[group]);
-    }
-    groups.songs.resize(groups.starts.back());
-    for (std::size_t song = 0; song < count; ++song) {
-        const std::uint32_t group = groupOf[song];
-        if (group != kNone && place[group] != kNone)
-            groups.songs[place[group]++] = std::uint32_t(song);
+    groups.songs.reserve(members.size());
+    groups.starts.reserve(found.size() + 1);
+    for (const Group &group : found) {
+        groups.songs.insert(groups.songs.end(), members.begin() + group.start,
+                            members.begin() + group.start + group.size);
+        groups.starts.push_back(std::uint32_t(groups.songs.size()));
     }
     return groups;
 }

@@ -33,9 +33,19 @@ std::string_view view(const QByteArray &bytes)
     return std::string_view(bytes.constData(), std::size_t(bytes.size()));
 }
 
+// Whether a CSV field must be quoted: it holds a comma, a quote or a line
+// end. One pass with no early exit, which compiles to vector code.
+bool needsQuotes(std::string_view field)
+{
+    bool found = false;
+    for (const char c : field)
+        found |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');
+    return found;
+}
+
 void appendCsvField(std::string &out, std::string_view field)
 {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!needsQuotes(field)) {
         out.append(field);
         return;
     }
@@ -114,6 +124,23 @@ std::optional<Format> formatOfFile(const QString &fileName)
     if (suffix == QLatin1String("htm"))
         return Format::Html;
     return formatNamed(suffix);
+}
+
+QString collectionHeading(CollectionKind kind, int number, const QString &title)
+{
+    switch (kind) {
+    case CollectionKind::File:
+        return QStringLiteral("Singole canzoni");
+    case CollectionKind::Folder:
+        return kindWord(kind) + QLatin1Char(' ') + title;
+    default:
+        return QStringLiteral("%1 %2: %3").arg(kindWord(kind)).arg(number).arg(title);
+    }
+}
+
+QString songCount(std::size_t songs)
+{
+    return QStringLiteral("%1 canzoni").arg(songs);
 }
 
 void appendEscaped(std::string &out, std::string_view field)

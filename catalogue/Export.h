@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "store/CollectionKind.h"
 
 #include <QChar>
 #include <vector>
@@ -69,6 +70,11 @@ struct Listing {
     QString summary; // the last line of the text and of the page
     HostPathOf hostPath;
 };
+
+// The title of a collection's list: "CD 3: title", "Playlist 2: title",
+// "Singole canzoni" or "[cartella] title"; and its last line, "N canzoni".
+QString collectionHeading(CollectionKind kind, int number, const QString &title);
+QString songCount(std::size_t songs);
 
 // A field with its control characters written as the command line writes
 // them: TAB, CR, LF and ESC as "\t", "\r", "\n" and "\e", the other C0

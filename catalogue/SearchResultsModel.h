@@ -29,6 +29,10 @@ public:
 
     // The song of a row, as stored.
     SongEntry song(int row) const;
+    // What the rows show: the catalogue searched (none before a search) and
+    // its songs, row by row.
+    const std::shared_ptr<const Catalogue> &catalogue() const { return catalogue_; }
+    const std::vector<std::uint32_t> &songs() const { return rows_; }
 
 private:
     std::shared_ptr<const Catalogue> catalogue_;

@@ -10,6 +10,12 @@ struct FileFilter {
     QString pattern;
 };
 
+// A file chosen to save into, and which filter was selected (from 0).
+struct SavedFile {
+    QString path;
+    int filter = 0;
+};
+
 // The program's standard dialogs. Paths given and returned are archive paths.
 class IDialogs {
 public:
@@ -25,6 +31,9 @@ public:
     virtual QString inputQuery(const QString &caption, const QString &prompt, const QString &defaultText) = 0;
     // The chosen file, or nothing when cancelled. The first filter is selected.
     virtual std::optional<QString> openFile(const QList<FileFilter> &filters, const QString &defaultExt) = 0;
+    // The file to save into, or nothing when cancelled. The first filter is
+    // selected; `suggestedName` stands in the name field.
+    virtual std::optional<SavedFile> saveFile(const QList<FileFilter> &filters, const QString &suggestedName) = 0;
     // The chosen folder, or nothing when cancelled.
     virtual std::optional<QString> selectFolder(const QString &title, const QString &startFolder) = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // File system operations on archive paths (mapped to the host inside).
@@ -15,4 +16,7 @@ public:
     // Copies without overwriting: an existing destination is left alone and
     // false is returned. A copy that fails leaves no partial destination.
     virtual bool copyFile(const QString &from, const QString &to) = 0;
+    // Writes a whole file, replacing any file of that name; all of it or,
+    // on failure, nothing changed.
+    virtual bool writeFile(const QString &path, const QByteArray &bytes) = 0;
 };

@@ -92,6 +92,34 @@ std::optional<QString> QtDialogs::openFile(const QList<FileFilter> &filters, con
     return toArchive(dialog.selectedFiles().first());
 }
 
+std::optional<SavedFile> QtDialogs::saveFile(const QList<FileFilter> &filters, const QString &suggestedName)
+{
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    QStringList nameFilters;
+    for (const FileFilter &filter : filters)
+        nameFilters.append(nameFilter(filter));
+    dialog.setNameFilters(nameFilters);
+    if (!nameFilters.isEmpty()) {
+        dialog.selectNameFilter(nameFilters.first());
+        dialog.setDefaultSuffix(suffixOf(filters.first().pattern));
+    }
+    // The name's extension follows the filter the user picks.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &chosen) {
+        const qsizetype at = nameFilters.indexOf(chosen);
+        if (at >= 0)
+            dialog.setDefaultSuffix(suffixOf(filters[at].pattern));
+    });
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const std::optional<QString> path = toArchive(dialog.selectedFiles().first());
+    if (!path)
+        return std::nullopt;
+    return SavedFile{*path, int(qMax<qsizetype>(0, nameFilters.indexOf(dialog.selectedNameFilter())))};
+}
+
 std::optional<QString> QtDialogs::selectFolder(const QString &title, const QString &startFolder)
 {
     const QString folder = QFileDialog::getExistingDirectory(parent_, title, paths_.toHost(startFolder));

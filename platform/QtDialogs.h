@@ -17,6 +17,7 @@ public:
     bool askQuestion(const QString &caption, const QString &text) override;
     QString inputQuery(const QString &caption, const QString &prompt, const QString &defaultText) override;
     std::optional<QString> openFile(const QList<FileFilter> &filters, const QString &defaultExt) override;
+    std::optional<SavedFile> saveFile(const QList<FileFilter> &filters, const QString &suggestedName) override;
     std::optional<QString> selectFolder(const QString &title, const QString &startFolder) override;
 
 private:

@@ -5,6 +5,8 @@
 #include "platform/PosixFiles.h"
 
 #include <QRandomGenerator>
+#include <QFile>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -191,4 +193,13 @@ bool SystemFileSystem::copyFile(const QString &from, const QString &to)
     const QByteArray source = hostPath(from);
     const QByteArray destination = hostPath(to);
     return !source.isEmpty() && !destination.isEmpty() && copyWithoutReplacing(source, destination);
+}
+
+bool SystemFileSystem::writeFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray host = hostPath(path);
+    if (host.isEmpty())
+        return false;
+    QSaveFile file(QFile::decodeName(host));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }

@@ -20,6 +20,7 @@ public:
     // Never replaces an existing file or folder at `to`.
     bool renameFile(const QString &from, const QString &to) override;
     bool copyFile(const QString &from, const QString &to) override;
+    bool writeFile(const QString &path, const QByteArray &bytes) override;
 
 private:
     QByteArray hostPath(const QString &archivePath) const; // empty when unmapped

@@ -1,11 +1,15 @@
 #include "ui/frmImportfromCDUnit.h"
 
+#include "importers/DiscCompare.h"
 #include "importers/DiscImport.h"
 #include "store/Archive.h"
+#include "store/FileError.h"
 #include "platform/Dialogs.h"
 #include "ui/Commands.h"
 #include "ui/DriveComboBox.h"
 #include "ui/FormLayout.h"
+#include "ui/ListCommands.h"
+#include "ui/frmConfrontaDiscoUnit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -25,6 +29,10 @@ TfrmImportfromCD::TfrmImportfromCD(Services services, QStringList extensions, QW
     connectCommand(Button1, &QPushButton::clicked, this, dialogs, [this] { Button1Click(); });
     connectCommand(BitBtn1, &QPushButton::clicked, this, dialogs, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    listcommands::addCommand(drive, QStringLiteral("&Confronta il disco con l'archivio ..."), dialogs, [this] {
+        TfrmConfrontaDisco window(services_, drive->driveLetter(), extensions_, this);
+        window.exec();
+    });
 }
 
 TfrmImportfromCD::~TfrmImportfromCD() = default;
@@ -100,6 +108,18 @@ void TfrmImportfromCD::BitBtn1Click()
         return;
     }
     CleanCD();
+    // A disc catalogued already is imported again only when the user says so.
+    // A CD list that cannot be read leaves the question out: the comparison
+    // is a help, and never stops an import.
+    std::optional<importers::DiscComparison> comparison;
+    try {
+        comparison = importers::compareDisc(services_.archive, FoundFiles);
+    } catch (const FileError &) {
+    }
+    if (const importers::DiscMatch *same = comparison ? comparison->sameAs() : nullptr) {
+        if (!services_.dialogs.askQuestion(windowTitle(), importers::alreadyImportedQuestion(*same)))
+            return;
+    }
     importers::importCd(services_.archive, FoundFiles, title, cbstat->isChecked());
     accept();
 }

@@ -1,11 +1,13 @@
 #include "ui/frmListaplaylistUnit.h"
 
+#include "catalogue/ArchiveLoad.h"
 #include "platform/Dialogs.h"
 #include "store/Archive.h"
 #include "platform/Shell.h"
 #include "store/FileError.h"
 #include "ui/Commands.h"
 #include "ui/FormLayout.h"
+#include "ui/ListCommands.h"
 #include "ui/frmFileEditUnit.h"
 #include "ui/frmStatisticheUnit.h"
 
@@ -99,6 +101,8 @@ void TfrmListaplaylist::connectHandlers()
     auto on = [this, &dialogs](QPushButton *sender, void (TfrmListaplaylist::*handler)()) {
         connectCommand(sender, &QPushButton::clicked, this, dialogs, [this, handler] { (this->*handler)(); });
     };
+    listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { EsportaClick(); });
+    listcommands::addCommand(lista, QStringLiteral("&Anteprima di stampa ..."), dialogs, [this] { AnteprimaClick(); });
     on(Button1, &TfrmListaplaylist::Button1Click);
     on(Button2, &TfrmListaplaylist::Button2Click);
     on(Button3, &TfrmListaplaylist::Button3Click);
@@ -249,4 +253,52 @@ void TfrmListaplaylist::Button5Click()
             editor.exec();
     }
     CaricaElenco();
+}
+
+// --- Export and print -------------------------------------------------------
+
+bool TfrmListaplaylist::loadRemembered(Catalogue &songs, exporting::Listing &listing)
+{
+    const std::optional<CollectionKind> kind = kindFromWord(Remembered.kind);
+    if (Remembered.number.isEmpty() || !kind) {
+        services_.dialogs.showMessage(QStringLiteral("Seleziona prima una collezione dell'elenco."));
+        return false;
+    }
+    const int number = *kind == CollectionKind::Folder ? 0 : Remembered.number.toInt();
+    ArchiveSettings settings;
+    {
+        const ArchiveLock reading(services_.archive, IHostLock::Mode::Shared);
+        readArchiveSettings(services_.archive, settings);
+        if (!loadCollectionAlone(services_.archive, settings, *kind, number, songs)) {
+            services_.dialogs.showError(QStringLiteral("Questa collezione non è più nell'archivio."));
+            return false;
+        }
+    }
+    listing.heading = exporting::collectionHeading(*kind, number, collectionTitle(settings, *kind, number));
+    listing.summary = exporting::songCount(songs.allCount());
+    return true;
+}
+
+void TfrmListaplaylist::EsportaClick()
+{
+    Catalogue songs;
+    exporting::Listing listing;
+    if (!loadRemembered(songs, listing))
+        return;
+    const exporting::CatalogueRows rows(songs);
+    const QString name = Remembered.kind == kindWord(CollectionKind::Folder)
+        ? QStringLiteral("cartella")
+        : Remembered.kind.toLower() + QLatin1Char('_') + Remembered.number;
+    listcommands::exportSongs(services_, {songs.allCount(), [&](std::size_t i) { return rows.row(i); }}, listing,
+                              context_.cdDrive ? context_.cdDrive() : QChar(), name);
+}
+
+void TfrmListaplaylist::AnteprimaClick()
+{
+    Catalogue songs;
+    exporting::Listing listing;
+    if (!loadRemembered(songs, listing))
+        return;
+    const exporting::CatalogueRows rows(songs);
+    listcommands::printPreview(this, {songs.allCount(), [&](std::size_t i) { return rows.row(i); }}, listing);
 }

@@ -2,6 +2,7 @@
 
 #include "collections/CollectionEdit.h"
 #include "collections/CollectionList.h"
+#include "catalogue/Export.h"
 #include "ui/Services.h"
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class Catalogue;
 class FormLayout;
 class QGroupBox;
 class QLabel;
@@ -22,6 +24,7 @@ struct CollectionsContext {
     QStringList extensions;                // the recognised patterns, for the single song editor
     std::function<bool()> autoScan;        // the main window's AutoScan
     std::function<void(bool)> setAutoScan; // turned off when the auto-scan folder is deleted
+    std::function<QChar()> cdDrive;        // the selected CD drive, for an exported playlist's CD songs
 };
 
 // "Lista playlist importate": every imported collection with its song count
@@ -43,6 +46,9 @@ public:
     void Button3Click();
     void Button4Click();
     void Button5Click();
+    // The commands of the list's menu, on the remembered row.
+    void EsportaClick();
+    void AnteprimaClick();
 
     // The cells of the row last selected or unselected; the commands act on it.
     collections::RememberedRow Remembered;
@@ -66,6 +72,9 @@ private:
     void connectHandlers();
     void showListing(const collections::CollectionListing &listing, bool complete);
     bool autoScan() const;
+    // The remembered row's songs in `songs`, and what its list says of them;
+    // false (and said why) when no row names a collection.
+    bool loadRemembered(Catalogue &songs, exporting::Listing &listing);
 
     Services services_;
     CollectionsContext context_;

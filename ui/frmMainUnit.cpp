@@ -1,8 +1,10 @@
 #include "ui/frmMainUnit.h"
 
 #include "about/Version.h"
+#include "catalogue/SearchQuery.h"
 #include "catalogue/SearchResultsModel.h"
 #include "catalogue/SongCopy.h"
+#include "importers/DiscImport.h"
 #include "importers/NewCollection.h"
 #include "importers/PlaylistImport.h"
 #include "platform/Dialogs.h"
@@ -16,7 +18,10 @@
 #include "ui/DriveComboBox.h"
 #include "ui/FormLayout.h"
 #include "ui/frmAboutUnit.h"
+#include "ui/ListCommands.h"
 #include "ui/frmAutofolderUnit.h"
+#include "ui/frmConfrontaDiscoUnit.h"
+#include "ui/frmDoppioniUnit.h"
 #include "ui/frmImportfromCDUnit.h"
 #include "ui/frmAvanzateUnit.h"
 #include "ui/frmSingolecanzoniUnit.h"
@@ -174,6 +179,19 @@ void TfrmMain::connectHandlers()
     on(drivel, &TDriveComboBox::driveChanged, &TfrmMain::drivelChange);
     on(lista, &QTableView::doubleClicked, &TfrmMain::listaDblClick);
     connectRowSelection(lista, this, services_.dialogs, [this](int row) { listaSelectItem(row); });
+    addListCommands();
+}
+
+void TfrmMain::addListCommands()
+{
+    IDialogs &dialogs = services_.dialogs;
+    cercaParole = listcommands::addChoice(lista, QStringLiteral("Cerca ogni &parola, in qualsiasi ordine"));
+    cercaAccenti = listcommands::addChoice(lista, QStringLiteral("Lettere &accentate come quelle senza accento"));
+    listcommands::addSeparator(lista);
+    listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { EsportaRisultatiClick(); });
+    listcommands::addCommand(lista, QStringLiteral("&Doppioni ..."), dialogs, [this] { DoppioniClick(); });
+    listcommands::addCommand(drivel, QStringLiteral("&Confronta il disco con l'archivio ..."), dialogs,
+                             [this] { ConfrontaDiscoClick(); });
 }
 
 void TfrmMain::setStatus(const QString &text)
@@ -377,7 +395,9 @@ void TfrmMain::Button5Click()
         return;
     }
     const bool all = cbin->isChecked();
-    std::vector<std::uint32_t> found = catalogue().search(text, all);
+    std::vector<std::uint32_t> found =
+        searchSongs(catalogue(), SearchQuery{text, all, cercaParole->isChecked(), cercaAccenti->isChecked()});
+    searchedText_ = text;
     const std::size_t matches = found.size();
     results->setResults(archive_.catalogue, std::move(found));
     showSearchOutcome(searchSummary(matches, catalogue().count(all)));
@@ -387,10 +407,11 @@ void TfrmMain::Button4Click()
 {
     reloadClick();
     {
-        TfrmListaplaylist window(
-            services_,
-            CollectionsContext{Extensions(), [this] { return AutoScan(); }, [this](bool on) { setAutoScan(on); }},
-            this);
+        TfrmListaplaylist window(services_,
+                                 CollectionsContext{Extensions(), [this] { return AutoScan(); },
+                                                    [this](bool on) { setAutoScan(on); },
+                                                    [this] { return drivel->driveLetter(); }},
+                                 this);
         window.exec();
     }
     reloadClick();
@@ -595,4 +616,53 @@ void TfrmMain::BitBtn1Click()
         setStatus(QStringLiteral("Errore nella copia del file."));
         services_.dialogs.showError(QStringLiteral("Errore nella copia del file"));
     }
+}
+
+// --- Find and share ---------------------------------------------------------
+
+void TfrmMain::EsportaRisultatiClick()
+{
+    const std::shared_ptr<const Catalogue> &searched = results->catalogue();
+    if (!searched || results->songs().empty()) {
+        services_.dialogs.showMessage(
+            QStringLiteral("Non ci sono risultati da esportare: cerca prima qualche canzone."));
+        return;
+    }
+    const exporting::CatalogueRows rows(*searched);
+    const std::vector<std::uint32_t> &songs = results->songs();
+    exporting::Listing listing;
+    listing.heading = QStringLiteral("Ricerca: ") + searchedText_;
+    listing.summary = searchSummary(songs.size(), searched->count(cbin->isChecked()));
+    listcommands::exportSongs(services_, {songs.size(), [&](std::size_t i) { return rows.row(songs[i]); }}, listing,
+                              drivel->driveLetter(), QStringLiteral("ricerca"));
+}
+
+void TfrmMain::DoppioniClick()
+{
+    TfrmDoppioni window(services_, archive_.catalogue, cbin->isChecked(),
+                        DuplicatesActions{[this](const QString &text) {
+        txtSearch->setText(text);
+        Button5Click();
+                                          },
+                                          [this](const SongEntry &song) { copySong(song); }},
+                        this);
+    window.exec();
+}
+
+void TfrmMain::copySong(const SongEntry &song)
+{
+    SelectedSongPath = sourcePath(song.path);
+    txtcopyfrom->setText(SelectedSongPath);
+    BitBtn1Click();
+}
+
+void TfrmMain::ConfrontaDiscoClick()
+{
+    if (drivel->count() == 0) {
+        services_.dialogs.showError(importers::noCdDriveMessage());
+        return;
+    }
+    ReadExtension();
+    TfrmConfrontaDisco window(services_, drivel->driveLetter(), Extensions(), this);
+    window.exec();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class FormLayout;
+class QAction;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -65,6 +66,11 @@ public:
     void SpeedButton2Click();
     void BitBtn1Click();
 
+    // The commands of the results list's and the drive selector's menus.
+    void EsportaRisultatiClick();
+    void DoppioniClick();
+    void ConfrontaDiscoClick();
+
     // The source path of a stored song path: unchanged when it holds ":\",
     // else on the disc in the selected CD drive.
     QString sourcePath(const QString &storedPath) const;
@@ -93,6 +99,9 @@ public:
     QPushButton *Button5, *Button6, *BitBtn1, *reload, *Button9, *Button7, *Button8, *BitBtn3, *BitBtn2;
     QFrame *Panel1;
     SearchResultsModel *results;
+    // The results list's search choices: every word in any order; accented
+    // letters as plain ones.
+    QAction *cercaParole, *cercaAccenti;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -102,6 +111,8 @@ protected:
 private:
     void buildLayout();
     void connectHandlers();
+    void addListCommands();
+    void copySong(const SongEntry &song);
     void command(const std::function<void()> &handler);
     void setStatus(const QString &text);
     void showSearchOutcome(const QString &text);
@@ -116,4 +127,5 @@ private:
     TfrmSplash *splash_ = nullptr;
     bool shown_ = false;
     LoadedArchive archive_;
+    QString searchedText_; // the text of the rows on show
 };

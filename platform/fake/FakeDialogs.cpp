@@ -73,3 +73,9 @@ std::optional<QString> FakeDialogs::selectFolder(const QString &title, const QSt
     calls_.append({Kind::SelectFolder, title, startFolder, Icon::None, {}, {}});
     return takeOr(folders_, std::optional<QString>());
 }
+
+std::optional<SavedFile> FakeDialogs::saveFile(const QList<FileFilter> &filters, const QString &suggestedName)
+{
+    calls_.append({Kind::SaveFile, {}, {}, Icon::None, suggestedName, filters});
+    return takeOr(saves_, std::optional<SavedFile>());
+}

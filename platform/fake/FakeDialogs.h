@@ -18,7 +18,8 @@ public:
         Question,
         Input,
         OpenFile,
-        SelectFolder
+        SelectFolder,
+        SaveFile
     };
     enum class Icon {
         None,
@@ -39,6 +40,7 @@ public:
     void answerInput(std::optional<QString> text) { inputs_.enqueue(std::move(text)); }
     void answerOpenFile(std::optional<QString> path) { openFiles_.enqueue(std::move(path)); }
     void answerSelectFolder(std::optional<QString> path) { folders_.enqueue(std::move(path)); }
+    void answerSaveFile(std::optional<SavedFile> file) { saves_.enqueue(std::move(file)); }
 
     const QList<Call> &calls() const { return calls_; }
     QList<Call> callsOf(Kind kind) const;
@@ -53,6 +55,7 @@ public:
     QString inputQuery(const QString &caption, const QString &prompt, const QString &defaultText) override;
     std::optional<QString> openFile(const QList<FileFilter> &filters, const QString &defaultExt) override;
     std::optional<QString> selectFolder(const QString &title, const QString &startFolder) override;
+    std::optional<SavedFile> saveFile(const QList<FileFilter> &filters, const QString &suggestedName) override;
 
 private:
     QStringList textsOf(Kind kind) const;
@@ -62,4 +65,5 @@ private:
     QQueue<std::optional<QString>> inputs_;
     QQueue<std::optional<QString>> openFiles_;
     QQueue<std::optional<QString>> folders_;
+    QQueue<std::optional<SavedFile>> saves_;
 };

@@ -104,3 +104,12 @@ bool FakeFileSystem::copyFile(const QString &from, const QString &to)
     files_.insert(destination, {to, files_.value(source).contents});
     return true;
 }
+
+bool FakeFileSystem::writeFile(const QString &path, const QByteArray &bytes)
+{
+    const QString key = keyOf(path);
+    if (failWriteFile || folderAt(key) || !parentExists(key))
+        return false;
+    files_.insert(key, {path, bytes});
+    return true;
+}

@@ -22,6 +22,7 @@ public:
 
     bool failCreateDir = false; // createDir makes nothing and fails
     bool failCopyFile = false;  // copyFile copies nothing and fails
+    bool failWriteFile = false; // writeFile writes nothing and fails
 
     bool fileExists(const QString &path) const override;
     bool directoryExists(const QString &path) const override;
@@ -29,6 +30,7 @@ public:
     bool deleteFile(const QString &path) override;
     bool renameFile(const QString &from, const QString &to) override;
     bool copyFile(const QString &from, const QString &to) override;
+    bool writeFile(const QString &path, const QByteArray &bytes) override;
 
 private:
     struct File {

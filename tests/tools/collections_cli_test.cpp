@@ -70,7 +70,7 @@ TEST_F(CollectionsCli, ListPrintsTheRowsAndTotalsOfTheCollectionsWindow)
     FakeDriveTable drives;
     const PathMapping mapping(drives);
     TfrmListaplaylist window(Services{dialogs, shell, fs, drives, mapping, arch.archive()},
-                             CollectionsContext{{}, [] { return true; }, [](bool) {}});
+                             CollectionsContext{{}, [] { return true; }, [](bool) {}, [] { return QChar(); }});
     QByteArray shown;
     const auto *model = window.lista->model();
     for (int r = 0; r < model->rowCount(); ++r) {

@@ -47,7 +47,8 @@ protected:
         window = std::make_unique<TfrmListaplaylist>(services(),
                                                      CollectionsContext{{QStringLiteral("*.mp3")},
                                                                         [this] { return autoScan; },
-                                                                        [this](bool on) { autoScan = on; }});
+                                                                        [this](bool on) { autoScan = on; },
+                                                                        [] { return QChar(u'd'); }});
         return *window;
     }
 

@@ -189,7 +189,7 @@ TEST_F(DocsScreenshots, Collections)
     main.LoadAll();
     ASSERT_TRUE(arch.exists(QStringLiteral("data/autfold.dat")));
     bool autoScan = true;
-    TfrmListaplaylist list(services(), {patterns, [&] { return autoScan; }, [&](bool on) { autoScan = on; }});
+    TfrmListaplaylist list(services(), {patterns, [&] { return autoScan; }, [&](bool on) { autoScan = on; }, {}});
     list.lista->selectRow(3);
     list.listaSelectItem(3);
     ASSERT_TRUE(dialogs.errors().isEmpty());

@@ -23,6 +23,7 @@ public:
     QString inputQuery(const QString &, const QString &, const QString &) override { return text_; }
     std::optional<QString> openFile(const QList<FileFilter> &, const QString &) override { return std::nullopt; }
     std::optional<QString> selectFolder(const QString &, const QString &) override { return std::nullopt; }
+    std::optional<SavedFile> saveFile(const QList<FileFilter> &, const QString &) override { return std::nullopt; }
 
 private:
     bool yes_;

@@ -6,22 +6,11 @@
 // each song; last the count of groups and songs.
 
 #include "catalogue/ArchiveLoad.h"
-#include "catalogue/Duplicates.h"
+#include "catalogue/DuplicatesModel.h"
 #include "catalogue/Export.h"
 #include "tools/cli/Commands.h"
 
 namespace cli {
-
-namespace {
-
-QString duplicatesSummary(const DuplicateGroups &groups)
-{
-    if (groups.groupCount() == 0)
-        return QStringLiteral("Nessun doppione.");
-    return QStringLiteral("%1 gruppi di doppioni, %2 canzoni").arg(groups.groupCount()).arg(groups.songs.size());
-}
-
-} // namespace
 
 int duplicatesCommand(Arguments args)
 {

@@ -31,18 +31,6 @@ Chosen chosenCollection(const QStringList &rest)
     return {*kindFromWord(row.kind), row.number.toInt()};
 }
 
-QString headingOf(const Chosen &chosen, const QString &title)
-{
-    switch (chosen.kind) {
-    case CollectionKind::File:
-        return QStringLiteral("Singole canzoni");
-    case CollectionKind::Folder:
-        return kindWord(chosen.kind) + QLatin1Char(' ') + title;
-    default:
-        return QStringLiteral("%1 %2: %3").arg(kindWord(chosen.kind)).arg(chosen.number).arg(title);
-    }
-}
-
 } // namespace
 
 int exportCommand(Arguments args)
@@ -62,8 +50,9 @@ int exportCommand(Arguments args)
             throw CommandFailed(QStringLiteral("Nell'archivio non c'è questa collezione."));
     }
     exporting::Listing listing;
-    listing.heading = headingOf(chosen, songs.collectionCount() == 1 ? songs.title(0) : QString());
-    listing.summary = QStringLiteral("%1 canzoni").arg(songs.allCount());
+    listing.heading =
+        exporting::collectionHeading(chosen.kind, chosen.number, collectionTitle(settings, chosen.kind, chosen.number));
+    listing.summary = exporting::songCount(songs.allCount());
     listing.hostPath = exporting::hostPathsOn(mapping(), drive);
     const exporting::CatalogueRows rows(songs);
     writeRows(format, listing, songs.allCount(), [&](std::size_t i) { return rows.row(i); });

@@ -3,7 +3,7 @@
 # files for FILE. tools/run.sh installs it where bash-completion finds a
 # user's completions; sourced from ~/.bashrc it works without bash-completion.
 
-_verlindo_cli_commands=(search import add list delete retitle stats check-update help)
+_verlindo_cli_commands=(search duplicates which-disc export import add list delete retitle stats check-update help)
 
 # The candidates that start with the word being completed, quoted for the
 # shell ("[cartella]" as "\[cartella\]") unless that word opens a quote.
@@ -42,7 +42,9 @@ _verlindo_cli_paths()
 _verlindo_cli_flags_of()
 {
     case $1 in
-        search) _verlindo_cli_flags --all ;;
+        search) _verlindo_cli_flags --all --words --accents --format --drive ;;
+        duplicates) _verlindo_cli_flags --all ;;
+        export) _verlindo_cli_flags --format --drive ;;
         import)
             case $2 in
                 playlist) ;;
@@ -62,7 +64,9 @@ _verlindo_cli_argument()
     case ${args[0]}:$n in
         help:1) _verlindo_cli_words "${_verlindo_cli_commands[@]}" ;;
         import:1) _verlindo_cli_words playlist cd folder ;;
-        search:1 | import:2 | add:1 | list:1 | delete:1 | retitle:1 | stats:1) _verlindo_cli_paths -d ;;
+        search:1 | duplicates:1 | which-disc:1 | export:1 | import:2 | add:1 | list:1 | delete:1 | retitle:1 | stats:1)
+            _verlindo_cli_paths -d ;;
+        export:2) _verlindo_cli_words CD Playlist single auto ;;
         import:3)
             case ${args[1]-} in
                 playlist) _verlindo_cli_paths -f ;;
@@ -83,15 +87,22 @@ _verlindo_cli()
     # and backslashes taken away.
     local cur=${raw//[\'\"\\]/}
 
-    # The words before the current one, flags and the URL after --server left out.
+    # The words before the current one, flags and the values of the options
+    # that take one left out.
     local -a args=()
     local i
     for ((i = 1; i < COMP_CWORD; i++)); do
-        [[ ${COMP_WORDS[i]} == -* || ${COMP_WORDS[i - 1]} == --server ]] && continue
+        case ${COMP_WORDS[i]}:${COMP_WORDS[i - 1]} in
+            -* | *:--server | *:--format | *:--drive) continue ;;
+        esac
         args+=("${COMP_WORDS[i]//[\'\"\\]/}")
     done
 
-    if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[COMP_CWORD - 1]} == --server ]]; then
+    local previous=
+    ((COMP_CWORD > 1)) && previous=${COMP_WORDS[COMP_CWORD - 1]}
+    if [[ $previous == --format ]]; then
+        _verlindo_cli_words tsv csv m3u8 html
+    elif [[ $previous == --server || $previous == --drive ]]; then
         return 0
     elif [[ $cur == -* ]]; then
         _verlindo_cli_flags_of "${args[0]-}" "${args[1]-}" "${args[2]-}"

@@ -1,0 +1,114 @@
+#include "ui/ListCommands.h"
+
+#include "platform/FileSystem.h"
+#include "ui/Commands.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QShortcut>
+#include <QTextDocument>
+#include <QWidget>
+
+namespace listcommands {
+
+namespace {
+
+// Shift+F10 opens the menu as the Menu key does, where the widget stands.
+void enableKeyboardMenu(QWidget *widget)
+{
+    if (widget->contextMenuPolicy() == Qt::ActionsContextMenu)
+        return;
+    widget->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), widget);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, widget, [widget] {
+        QMenu::exec(widget->actions(), widget->mapToGlobal(QPoint(widget->width() / 4, widget->height() / 4)), nullptr,
+                    widget);
+    });
+}
+
+QByteArray pageBytes(exporting::Format format, const SongRows &rows, exporting::Listing listing,
+                     std::size_t *leftOut = nullptr)
+{
+    QByteArray bytes;
+    exporting::Writer writer(format, std::move(listing),
+                             [&bytes](std::string &part) { bytes.append(part.data(), qsizetype(part.size())); });
+    for (std::size_t i = 0; i < rows.count; ++i)
+        writer.add(rows.row(i));
+    writer.finish();
+    if (leftOut)
+        *leftOut = writer.leftOut();
+    return bytes;
+}
+
+} // namespace
+
+QAction *addCommand(QWidget *widget, const QString &caption, IDialogs &dialogs, std::function<void()> handler)
+{
+    enableKeyboardMenu(widget);
+    auto *action = new QAction(caption, widget);
+    QObject::connect(action, &QAction::triggered, widget,
+                     [&dialogs, handler = std::move(handler)] { runCommand(dialogs, handler); });
+    widget->addAction(action);
+    return action;
+}
+
+QAction *addChoice(QWidget *widget, const QString &caption)
+{
+    enableKeyboardMenu(widget);
+    auto *action = new QAction(caption, widget);
+    action->setCheckable(true);
+    widget->addAction(action);
+    return action;
+}
+
+void addSeparator(QWidget *widget)
+{
+    auto *separator = new QAction(widget);
+    separator->setSeparator(true);
+    widget->addAction(separator);
+}
+
+bool exportSongs(const Services &services, const SongRows &rows, exporting::Listing listing, QChar drive,
+                 const QString &suggestedName)
+{
+    const QList<FileFilter> filters = exporting::fileFilters();
+    const std::optional<SavedFile> chosen = services.dialogs.saveFile(filters, suggestedName);
+    if (!chosen)
+        return false;
+    const exporting::Format format =
+        exporting::formatOfFile(chosen->path)
+            .value_or(exporting::Format(qBound(0, chosen->filter, int(filters.size()) - 1)));
+    listing.hostPath = exporting::hostPathsOn(services.mapping, drive);
+    std::size_t leftOut = 0;
+    const QByteArray bytes = pageBytes(format, rows, std::move(listing), &leftOut);
+    if (!services.fileSystem.writeFile(chosen->path, bytes)) {
+        services.dialogs.showError(
+            QStringLiteral("Impossibile salvare il file \"%1\": nulla è stato scritto.").arg(chosen->path));
+        return false;
+    }
+    if (leftOut > 0)
+        services.dialogs.showMessage(
+            QStringLiteral("%1 canzoni non hanno un percorso su questa macchina e sono rimaste fuori dalla "
+                           "playlist (a quelle dei CD lo dà il drive selezionato).")
+                .arg(leftOut));
+    return true;
+}
+
+void printPreview(QWidget *parent, const SongRows &rows, const exporting::Listing &listing)
+{
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(pageBytes(exporting::Format::Html, rows, listing)));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(listing.heading);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(QStringLiteral("Anteprima di stampa"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&page](QPrinter *to) { page.print(to); });
+    preview.exec();
+}
+
+} // namespace listcommands

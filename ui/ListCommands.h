@@ -1,0 +1,41 @@
+#pragma once
+
+#include "catalogue/Export.h"
+#include "ui/Services.h"
+
+#include <QChar>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+
+class QAction;
+class QWidget;
+
+// The commands a list offers beyond its window's buttons: its context menu,
+// opened by the right mouse button, the Menu key or Shift+F10.
+namespace listcommands {
+
+// Adds a command to `widget`'s context menu; it runs as a command of the
+// window (a file error shows in the error box).
+QAction *addCommand(QWidget *widget, const QString &caption, IDialogs &dialogs, std::function<void()> handler);
+// Adds a choice that is on or off.
+QAction *addChoice(QWidget *widget, const QString &caption);
+void addSeparator(QWidget *widget);
+
+// Songs to export: how many, and each one's row.
+struct SongRows {
+    std::size_t count = 0;
+    std::function<exporting::Row(std::size_t)> row;
+};
+
+// "Esporta ...": asks for a file (its format by the filter chosen), writes it
+// whole, and says so when it cannot; CD songs get the disc in `drive` in a
+// playlist. False when nothing was written.
+bool exportSongs(const Services &services, const SongRows &rows, exporting::Listing listing, QChar drive,
+                 const QString &suggestedName);
+
+// The page of `rows` as it prints, in Qt's print preview.
+void printPreview(QWidget *parent, const SongRows &rows, const exporting::Listing &listing);
+
+} // namespace listcommands
