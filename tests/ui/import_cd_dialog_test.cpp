@@ -203,3 +203,30 @@ TEST_F(ImportCdDialogTest, CancelWritesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A disc that is exactly a CD collection already is imported again only when
+// the user says so.
+TEST_F(ImportCdDialogTest, ADiscInTheArchiveAlreadyIsImportedAgainOnlyOnYes)
+{
+    arch.writeData(QStringLiteral("cdfile_1.dat"), "A.MP3\r\nMusica\\c.mp3\r\nMusica\\d.MP3\r\nb.wma\r\n");
+    arch.writeData(QStringLiteral("cdfile_2.dat"), "a.mp3\r\n");
+    const QByteArray before = arch.config();
+    TfrmImportfromCD &f = scanned();
+    f.txtCDtitle->setText(QStringLiteral("Ancora"));
+    f.BitBtn1->click(); // unanswered: No
+    ASSERT_EQ(dialogs.callsOf(FakeDialogs::Kind::Question).size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].text,
+              "Questo disco è già nell'archivio come CD 1 (\"Uno\"). Vuoi importarlo di nuovo?");
+    EXPECT_EQ(arch.config(), before);
+    EXPECT_FALSE(arch.exists(QStringLiteral("data/cdfile_3.dat")));
+    EXPECT_NE(f.result(), QDialog::Accepted);
+
+    dialogs.answerQuestion(true);
+    f.BitBtn1->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(arch.data(QStringLiteral("cdfile_3.dat")), "a.mp3\r\nMusica\\c.mp3\r\nMusica\\d.MP3\r\nb.wma\r\n");
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// Duplicates, the richer search and the export formats, on small catalogues
+// built in memory.
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/Duplicates.h"
+#include "catalogue/Export.h"
+#include "catalogue/SearchQuery.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+// A catalogue of collections, each a list file's bytes.
+struct Listed {
+    CollectionKind kind;
+    QString title;
+    bool inStats;
+    QByteArray lines;
+};
+
+Catalogue catalogueOf(const std::vector<Listed> &collections)
+{
+    Catalogue catalogue;
+    int number = 0;
+    for (const Listed &c : collections) {
+        catalogue.beginCollection(c.kind, c.title, c.inStats, ++number);
+        catalogue.appendListFile(c.lines.constData(), std::size_t(c.lines.size()));
+    }
+    return catalogue;
+}
+
+// --- Duplicates ---------------------------------------------------------------
+
+TEST(DuplicateKey, LastTwoComponentsOrTheFileName)
+{
+    const struct {
+        const char *path;
+        const char *key;
+    } cases[] = {
+        {"C:\\Musica\\Vasco\\Albachiara.mp3", "Vasco\\Albachiara.mp3"},
+        {"Vasco\\Albachiara.mp3", "Vasco\\Albachiara.mp3"},
+        {"Musica/Vasco/a.mp3", "Vasco/a.mp3"},
+        {"a.mp3", "a.mp3"},
+        {"C:\\a.mp3", "a.mp3"}, // a drive is no folder
+        {"\\a.mp3", "a.mp3"},   // nor is the root
+        {"cartella\\", ""},     // no file name: no key
+        {"", ""},
+        {"una cartella molto lunga\\un'altra ancora più lunga\\e il nome del file lungo.mp3",
+         "un'altra ancora più lunga\\e il nome del file lungo.mp3"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(duplicateKey(c.path), c.key) << c.path;
+}
+
+TEST(Duplicates, GroupsInOrderOfTheirFirstSongEachInCatalogueOrder)
+{
+    const Catalogue catalogue = catalogueOf({
+        {CollectionKind::Cd, "Uno", true, "Rock\\b.mp3\r\nPop\\A.mp3\r\nsolo.mp3\r\n"},
+        {CollectionKind::Cd, "Due", true, "X:\\Musica\\pop\\a.MP3\r\nrock/B.mp3\r\naltro.mp3\r\n"},
+        {CollectionKind::Playlist, "Fuori", false, "C:\\Rock\\b.mp3\r\nC:\\solo.mp3\r\n"},
+    });
+    const DuplicateGroups all = findDuplicates(catalogue, true);
+    // Songs 0..7: Rock\b, Pop\A, solo, pop\a.MP3, rock/B, altro, C:\Rock\b, C:\solo.
+    EXPECT_THAT(all.starts, ElementsAre(0, 3, 5, 7));
+    EXPECT_THAT(all.songs, ElementsAre(0, 4, 6, 1, 3, 2, 7));
+    EXPECT_EQ(all.groupOf(4), 1u);
+
+    // Without the excluded playlist, "solo.mp3" is alone again.
+    const DuplicateGroups counted = findDuplicates(catalogue, false);
+    EXPECT_THAT(counted.starts, ElementsAre(0, 2, 4));
+    EXPECT_THAT(counted.songs, ElementsAre(0, 4, 1, 3));
+}
+
+TEST(Duplicates, ManySongsWithOneKeyAndNone)
+{
+    QByteArray lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += "Disco " + QByteArray::number(i % 7) + "\\Same\\song.mp3\r\n";
+    lines += "unico.mp3\r\n";
+    const Catalogue catalogue = catalogueOf({{CollectionKind::Cd, "Tanti", true, lines}});
+    const DuplicateGroups groups = findDuplicates(catalogue, true);
+    ASSERT_EQ(groups.groupCount(), 1u);
+    ASSERT_EQ(groups.songs.size(), 100000u);
+    EXPECT_TRUE(std::is_sorted(groups.songs.begin(), groups.songs.end()));
+
+    EXPECT_EQ(
+        findDuplicates(catalogueOf({{CollectionKind::Cd, "", true, "a\\b.mp3\r\nb\\b.mp3\r\n"}}), true).groupCount(),
+        0u);
+}
+
+// --- The richer search --------------------------------------------------------
+
+TEST(AccentFolding, EveryListedLetterAndItsCapitalToThePlainLetter)
+{
+    EXPECT_EQ(foldAccents("àáâäèéêëìíòóôöùúûüçñ"), "aaaaeeeeiioooouuuucn");
+    EXPECT_EQ(foldAccents("ÀÁÂÄÈÉÊËÌÍÒÓÔÖÙÚÛÜÇÑ"), "aaaaeeeeiioooouuuucn");
+    // Letters not in the table, and everything else, stay as they are.
+    EXPECT_EQ(foldAccents("ãåîïõøýÿß Perché"), "ãåîïõøýÿß Perche");
+}
+
+TEST(RichSearch, WordsAndAccentsAsATable)
+{
+    const Catalogue catalogue = catalogueOf({
+        {CollectionKind::Cd, "Uno", true,
+         "Vasco\\Live 1985\\Albachiara.mp3\r\nMusica\\Perch\xc3\xa9.mp3\r\nMusica\\Perche.mp3\r\n"
+         "Citt\xe0 vuota.mp3\r\n"}, // Windows-1252 "Città"
+        {CollectionKind::Cd, "Due", false, "Vasco\\Studio\\Albachiara.mp3\r\n"},
+    });
+    const struct {
+        const char *text;
+        bool words, accents, all;
+        std::vector<std::uint32_t> found;
+    } cases[] = {
+        {"live vasco", true, false, false, {0}},
+        {"vasco albachiara", true, false, true, {0, 4}},
+        {"  vasco   live  ", true, false, false, {0}},
+        {"live vasco", false, false, false, {}}, // plain: the text as a whole
+        {"perche", false, true, false, {1, 2}},
+        {"PERCHÉ", false, true, false, {1, 2}},
+        {"perché", false, false, false, {1}}, // plain: only the accented one
+        {"citta", false, true, false, {3}},   // the Windows-1252 line, read as text
+        {"città vuota", true, true, false, {3}},
+        {"vuota CITTÀ", true, true, false, {3}},
+        {" ", true, false, false, {0, 3}}, // blanks alone: the plain text
+        {"a\nb", false, true, false, {}},  // a path holds no line end
+    };
+    for (const auto &c : cases) {
+        const SearchQuery query{QString::fromUtf8(c.text), c.all, c.words, c.accents};
+        EXPECT_THAT(searchSongs(catalogue, query), ElementsAreArray(c.found)) << c.text;
+    }
+}
+
+// --- Export formats -------------------------------------------------------------
+
+std::string written(exporting::Format format, const std::vector<exporting::Row> &rows,
+                    exporting::HostPathOf hostPath = {})
+{
+    std::string out;
+    exporting::Writer writer(
+        format, {QStringLiteral("CD 1: <Primo> & \"altro\""), QStringLiteral("2 canzoni"), std::move(hostPath)},
+        [&](std::string &part) { out += part; });
+    for (const exporting::Row &row : rows)
+        writer.add(row);
+    writer.finish();
+    return out;
+}
+
+const std::vector<exporting::Row> kAwkward = {
+    {"CD", "Primo, \"il\" <migliore> & co", "Musica\\a,b.mp3"},
+    {"Playlist", "Tab\there\r\nriga", "C:\\x\"y.mp3"},
+};
+
+TEST(ExportFormats, TextWithTabsIsTheCommandLinesOutput)
+{
+    EXPECT_EQ(written(exporting::Format::Tsv, kAwkward),
+              "CD\tPrimo, \"il\" <migliore> & co\tMusica\\a,b.mp3\n"
+              "Playlist\tTab\\there\\r\\nriga\tC:\\x\"y.mp3\n"
+              "2 canzoni\n");
+}
+
+TEST(ExportFormats, CsvQuotesWhatMustBeQuotedWithCrLf)
+{
+    EXPECT_EQ(written(exporting::Format::Csv, kAwkward),
+              "Posizione,Titolo,Canzone\r\n"
+              "CD,\"Primo, \"\"il\"\" <migliore> & co\",\"Musica\\a,b.mp3\"\r\n"
+              "Playlist,\"Tab\there\r\nriga\",\"C:\\x\"\"y.mp3\"\r\n");
+}
+
+TEST(ExportFormats, M3u8LeavesOutSongsWithNoPathHere)
+{
+    std::string out;
+    exporting::Writer writer(exporting::Format::M3u8,
+                             {QString(), QString(),
+                              [](std::string_view path) {
+        return path.rfind("C:", 0) == 0 ? std::optional<QByteArray>("/home/u/x.mp3") : std::nullopt;
+                              }},
+                             [&](std::string &part) { out += part; });
+    writer.add({"Playlist", "Riga\r\ndue", "C:\\x.mp3"});
+    writer.add({"File", "", "C:\\Musica\\senza titolo.mp3"});
+    writer.add({"CD", "Disco", "Musica\\a.mp3"});
+    writer.finish();
+    EXPECT_EQ(out,
+              "#EXTM3U\n"
+              "#EXTINF:-1,Riga  due\n/home/u/x.mp3\n"
+              "#EXTINF:-1,senza titolo.mp3\n/home/u/x.mp3\n");
+    EXPECT_EQ(writer.leftOut(), 1u);
+}
+
+TEST(ExportFormats, HtmlEscapesEveryText)
+{
+    const std::string page = written(exporting::Format::Html, kAwkward);
+    EXPECT_THAT(page,
+                ::testing::StartsWith("<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n"
+                                      "<title>CD 1: &lt;Primo&gt; &amp; &quot;altro&quot;</title>"));
+    EXPECT_THAT(
+        page,
+        ::testing::HasSubstr("<tr><td>CD</td><td>Primo, &quot;il&quot; &lt;migliore&gt; &amp; co</td>"
+                             "<td>Musica\\a,b.mp3</td></tr>\n"
+                             "<tr><td>Playlist</td><td>Tab\\there\\r\\nriga</td><td>C:\\x&quot;y.mp3</td></tr>\n"));
+    EXPECT_THAT(page, ::testing::EndsWith("</tbody>\n</table>\n<p>2 canzoni</p>\n</body>\n</html>\n"));
+}
+
+TEST(ExportFormats, NamesAndFileExtensions)
+{
+    EXPECT_EQ(exporting::formatNamed(QStringLiteral("csv")), exporting::Format::Csv);
+    EXPECT_EQ(exporting::formatNamed(QStringLiteral("CSV")), std::nullopt);
+    EXPECT_EQ(exporting::formatOfFile(QStringLiteral("C:\\a\\Lista.M3U8")), exporting::Format::M3u8);
+    EXPECT_EQ(exporting::formatOfFile(QStringLiteral("pagina.htm")), exporting::Format::Html);
+    EXPECT_EQ(exporting::formatOfFile(QStringLiteral("senza")), std::nullopt);
+    EXPECT_EQ(exporting::fileFilters().size(), 4);
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// The find-and-share commands of the windows: the results list's menu, the
+// export, the duplicates window and the disc comparison, on fakes.
+
+#include "catalogue/DuplicatesModel.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/DriveComboBox.h"
+#include "ui/frmConfrontaDiscoUnit.h"
+#include "ui/frmDoppioniUnit.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class FindShare : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        arch.writeConfig(
+            "[ESTENSIONI]\r\nest1=*.mp3\r\n[TITOLI-PLAYLIST]\r\npl1=Estate, \"23\"\r\n"
+            "[TITOLI-CD]\r\ncd1=Rock\r\ncd2=Jazz\r\n[TITOLO-FILE]\r\nIsList=0\r\n[ESCLUDI-CD]\r\ncd2=Jazz\r\n");
+        arch.writeData(QStringLiteral("cdfile_1.dat"), "Musica\\Perch\xc3\xa9.mp3\r\nRock\\uno.mp3\r\n");
+        arch.writeData(QStringLiteral("cdfile_2.dat"), "Jazz\\uno.mp3\r\nrock\\UNO.mp3\r\n");
+        arch.writeData(QStringLiteral("plfile_1.dat"), "C:\\Musica\\perche.mp3\r\nC:\\Rock\\uno.mp3\r\n");
+        start();
+    }
+
+    static QStringList captions(const QWidget *widget)
+    {
+        QStringList texts;
+        for (const QAction *action : widget->actions())
+            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    }
+
+    QAction *command(const QWidget *widget, const QString &caption)
+    {
+        for (QAction *action : widget->actions()) {
+            if (action->text() == caption)
+                return action;
+        }
+        ADD_FAILURE() << "no command " << qPrintable(caption);
+        return nullptr;
+    }
+};
+
+TEST_F(FindShare, TheListsMenusHoldTheCommands)
+{
+    EXPECT_EQ(window->lista->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_THAT(captions(window->lista),
+                ElementsAre("Cerca ogni &parola, in qualsiasi ordine", "Lettere &accentate come quelle senza accento",
+                            "-", "&Esporta ...", "&Doppioni ..."));
+    EXPECT_THAT(captions(window->drivel), ElementsAre("&Confronta il disco con l'archivio ..."));
+}
+
+TEST_F(FindShare, TheChoicesChangeWhatCercaFinds)
+{
+    search(QStringLiteral("perche"));
+    EXPECT_THAT(rows(), ElementsAre("Playlist|Estate, \"23\"|C:\\Musica\\perche.mp3"));
+    window->cercaAccenti->setChecked(true);
+    window->Button5Click();
+    EXPECT_THAT(rows(), ElementsAre("CD|Rock|Musica\\Perché.mp3", "Playlist|Estate, \"23\"|C:\\Musica\\perche.mp3"));
+
+    window->cercaParole->setChecked(true);
+    search(QStringLiteral("uno rock"));
+    EXPECT_THAT(rows(), ElementsAre("CD|Rock|Rock\\uno.mp3", "Playlist|Estate, \"23\"|C:\\Rock\\uno.mp3"));
+    EXPECT_EQ(window->nris->text(), QStringLiteral("Trovate 2 canzoni su 4"));
+}
+
+TEST_F(FindShare, ExportWritesTheChosenFormatWholeOrSaysWhyNot)
+{
+    search(QStringLiteral("uno"));
+    fs.addFolder(QStringLiteral("C:\\Liste"));
+    dialogs.answerSaveFile(SavedFile{QStringLiteral("C:\\Liste\\ricerca"), 1}); // no extension: the filter's format
+    command(window->lista, QStringLiteral("&Esporta ..."))->trigger();
+    ASSERT_EQ(dialogs.callsOf(FakeDialogs::Kind::SaveFile).size(), 1);
+    EXPECT_EQ(dialogs.calls().last().defaultText, "ricerca");
+    EXPECT_EQ(
+        fs.contents(QStringLiteral("C:\\Liste\\ricerca")),
+        "Posizione,Titolo,Canzone\r\nCD,Rock,Rock\\uno.mp3\r\nPlaylist,\"Estate, \"\"23\"\"\",C:\\Rock\\uno.mp3\r\n");
+
+    fs.failWriteFile = true;
+    dialogs.answerSaveFile(SavedFile{QStringLiteral("C:\\Liste\\r.html"), 0});
+    command(window->lista, QStringLiteral("&Esporta ..."))->trigger();
+    EXPECT_THAT(dialogs.errors(),
+                ElementsAre("Impossibile salvare il file \"C:\\Liste\\r.html\": nulla è stato scritto."));
+    EXPECT_FALSE(fs.fileExists(QStringLiteral("C:\\Liste\\r.html")));
+}
+
+TEST_F(FindShare, DuplicatesWindowListsTheGroupsAndSearchesOrCopiesARow)
+{
+    QString searched;
+    SongEntry copied;
+    TfrmDoppioni duplicates(services(), std::make_shared<Catalogue>(window->catalogue()), true,
+                            DuplicatesActions{[&](const QString &text) { searched = text; },
+                                              [&](const SongEntry &song) { copied = song; }});
+    EXPECT_EQ(duplicates.windowTitle(), "Doppioni");
+    EXPECT_THAT(modelRows(*duplicates.model),
+                ElementsAre("Rock\\uno.mp3|CD|Rock|Rock\\uno.mp3", "Rock\\uno.mp3|CD|Jazz|rock\\UNO.mp3",
+                            "Rock\\uno.mp3|Playlist|Estate, \"23\"|C:\\Rock\\uno.mp3"));
+    EXPECT_EQ(duplicates.nris->text(), "1 gruppi di doppioni, 3 canzoni");
+
+    duplicates.lista->selectRow(1);
+    duplicates.Copia->click();
+    EXPECT_EQ(copied.path, "rock\\UNO.mp3");
+    duplicates.Cerca->click();
+    EXPECT_EQ(searched, "Rock\\uno.mp3");
+}
+
+TEST_F(FindShare, DiscComparisonShowsTheVerdictAndTheAlikeCds)
+{
+    arch.writeFile(QStringLiteral("disc/Rock/uno.mp3"), "");
+    arch.writeFile(QStringLiteral("disc/Musica/Perché.mp3"), "");
+    drives.setDrives({FakeDriveTable::cdDrive('E', arch.path(QStringLiteral("disc")), QStringLiteral("ROCK"))});
+    TfrmConfrontaDisco comparison(services(), u'e', {QStringLiteral("*.mp3")});
+    EXPECT_EQ(comparison.windowTitle(), "Confronta il disco con l'archivio");
+    EXPECT_EQ(comparison.lverdetto->text(), "Il disco è già nell'archivio come CD 1 (\"Rock\").");
+    EXPECT_THAT(modelRows(*comparison.model), ElementsAre("1|Rock|2|0|0", "2|Jazz|1|1|1"));
+    EXPECT_THAT(dialogs.errors(), ::testing::IsEmpty());
+}
+
+} // namespace
