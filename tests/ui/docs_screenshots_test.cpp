@@ -9,10 +9,15 @@
 
 #include "platform/fake/FakeHostFiles.h"
 #include "platform/fake/FakeHttp.h"
+#include "catalogue/Export.h"
+#include "platform/QtDialogs.h"
 #include "tests/ui/FakeServices.h"
+#include "ui/Commands.h"
 #include "ui/frmAboutUnit.h"
 #include "ui/frmAutofolderUnit.h"
 #include "ui/frmAvanzateUnit.h"
+#include "ui/frmConfrontaDiscoUnit.h"
+#include "ui/frmDoppioniUnit.h"
 #include "ui/frmFileEditUnit.h"
 #include "ui/frmImportfromCDUnit.h"
 #include "ui/frmListaplaylistUnit.h"
@@ -21,6 +26,8 @@
 #include "ui/frmStatisticheUnit.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -221,6 +228,57 @@ TEST_F(DocsScreenshots, AboutBox)
     about.Button2Click();
     ASSERT_TRUE(http.answer(HttpResult{true, "0.3|https://www.example.org/verlindo/scarica\r\n", QString()}));
     save(about, QStringLiteral("about.png"));
+}
+
+// Songs found twice, a disc compared with the CDs and the export's save dialog.
+TEST_F(DocsScreenshots, FindAndShare)
+{
+    TfrmMain main(services());
+    main.LoadAll();
+    // Copies of some of the archive's songs on the disk, as a playlist.
+    auto catalogue = std::make_shared<Catalogue>(main.catalogue());
+    catalogue->beginCollection(CollectionKind::Playlist, QStringLiteral("Copie sul disco"), true, 4);
+    const QByteArray copies = albumLines("C:\\Copie\\", {"Lucio Pezzali", "Vento (2004)", 3}, ".mp3")
+        + albumLines("C:\\Copie\\", {"Compilation", "Estate 2005", 2}, ".mp3");
+    catalogue->appendListFile(copies.constData(), std::size_t(copies.size()));
+    TfrmDoppioni duplicates(services(), catalogue, true, {});
+    duplicates.lista->selectRow(2);
+    save(duplicates, QStringLiteral("duplicates.png"));
+
+    // A disc with CD 1's first album and two more songs.
+    const QByteArray first = albumLines("", {"Lucio Pezzali", "Vento (2004)", 12}, ".mp3");
+    for (const QByteArray &line : first.split('\n')) {
+        if (!line.trimmed().isEmpty())
+            arch.writeFile(QStringLiteral("disc2/") + QString::fromUtf8(line.trimmed()).replace(u'\\', u'/'), "");
+    }
+    arch.writeFile(QStringLiteral("disc2/Extra/Bonus track.mp3"), "");
+    arch.writeFile(QStringLiteral("disc2/Extra/Intervista.mp3"), "");
+    drives.setDrives({FakeDriveTable::folderDrive('C', arch.path(QStringLiteral("disk"))),
+                      FakeDriveTable::cdDrive('D', arch.path(QStringLiteral("disc2")), QStringLiteral("VENTO"))});
+    TfrmConfrontaDisco comparison(services(), u'd', patterns);
+    ASSERT_TRUE(dialogs.errors().isEmpty());
+    save(comparison, QStringLiteral("disc-comparison.png"));
+
+    // The save dialog as "Esporta ..." opens it, in Italian as the program
+    // speaks, taken while it is shown in a folder of the test's own.
+    installItalianTranslations(*QCoreApplication::instance());
+    arch.makeFolder(QStringLiteral("disk/Liste"));
+    arch.writeFile(QStringLiteral("disk/Liste/Cantautori.tsv"), "");
+    arch.writeFile(QStringLiteral("disk/Liste/Ricerca vasco.tsv"), "");
+    const QString before = QDir::currentPath();
+    const QString shots = QDir(folder).absolutePath();
+    QDir::setCurrent(arch.path(QStringLiteral("disk/Liste")));
+    QtDialogs real(mapping, &main);
+    QTimer::singleShot(300, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->resize(720, 420);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().save(QDir(shots).filePath(QStringLiteral("export-dialog.png"))));
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    EXPECT_FALSE(real.saveFile(exporting::fileFilters(), QStringLiteral("ricerca")).has_value());
+    QDir::setCurrent(before);
 }
 
 } // namespace
