@@ -60,11 +60,17 @@ TEST_F(Completion, CommandsKindsFlagsAndPaths)
         QStringList expected;
     };
     const Case cases[] = {
-        {{""}, {"add", "check-update", "delete", "help", "import", "list", "retitle", "search", "stats"}},
+        {{""},
+         {"add", "check-update", "delete", "duplicates", "export", "help", "import", "list", "retitle", "search",
+          "stats", "which-disc"}},
         {{"s"}, {"search", "stats"}},
         {{"--"}, {"--help", "--version"}},
         {{"help", "re"}, {"retitle"}},
-        {{"search", "-"}, {"--all"}},
+        {{"search", "-"}, {"--accents", "--all", "--drive", "--format", "--words"}},
+        {{"search", "--format", ""}, {"csv", "html", "m3u8", "tsv"}},
+        {{"search", "--format", "csv", "--drive", "d", "ar"}, {"archivio"}},
+        {{"export", "archivio", ""}, {"CD", "Playlist", "auto", "single"}},
+        {{"duplicates", "-"}, {"--all"}},
         {{"search", "--all", "ar"}, {"archivio"}},
         {{"import", ""}, {"cd", "folder", "playlist"}},
         {{"import", "playlist", "archivio", "l"}, {"lista.m3u", "liste"}},
