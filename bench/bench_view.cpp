@@ -1,12 +1,21 @@
 // The search for "mp3" (nine songs in ten match) with its rows shown, as the
 // "Cerca" button runs it: Catalogue::search, then SearchResultsModel::setResults
 // into a table view set up like the main window's result list `lista`, laid
-// out and painted.
+// out and painted. And the duplicates window from its command to its rows
+// painted, over the archive with every tenth song copied once more.
 //
 //   bench_view [Google Benchmark options] DATA_DIR
 
 #include "bench/BenchSupport.h"
 #include "catalogue/SearchResultsModel.h"
+#include "platform/HostFiles.h"
+#include "platform/PathMapping.h"
+#include "platform/fake/FakeDialogs.h"
+#include "platform/fake/FakeDriveTable.h"
+#include "platform/fake/FakeFileSystem.h"
+#include "platform/fake/FakeShell.h"
+#include "store/Archive.h"
+#include "ui/frmDoppioniUnit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +74,40 @@ void searchAndShow(benchmark::State &state, const bench::SongScale &scale)
     state.counters["songs"] = double(shown->allCount());
 }
 
+// The window's command: duplicates found over every song, the window built,
+// shown and its first rows painted.
+void duplicatesShown(benchmark::State &state, const bench::SongScale &scale)
+{
+    auto catalogue = std::make_shared<Catalogue>(*bench::loadCatalogue(scale.folder));
+    const std::size_t songs = catalogue->allCount();
+    catalogue->beginCollection(CollectionKind::Playlist, QStringLiteral("Copie"), true, 1);
+    for (std::size_t song = 0; song < songs; song += 10) {
+        const std::string_view path = catalogue->pathBytes(song);
+        catalogue->appendSong(path.data(), path.size());
+    }
+    FakeDialogs dialogs;
+    FakeShell shell;
+    FakeFileSystem fs;
+    FakeDriveTable drives;
+    const PathMapping mapping(drives);
+    SystemHostFiles files;
+    Archive archive(ArchivePaths(scale.folder), files);
+    const Services services{dialogs, shell, fs, drives, mapping, archive, nullptr};
+
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        TfrmDoppioni window(services, catalogue, true, {});
+        window.show();
+        QApplication::processEvents();
+        window.lista->viewport()->repaint();
+        rows = std::size_t(window.lista->model()->rowCount());
+    }
+    if (rows == 0)
+        state.SkipWithError("the duplicates window shows no rows");
+    state.counters["rows"] = double(rows);
+    state.counters["songs"] = double(catalogue->allCount());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,6 +118,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     for (const bench::SongScale &scale : bench::songScales(dataDir))
         benchmark::RegisterBenchmark(("SearchMp3Shown/" + scale.name).c_str(), searchAndShow, scale)
+            ->Unit(benchmark::kMillisecond);
+    for (const bench::SongScale &scale : bench::songScales(dataDir))
+        benchmark::RegisterBenchmark(("DuplicatesShown/" + scale.name).c_str(), duplicatesShown, scale)
             ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

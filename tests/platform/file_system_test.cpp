@@ -129,6 +129,17 @@ TYPED_TEST(FileSystemContract, RenamesWithoutReplacingAndDeletes)
     EXPECT_FALSE(this->fs.deleteFile(QStringLiteral("C:\\Musica\\Nuovo.mp3")));
 }
 
+TYPED_TEST(FileSystemContract, WritesAWholeFileReplacingOrNothing)
+{
+    EXPECT_TRUE(this->fs.writeFile(QStringLiteral("C:\\Copie\\lista.csv"), "uno"));
+    EXPECT_TRUE(this->fs.writeFile(QStringLiteral("C:\\Copie\\lista.csv"), "due"));
+    EXPECT_EQ(this->disk.contents("C:\\Copie\\lista.csv"), "due");
+    EXPECT_FALSE(this->fs.writeFile(QStringLiteral("C:\\Manca\\lista.csv"), "x"));
+    EXPECT_FALSE(this->fs.writeFile(QStringLiteral("C:\\Copie"), "x"));
+    EXPECT_FALSE(this->fs.writeFile(QStringLiteral("D:\\lista.csv"), "x"));
+    EXPECT_TRUE(this->fs.directoryExists(QStringLiteral("C:\\Copie")));
+}
+
 TEST(SystemFileSystem, ACopyLeavesNothingButTheCopy)
 {
     SystemDisk disk;

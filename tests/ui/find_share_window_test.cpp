@@ -122,6 +122,18 @@ TEST_F(FindShare, DiscComparisonShowsTheVerdictAndTheAlikeCds)
     EXPECT_EQ(comparison.lverdetto->text(), "Il disco è già nell'archivio come CD 1 (\"Rock\").");
     EXPECT_THAT(modelRows(*comparison.model), ElementsAre("1|Rock|2|0|0", "2|Jazz|1|1|1"));
     EXPECT_THAT(dialogs.errors(), ::testing::IsEmpty());
+
+    // A drive without a disc: no songs, nothing compared.
+    drives.setDrives({FakeDriveTable::cdDrive('E', QString(), QString())});
+    TfrmConfrontaDisco empty(services(), u'e', {QStringLiteral("*.mp3")});
+    EXPECT_EQ(empty.lverdetto->text(), "Nel disco non ci sono canzoni.");
+    EXPECT_EQ(empty.model->rowCount(), 0);
+
+    // A disc that shares nothing.
+    arch.writeFile(QStringLiteral("other/nuovo.mp3"), "");
+    drives.setDrives({FakeDriveTable::cdDrive('E', arch.path(QStringLiteral("other")), QString())});
+    TfrmConfrontaDisco unknown(services(), u'e', {QStringLiteral("*.mp3")});
+    EXPECT_EQ(unknown.lverdetto->text(), "Il disco non è nell'archivio.");
 }
 
 } // namespace
