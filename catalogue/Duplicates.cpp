@@ -1,12 +1,11 @@
 #include "catalogue/Duplicates.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/FoldedHash.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <functional>
-#include <thread>
 #include <memory>
 
 namespace {
@@ -14,65 +13,6 @@ namespace {
 bool isSeparator(char c)
 {
     return c == '\\' || c == '/';
-}
-
-// Case and separator folded, for the hash and the comparison.
-char keyByte(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return char(c + ('a' - 'A'));
-    return c == '/' ? '\\' : c;
-}
-
-bool sameKey(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (keyByte(a[i]) != keyByte(b[i]))
-            return false;
-    }
-    return true;
-}
-
-// Eight bytes of a key with A to Z in lower case and "/" as "\\", all at
-// once; a byte of a UTF-8 sequence (0x80 and up) stays as it is.
-std::uint64_t foldWord(std::uint64_t x)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t high = 0x8080808080808080u;
-    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fu;
-    const std::uint64_t seven = x & low7;
-    const std::uint64_t atLeastA = seven + ones * (0x80 - 'A');
-    const std::uint64_t beyondZ = seven + ones * (0x80 - 'Z' - 1);
-    const std::uint64_t upper = (atLeastA ^ beyondZ) & ~x & high;
-    x |= upper >> 2;
-    const std::uint64_t slash = x ^ (ones * '/');
-    const std::uint64_t isSlash = ~(((slash & low7) + low7) | slash | low7);
-    return x ^ ((isSlash >> 7) * ('/' ^ '\\'));
-}
-
-std::uint64_t mix(std::uint64_t h, std::uint64_t word)
-{
-    h = (h ^ word) * 0x9e3779b97f4a7c15u;
-    return h ^ (h >> 29);
-}
-
-std::uint64_t hashKey(std::string_view key)
-{
-    std::uint64_t h = key.size();
-    std::size_t i = 0;
-    for (; i + 8 <= key.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, key.data() + i, 8);
-        h = mix(h, foldWord(word));
-    }
-    if (i < key.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, key.data() + i, key.size() - i);
-        h = mix(h, foldWord(word));
-    }
-    return h;
 }
 
 bool isDrive(std::string_view component)
@@ -134,23 +74,6 @@ std::string_view duplicateKey(std::string_view path)
 
 namespace {
 
-// Runs `work(from, to)` over 0 to `count` in one part per core (at most
-// eight), each part on a thread of its own but the first, at hand.
-void inParts(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work)
-{
-    const std::size_t parts = count < 65536 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    std::vector<std::thread> helpers;
-    for (std::size_t part = 1; part < parts; ++part)
-        helpers.emplace_back(work, count * part / parts, count * (part + 1) / parts);
-    work(0, count / parts);
-    for (std::thread &helper : helpers)
-        helper.join();
-}
-
-// The songs that have a key, each as its key's 32-bit hash above its
-// number, sorted: first spread over buckets by the hash's top bits, so that
-// each bucket sorts within the cache. Eight bytes a song and four more for
-// the while: at a million songs the fresh pages cost more than the sort.
 struct SortedKeys {
     std::unique_ptr<std::uint64_t[]> entries;
     std::size_t size = 0;
@@ -163,12 +86,14 @@ SortedKeys sortedByKey(const Catalogue &catalogue, bool all)
     // Written whole below: no pass to clear it first.
     const std::unique_ptr<std::uint32_t[]> hashes = std::make_unique_for_overwrite<std::uint32_t[]>(count);
     std::atomic<std::size_t> keyed{0};
-    inParts(count, [&](std::size_t from, std::size_t to) {
+    folded::inParts(count, 65536, [&](std::size_t from, std::size_t to) {
         std::size_t here = 0;
         for (std::size_t song = from; song < to; ++song) {
             const std::string_view key =
                 all || catalogue.inStats(song) ? duplicateKey(catalogue.pathBytes(song)) : std::string_view();
-            hashes[song] = key.empty() ? kNoKey : std::uint32_t(hashKey(key) >> 32) | 1u; // never kNoKey
+            hashes[song] = key.empty()
+                ? kNoKey
+                : std::uint32_t(folded::hash(key, folded::Slashes::Alike) >> 32) | 1u; // never kNoKey
             here += !key.empty();
         }
         keyed += here;
@@ -192,7 +117,7 @@ SortedKeys sortedByKey(const Catalogue &catalogue, bool all)
         if (hashes[song] != kNoKey)
             sorted[next[bucketOf(hashes[song])]++] = std::uint64_t(hashes[song]) << 32 | song;
     }
-    inParts(starts.size() - 1, [&](std::size_t from, std::size_t to) {
+    folded::inParts(starts.size() - 1, 64, [&](std::size_t from, std::size_t to) {
         for (std::size_t b = from; b < to; ++b)
             std::sort(sorted + starts[b], sorted + starts[b + 1]);
     });
@@ -231,7 +156,7 @@ DuplicateGroups findDuplicates(const Catalogue &catalogue, bool all)
             const auto start = std::uint32_t(members.size());
             rest.clear();
             for (const std::uint32_t song : run)
-                (sameKey(key, keyOf(song)) ? members : rest).push_back(song);
+                (folded::equal(key, keyOf(song), folded::Slashes::Alike) ? members : rest).push_back(song);
             const auto size = std::uint32_t(members.size() - start);
             if (size >= 2)
                 found.push_back({run.front(), start, size});

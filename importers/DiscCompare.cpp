@@ -2,26 +2,18 @@
 
 #include "catalogue/ArchiveLoad.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/FoldedHash.h"
 #include "store/Archive.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace importers {
 
 namespace {
-
-std::string folded(std::string_view path)
-{
-    std::string key(path);
-    for (char &c : key) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + ('a' - 'A'));
-    }
-    return key;
-}
 
 bool better(const DiscMatch &a, const DiscMatch &b)
 {
@@ -59,17 +51,81 @@ QString DiscComparison::verdict() const
     return QStringLiteral("Il disco non è nell'archivio.");
 }
 
+namespace {
+
+constexpr folded::Slashes kSlashes = folded::Slashes::Apart;
+
+// The disc's different paths (A to Z folded), found by hash.
+class DiscPaths {
+public:
+    explicit DiscPaths(const QStringList &paths)
+    {
+        std::size_t size = 16;
+        while (size < 2 * std::size_t(paths.size()))
+            size *= 2;
+        slots_.assign(size, 0);
+        for (const QString &path : paths) {
+            QByteArray utf8 = path.toUtf8();
+            const std::string_view text(utf8.constData(), std::size_t(utf8.size()));
+            const std::uint64_t hash = folded::hash(text, kSlashes);
+            std::uint32_t &slot = slots_[probe(text, hash)];
+            if (slot == 0) {
+                paths_.push_back(std::move(utf8));
+                hashes_.push_back(hash);
+                slot = std::uint32_t(paths_.size());
+            }
+        }
+    }
+
+    std::size_t size() const { return paths_.size(); }
+
+    // The path's number, from 1, or 0 when the disc does not hold it.
+    std::uint32_t find(std::string_view text) const { return slots_[probe(text, folded::hash(text, kSlashes))]; }
+
+private:
+    // The slot that holds the text, or the empty one where it would go.
+    std::size_t probe(std::string_view text, std::uint64_t hash) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const std::uint32_t slot = slots_[at];
+            if (slot == 0)
+                return at;
+            const QByteArray &path = paths_[slot - 1];
+            if (hashes_[slot - 1] == hash
+                && folded::equal(text, std::string_view(path.constData(), std::size_t(path.size())), kSlashes))
+                return at;
+        }
+    }
+
+    std::vector<QByteArray> paths_;
+    std::vector<std::uint64_t> hashes_;
+    std::vector<std::uint32_t> slots_;
+};
+
+// The different texts among `songs`, sorted by hash: equal neighbours by hash
+// are compared as texts.
+std::size_t countDifferent(std::vector<std::pair<std::uint64_t, std::string_view>> &songs)
+{
+    std::sort(songs.begin(), songs.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        bool seen = false;
+        for (std::size_t k = i; k > 0 && songs[k - 1].first == songs[i].first && !seen; --k)
+            seen = folded::equal(songs[k - 1].second, songs[i].second, kSlashes);
+        different += !seen;
+    }
+    return different;
+}
+
+} // namespace
+
 DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
 {
     DiscComparison result;
-    std::unordered_set<std::string> disc; // folded
-
-    for (const QString &path : discPaths) {
-        const QByteArray utf8 = path.toUtf8();
-        disc.insert(folded(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
-    }
+    const DiscPaths disc(discPaths);
     result.discSongs = disc.size();
-    if (disc.empty())
+    if (disc.size() == 0)
         return result;
 
     Catalogue cds;
@@ -79,28 +135,42 @@ DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
         readArchiveSettings(archive, settings);
         loadCollections(archive, settings, CollectionKind::Cd, cds);
     }
-    std::unordered_set<std::string> seen; // of the collection being counted: a path listed twice counts once
-    std::size_t song = 0;
-    for (std::size_t c = 0; c < cds.collectionCount(); ++c) {
-        DiscMatch match;
-        seen.clear();
-        std::string key;
-        for (; song < cds.allCount() && cds.collectionOf(song) == c; ++song) {
-            key = folded(cds.pathBytes(song));
-            if (!seen.insert(key).second)
+    // Where each CD's songs begin, and one more entry: the end.
+    std::vector<std::size_t> starts(cds.collectionCount() + 1, cds.allCount());
+    for (std::size_t song = cds.allCount(); song-- > 0;)
+        starts[cds.collectionOf(song)] = song;
+    for (std::size_t c = cds.collectionCount(); c-- > 0;)
+        starts[c] = std::min(starts[c], starts[c + 1]);
+
+    std::vector<DiscMatch> all(cds.collectionCount());
+    folded::inParts(all.size(), 64, [&](std::size_t from, std::size_t to) {
+        // The last CD that found each disc path: a path a CD lists twice counts once.
+        std::vector<std::uint32_t> seenBy(disc.size() + 1, 0);
+        std::vector<std::pair<std::uint64_t, std::string_view>> notOnDisc;
+        for (std::size_t c = from; c < to; ++c) {
+            DiscMatch &match = all[c];
+            notOnDisc.clear();
+            for (std::size_t song = starts[c]; song < starts[c + 1]; ++song) {
+                const std::string_view path = cds.pathBytes(song);
+                const std::uint32_t found = disc.find(path);
+                if (found == 0)
+                    notOnDisc.emplace_back(folded::hash(path, kSlashes), path);
+                else if (seenBy[found] != c + 1) {
+                    seenBy[found] = std::uint32_t(c + 1);
+                    ++match.both;
+                }
+            }
+            if (match.both == 0)
                 continue;
-            const auto onDisc = disc.find(key);
-            if (onDisc != disc.end())
-                ++match.both;
-            else
-                ++match.onlyCollection;
+            match.number = int(c) + 1;
+            match.title = settings.cdTitles[qsizetype(c)];
+            match.onlyDisc = disc.size() - match.both;
+            match.onlyCollection = countDifferent(notOnDisc);
         }
-        if (match.both == 0)
-            continue;
-        match.number = int(c) + 1;
-        match.title = settings.cdTitles[qsizetype(c)];
-        match.onlyDisc = result.discSongs - match.both;
-        result.matches.push_back(match);
+    });
+    for (DiscMatch &match : all) {
+        if (match.both > 0)
+            result.matches.push_back(std::move(match));
     }
     std::sort(result.matches.begin(), result.matches.end(), better);
     return result;

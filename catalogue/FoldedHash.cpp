@@ -1,0 +1,86 @@
+#include "catalogue/FoldedHash.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace folded {
+
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHigh = 0x8080808080808080u;
+constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+
+char foldByte(char c, Slashes slashes)
+{
+    if (c >= 'A' && c <= 'Z')
+        return char(c + ('a' - 'A'));
+    return slashes == Slashes::Alike && c == '/' ? '\\' : c;
+}
+
+// Eight bytes with A to Z in lower case (and "/" as "\"), all at once; a byte
+// of a UTF-8 sequence (0x80 and up) stays as it is.
+std::uint64_t foldWord(std::uint64_t x, Slashes slashes)
+{
+    const std::uint64_t seven = x & kLow7;
+    const std::uint64_t atLeastA = seven + kOnes * (0x80 - 'A');
+    const std::uint64_t beyondZ = seven + kOnes * (0x80 - 'Z' - 1);
+    const std::uint64_t upper = (atLeastA ^ beyondZ) & ~x & kHigh;
+    x |= upper >> 2;
+    if (slashes == Slashes::Apart)
+        return x;
+    const std::uint64_t slash = x ^ (kOnes * '/');
+    const std::uint64_t isSlash = ~(((slash & kLow7) + kLow7) | slash | kLow7);
+    return x ^ ((isSlash >> 7) * ('/' ^ '\\'));
+}
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t word)
+{
+    h = (h ^ word) * 0x9e3779b97f4a7c15u;
+    return h ^ (h >> 29);
+}
+
+} // namespace
+
+std::uint64_t hash(std::string_view text, Slashes slashes)
+{
+    std::uint64_t h = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        h = mix(h, foldWord(word, slashes));
+    }
+    if (i < text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, text.size() - i);
+        h = mix(h, foldWord(word, slashes));
+    }
+    return h;
+}
+
+bool equal(std::string_view a, std::string_view b, Slashes slashes)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldByte(a[i], slashes) != foldByte(b[i], slashes))
+            return false;
+    }
+    return true;
+}
+
+void inParts(std::size_t count, std::size_t least, const std::function<void(std::size_t, std::size_t)> &work)
+{
+    const std::size_t parts = count < least ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> helpers;
+    for (std::size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(work, count * part / parts, count * (part + 1) / parts);
+    work(0, count / parts);
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+} // namespace folded
