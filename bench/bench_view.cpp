@@ -82,7 +82,8 @@ void duplicatesShown(benchmark::State &state, const bench::SongScale &scale)
     const std::size_t songs = catalogue->allCount();
     catalogue->beginCollection(CollectionKind::Playlist, QStringLiteral("Copie"), true, 1);
     for (std::size_t song = 0; song < songs; song += 10) {
-        const std::string_view path = catalogue->pathBytes(song);
+        // A copy first: appending may move the block the path lies in.
+        const std::string path(catalogue->pathBytes(song));
         catalogue->appendSong(path.data(), path.size());
     }
     FakeDialogs dialogs;

@@ -18,13 +18,21 @@
 //   make_archive playlist OUT_DIR LINES    OUT_DIR/playlist.m3u of LINES lines,
 //                                           and OUT_DIR/plarchive, an archive
 //                                           with no collection
+//   make_archive cd-disc OUT_DIR FILE_COUNT LIST_FILE
+//                                          OUT_DIR/cd-disc, the content of a
+//                                           data CD that holds the songs of
+//                                           LIST_FILE (a CD's list file) and
+//                                           more of the same kind, FILE_COUNT
+//                                           empty files in all
 
 #include "store/FileError.h"
 #include "platform/HostFiles.h"
+#include "platform/TextCodec.h"
 #include <stdexcept>
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <array>
@@ -35,6 +43,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <unistd.h>
 #include <vector>
 
@@ -430,6 +439,63 @@ void writeDisc(const QString &outDir, long long fileCount)
     std::printf("%s: %lld files in %lld folders\n", root.c_str(), counts.files, counts.folders);
 }
 
+// ---- The data CD that one of the archive's CDs was imported from ----
+
+// DIR/cd-disc: every song of `listFile` (paths from the disc's root, "\"
+// between folders, UTF-8 or Windows-1252 as the archive keeps them) as an
+// empty file at that path, in UTF-8 as Linux names it, then songs of the same
+// shape from a seed of their own until `fileCount` files: a disc that holds
+// that CD and more, so that the disc comparison finds it among the others.
+void writeCdDisc(const QString &outDir, long long fileCount, const QString &listFile)
+{
+    QFile list(listFile);
+    if (!list.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read %1").arg(listFile));
+    const QByteArray listed = list.readAll();
+    const std::string root = QDir(outDir).absoluteFilePath(QStringLiteral("cd-disc")).toStdString();
+    makeFolder(QString::fromStdString(root));
+    std::unordered_set<std::string> written; // a path listed twice is one file
+    std::string lastFolder;
+    auto addSong = [&](QByteArrayView line) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty() || (long long)written.size() >= fileCount)
+            return;
+        std::string path = textcodec::decodeLine(line.data(), std::size_t(line.size())).toStdString();
+        for (char &c : path) {
+            if (c == '\\')
+                c = '/';
+        }
+        if (!written.insert(path).second)
+            return;
+        const std::size_t cut = path.rfind('/');
+        const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
+        if (folder != lastFolder) {
+            makeFolder(QString::fromStdString(root + '/' + folder));
+            lastFolder = folder;
+        }
+        touchFile(root + '/' + path);
+    };
+    auto addLines = [&](const QByteArray &bytes) {
+        qsizetype start = 0;
+        while (start < bytes.size()) {
+            qsizetype end = bytes.indexOf('\n', start);
+            if (end < 0)
+                end = bytes.size();
+            addSong(QByteArrayView(bytes).sliced(start, end - start));
+            start = end + 1;
+        }
+    };
+    addLines(listed);
+    const long long fromList = (long long)written.size();
+    Random random(20011024);
+    long long songNumber = 0;
+    while ((long long)written.size() < fileCount)
+        addLines(cdListFile(random, 500, songNumber));
+    std::printf("%s: %lld files, %lld of them the songs of %s\n", root.c_str(), (long long)written.size(), fromList,
+                listFile.toLocal8Bit().constData());
+}
+
 // ---- The playlist of the playlist import benchmark ----
 
 // "#EXTM3U", then for each song an "#EXTINF:" line and its path, as Winamp
@@ -468,7 +534,8 @@ void writePlaylist(const QString &outDir, long long lines)
 int usage()
 {
     std::fputs("Uso: make_archive songs CARTELLA NUMERO_CD [--stats] | make_archive tree CARTELLA NUMERO_FILE\n"
-               "     make_archive disc CARTELLA NUMERO_FILE | make_archive playlist CARTELLA NUMERO_RIGHE\n",
+               "     make_archive disc CARTELLA NUMERO_FILE | make_archive playlist CARTELLA NUMERO_RIGHE\n"
+               "     make_archive cd-disc CARTELLA NUMERO_FILE FILE_LISTA_CD\n",
                stderr);
     return 2;
 }
@@ -478,7 +545,8 @@ int usage()
 int main(int argc, char **argv)
 {
     const bool stats = argc == 5 && std::string(argv[4]) == "--stats";
-    if (argc != 4 && !stats)
+    const bool cdDisc = argc == 5 && std::string(argv[1]) == "cd-disc";
+    if (argc != 4 && !stats && !cdDisc)
         return usage();
     const std::string mode = argv[1];
     const QString outDir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
@@ -486,7 +554,9 @@ int main(int argc, char **argv)
     if (count <= 0)
         return usage();
     try {
-        if (mode == "songs")
+        if (cdDisc)
+            writeCdDisc(outDir, count, QString::fromLocal8Bit(argv[4]));
+        else if (mode == "songs")
             writeSongArchive(outDir, int(count), stats ? SongArchiveShape{10, true} : SongArchiveShape{});
         else if (mode == "tree" && !stats)
             writeTree(outDir, count);
