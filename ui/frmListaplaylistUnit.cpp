@@ -279,26 +279,30 @@ bool TfrmListaplaylist::loadRemembered(Catalogue &songs, exporting::Listing &lis
     return true;
 }
 
-void TfrmListaplaylist::EsportaClick()
+void TfrmListaplaylist::withRememberedSongs(
+    const std::function<void(const listcommands::SongRows &, const exporting::Listing &)> &use)
 {
     Catalogue songs;
     exporting::Listing listing;
     if (!loadRemembered(songs, listing))
         return;
     const exporting::CatalogueRows rows(songs);
+    use({songs.allCount(), [&](std::size_t i) { return rows.row(i); }}, listing);
+}
+
+void TfrmListaplaylist::EsportaClick()
+{
     const QString name = Remembered.kind == kindWord(CollectionKind::Folder)
         ? QStringLiteral("cartella")
         : Remembered.kind.toLower() + QLatin1Char('_') + Remembered.number;
-    listcommands::exportSongs(services_, {songs.allCount(), [&](std::size_t i) { return rows.row(i); }}, listing,
-                              context_.cdDrive ? context_.cdDrive() : QChar(), name);
+    withRememberedSongs([&](const listcommands::SongRows &rows, const exporting::Listing &listing) {
+        listcommands::exportSongs(services_, rows, listing, context_.cdDrive ? context_.cdDrive() : QChar(), name);
+    });
 }
 
 void TfrmListaplaylist::AnteprimaClick()
 {
-    Catalogue songs;
-    exporting::Listing listing;
-    if (!loadRemembered(songs, listing))
-        return;
-    const exporting::CatalogueRows rows(songs);
-    listcommands::printPreview(this, {songs.allCount(), [&](std::size_t i) { return rows.row(i); }}, listing);
+    withRememberedSongs([this](const listcommands::SongRows &rows, const exporting::Listing &listing) {
+        listcommands::printPreview(this, rows, listing);
+    });
 }

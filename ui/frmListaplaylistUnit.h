@@ -3,6 +3,7 @@
 #include "collections/CollectionEdit.h"
 #include "collections/CollectionList.h"
 #include "catalogue/Export.h"
+#include "ui/ListCommands.h"
 #include "ui/Services.h"
 
 #include <QDialog>
@@ -75,6 +76,9 @@ private:
     // The remembered row's songs in `songs`, and what its list says of them;
     // false (and said why) when no row names a collection.
     bool loadRemembered(Catalogue &songs, exporting::Listing &listing);
+    // Calls `use` with the remembered row's songs, when it names a collection.
+    void
+    withRememberedSongs(const std::function<void(const listcommands::SongRows &, const exporting::Listing &)> &use);
 
     Services services_;
     CollectionsContext context_;

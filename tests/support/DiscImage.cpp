@@ -107,3 +107,12 @@ MountedDiscImage::~MountedDiscImage()
     run(QStringLiteral("fusermount"), {QStringLiteral("-u"), mountPoint_});
     waitUntil([this] { return !isMounted(mountPoint_); });
 }
+
+QChar MountedDiscImage::driveLetter() const
+{
+    for (const Drive &drive : SystemDriveTable().drives()) {
+        if (mounted_ && drive.hostRoot == mountPoint_)
+            return drive.letter.toLower();
+    }
+    return QChar();
+}

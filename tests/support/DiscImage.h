@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 
 // A real ISO 9660 disc image built with genisoimage from a folder and mounted
@@ -17,6 +18,9 @@ public:
     const QString &skipReason() const { return skipReason_; }
     // The mount point as the drive table lists it (no symbolic links).
     const QString &mountPoint() const { return mountPoint_; }
+    // The letter, in lower case, the system's drive table gives the mounted
+    // image; a null QChar when it lists none for it.
+    QChar driveLetter() const;
 
 private:
     QString skipReason_;

@@ -1,7 +1,6 @@
 // duplicates, which-disc, export and the search's formats and choices, run as
 // the built verlindo-cli.
 
-#include "platform/SystemDriveTable.h"
 #include "tests/support/DiscImage.h"
 #include "tests/support/TempArchive.h"
 #include "tests/tools/CliRun.h"
@@ -91,11 +90,7 @@ TEST_F(FindShareCli, WhichDiscOnAMountedImage)
                                 arch.path(QStringLiteral("disc.iso")), arch.path(QStringLiteral("mnt")));
     if (!disc.skipReason().isEmpty())
         GTEST_SKIP() << qPrintable(disc.skipReason());
-    QChar letter;
-    for (const Drive &drive : SystemDriveTable().drives()) {
-        if (drive.hostRoot == disc.mountPoint())
-            letter = drive.letter.toLower();
-    }
+    const QChar letter = disc.driveLetter();
     ASSERT_FALSE(letter.isNull()) << "the mounted image is not in the drive table";
 
     // CD 1 holds two of the disc's three songs; CD 2 none of them.

@@ -1,4 +1,3 @@
-#include "platform/SystemDriveTable.h"
 #include "tests/support/DiscImage.h"
 #include "tests/support/TempArchive.h"
 
@@ -147,11 +146,7 @@ TEST_F(ImportCli, DiscImageImportedAndSearched)
                                 arch.path(QStringLiteral("disc.iso")), arch.path(QStringLiteral("mnt")));
     if (!disc.skipReason().isEmpty())
         GTEST_SKIP() << qPrintable(disc.skipReason());
-    QChar letter;
-    for (const Drive &drive : SystemDriveTable().drives()) {
-        if (drive.hostRoot == disc.mountPoint())
-            letter = drive.letter.toLower();
-    }
+    const QChar letter = disc.driveLetter();
     ASSERT_FALSE(letter.isNull()) << "the mounted image is not in the drive table";
 
     const CliRun imported = cli({"import", "cd", arch.root(), QString(letter), "Disco di prova"});

@@ -354,4 +354,27 @@ TEST_F(CollectionsWindow, EnterAndEscapeInTheTablePressNoButton)
     EXPECT_FALSE(w.isVisible());
 }
 
+// "Esporta ..." of the list's menu writes the chosen collection's songs.
+TEST_F(CollectionsWindow, ExportWritesTheSelectedCollection)
+{
+    writeArchive();
+    TfrmListaplaylist &w = open();
+    w.EsportaClick(); // no row chosen yet
+    EXPECT_THAT(dialogs.messages(), ElementsAre("Seleziona prima una collezione dell'elenco."));
+
+    select(3); // CD 1
+    dialogs.answerSaveFile(SavedFile{QStringLiteral("C:\\cd.csv"), 0});
+    w.EsportaClick();
+    EXPECT_EQ(dialogs.calls().last().defaultText, "cd_1");
+    EXPECT_EQ(fs.contents(QStringLiteral("C:\\cd.csv")),
+              "Posizione,Titolo,Canzone\r\nCD,Rock,e.mp3\r\nCD,Rock,f.mp3\r\n"
+              "CD,Rock,g.mp3\r\n");
+
+    select(5); // the auto-scan folder, as its last scan found it
+    dialogs.answerSaveFile(SavedFile{QStringLiteral("C:\\cartella.tsv"), 0});
+    w.EsportaClick();
+    EXPECT_EQ(fs.contents(QStringLiteral("C:\\cartella.tsv")),
+              "[cartella]\tScaricati\tC:\\S\\i.mp3\n[cartella]\tScaricati\tC:\\S\\j.mp3\n2 canzoni\n");
+}
+
 } // namespace
