@@ -64,9 +64,10 @@ void renumberExclusions(SnapshotIni &ini, CollectionKind kind, int number)
 }
 
 // Deletes playlist or CD `number`: its key and file go, and every one above
-// it, up to the last key of the run, moves down one with its file. A missing
-// list file is skipped; a folder in place of one moves like one, but the
-// deleted collection's own is deleted only when it is a file.
+// it, up to the last key of the run, moves down one with its file and its tag
+// file. A missing list or tag file is skipped; a folder in place of a list
+// file moves like one, but the deleted collection's own is deleted only when
+// it is a file.
 void deleteNumbered(ArchiveChange &change, SnapshotIni &ini, const Target &target)
 {
     const ArchivePaths &paths = change.paths();
@@ -78,11 +79,13 @@ void deleteNumbered(ArchiveChange &change, SnapshotIni &ini, const Target &targe
     QString below = paths.collectionFile(kind, number);
     if (change.archive().isFile(below))
         change.remove(below);
+    change.remove(paths.tagFileOf(below));
     renumberExclusions(ini, kind, number);
     for (int k = number + 1; k <= highest; ++k) {
         config::writeTitle(ini, kind, k - 1, titles[k - 1]);
         QString file = paths.collectionFile(kind, k);
         change.move(file, below);
+        change.move(paths.tagFileOf(file), paths.tagFileOf(below));
         below = std::move(file);
     }
     if (config::titleExists(ini, kind, highest))
@@ -95,6 +98,7 @@ void deleteFolder(ArchiveChange &change, SnapshotIni &ini)
     config::eraseAutoFolder(ini);
     if (change.archive().isFile(change.paths().autoFolderList()))
         change.remove(change.paths().autoFolderList());
+    change.remove(change.paths().tagFileOf(change.paths().autoFolderList()));
     change.putConfig(ini);
 }
 

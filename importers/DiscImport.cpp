@@ -37,9 +37,10 @@ QString cdImportProblem(qsizetype foundCount, const QString &title)
     return {};
 }
 
-int importCd(Archive &archive, const QStringList &found, const QString &title, bool inStatistics)
+int importCd(Archive &archive, const QStringList &found, const QString &title, bool inStatistics,
+             const std::vector<SongTags> *tags)
 {
-    return storeCollection(archive, CollectionKind::Cd, listfile::format(found), title, !inStatistics);
+    return storeCollection(archive, CollectionKind::Cd, listfile::format(found), title, !inStatistics, tags);
 }
 
 } // namespace importers

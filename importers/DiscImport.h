@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/TagReader.h"
+
+#include <vector>
+
 class Archive;
 class PathMapping;
 
@@ -31,6 +35,8 @@ QString cdImportProblem(qsizetype foundCount, const QString &title);
 // Stores the paths of the last scan, already cut by cleanCd, as the next CD
 // collection titled `title`, excluded from the statistics unless
 // `inStatistics`; gives its number.
-int importCd(Archive &archive, const QStringList &found, const QString &title, bool inStatistics);
+// `tags`, when read, holds one entry per path.
+int importCd(Archive &archive, const QStringList &found, const QString &title, bool inStatistics,
+             const std::vector<SongTags> *tags = nullptr);
 
 } // namespace importers

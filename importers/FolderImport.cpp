@@ -18,9 +18,10 @@ QString folderImportProblem(const QString &title)
     return title.isEmpty() ? QStringLiteral("Devi specificare un titolo per questa cartella.") : QString();
 }
 
-int importFolderOnce(Archive &archive, const QStringList &found, const QString &title, bool inStatistics)
+int importFolderOnce(Archive &archive, const QStringList &found, const QString &title, bool inStatistics,
+                     const std::vector<SongTags> *tags)
 {
-    return storeCollection(archive, CollectionKind::Playlist, listfile::format(found), title, !inStatistics);
+    return storeCollection(archive, CollectionKind::Playlist, listfile::format(found), title, !inStatistics, tags);
 }
 
 config::AutoFolder readAutoScan(const Archive &archive)

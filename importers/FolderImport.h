@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/TagReader.h"
 #include "store/ArchiveConfig.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class Archive;
 class PathMapping;
@@ -23,7 +26,9 @@ QString folderImportProblem(const QString &title);
 // The one-time import: the paths of the last count as the next playlist
 // collection, excluded from the statistics unless `inStatistics`; gives its
 // number. The auto-scan settings stay as they are.
-int importFolderOnce(Archive &archive, const QStringList &found, const QString &title, bool inStatistics);
+// `tags`, when read, holds one entry per path.
+int importFolderOnce(Archive &archive, const QStringList &found, const QString &title, bool inStatistics,
+                     const std::vector<SongTags> *tags = nullptr);
 
 // The auto-scan settings as stored, and storing them (the four keys in one
 // snapshot of config.ini).

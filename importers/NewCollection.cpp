@@ -3,6 +3,7 @@
 #include "store/Archive.h"
 #include "store/ArchiveConfig.h"
 #include "store/IniFile.h"
+#include "store/TagFile.h"
 
 namespace importers {
 
@@ -13,8 +14,10 @@ ImportRefused::ImportRefused(const QString &message)
 }
 
 int storeCollection(Archive &archive, CollectionKind kind, QByteArrayView listBytes, const QString &title,
-                    bool excluded)
+                    bool excluded, const std::vector<SongTags> *tags)
 {
+    if (tags)
+        archive.makeTagsFolder();
     ArchiveChange change(archive);
     SnapshotIni ini = change.config();
     const int number = int(config::readTitles(ini, kind).size()) + 1;
@@ -25,7 +28,13 @@ int storeCollection(Archive &archive, CollectionKind kind, QByteArrayView listBy
         config::deleteExclusion(ini, kind, number);
     if (config::titleExists(ini, kind, number + 1))
         config::deleteTitle(ini, kind, number + 1);
-    change.put(change.paths().collectionFile(kind, number), {listBytes});
+    const QString listFile = change.paths().collectionFile(kind, number);
+    change.put(listFile, {listBytes});
+    const QString tagFile = change.paths().tagFileOf(listFile);
+    if (tags)
+        change.put(tagFile, tagfile::format(listBytes.toByteArray(), *tags));
+    else if (change.exists(tagFile))
+        change.remove(tagFile);
     change.putConfig(ini);
     change.commit();
     return number;

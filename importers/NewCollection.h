@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/TagReader.h"
 #include "store/CollectionKind.h"
 
 #include <QByteArrayView>
 #include <QString>
 
 #include <stdexcept>
+#include <vector>
 
 class Archive;
 
@@ -32,7 +34,9 @@ private:
 // title ever names a missing list. A stale title key just above the new
 // number, left beyond a gap, would now join the run of titles and name a
 // list that is not the archive's: it goes in the same change.
+// With `tags` (one per song) its tag file goes in the same change; without,
+// a tag file left under its number goes.
 int storeCollection(Archive &archive, CollectionKind kind, QByteArrayView listBytes, const QString &title,
-                    bool excluded);
+                    bool excluded, const std::vector<SongTags> *tags = nullptr);
 
 } // namespace importers

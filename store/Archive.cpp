@@ -52,6 +52,11 @@ void Archive::makeDataFolder()
     files_.makeFolder(paths_.dataFolder());
 }
 
+void Archive::makeTagsFolder()
+{
+    files_.makeFolder(paths_.tagsFolder());
+}
+
 bool Archive::isFile(const QString &hostPath) const
 {
     const ArchiveLock reading(*this, IHostLock::Mode::Shared);

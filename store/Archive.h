@@ -56,6 +56,7 @@ public:
     bool exists() const;
     // Creates the data folder (one level) when it is missing; reports nothing.
     void makeDataFolder();
+    void makeTagsFolder();
 
     // Reading, each under the shared lock (unless one is held already). A
     // file that is missing, unreadable, or no regular file (a FIFO, a

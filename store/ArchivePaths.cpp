@@ -46,6 +46,17 @@ QString ArchivePaths::collectionFile(CollectionKind kind, const QString &number)
     const QLatin1String prefix = kind == CollectionKind::Cd ? QLatin1String("cdfile_") : QLatin1String("plfile_");
     return dataFile(prefix + number + QLatin1String(".dat"));
 }
+QString ArchivePaths::tagsFolder() const
+{
+    return root_ + QStringLiteral("tags");
+}
+QString ArchivePaths::tagFileOf(const QString &listFile) const
+{
+    QString name = listFile.mid(listFile.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.endsWith(QLatin1String(".dat")))
+        name.chop(4);
+    return root_ + QStringLiteral("tags/") + name + QStringLiteral(".tags");
+}
 QString ArchivePaths::fileList() const
 {
     return dataFile(QStringLiteral("filelist.dat"));

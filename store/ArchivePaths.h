@@ -29,6 +29,10 @@ public:
     // Beside config.ini, never in the data folder: the lock every writer
     // holds, and the journal of a change of several files while it is made
     // (renamed when the change is whole, until its leftovers are cleared).
+    // The songs' tags, beside config.ini and never in "data": the folder, and
+    // the tag file of a list file ("data/cdfile_3.dat" -> "tags/cdfile_3.tags").
+    QString tagsFolder() const;
+    QString tagFileOf(const QString &listFile) const;
     QString lockFile() const;            // root + "verlindo.lock"
     QString journalFile() const;         // root + "verlindo.journal"
     QString finishedJournalFile() const; // root + "verlindo.journal-done"

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins qt6-svg-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-wine
+  libtag1-dev
   genisoimage fuseiso fuse3
   hyperfine time
   desktop-file-utils libglib2.0-bin

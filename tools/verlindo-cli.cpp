@@ -60,14 +60,29 @@ const Command kCommands[] = {
      cli::exportCommand},
     {"import", "importa una playlist, un CD dati o una cartella",
      "import playlist CARTELLA_ARCHIVIO FILE [TITOLO]\n"
-     "import cd CARTELLA_ARCHIVIO DRIVE TITOLO [--exclude]\n"
-     "import folder CARTELLA_ARCHIVIO CARTELLA TITOLO [--recurse] [--exclude] [--auto]",
+     "import cd CARTELLA_ARCHIVIO DRIVE TITOLO [--exclude] [--no-tags]\n"
+     "import folder CARTELLA_ARCHIVIO CARTELLA TITOLO [--recurse] [--exclude] [--auto] [--no-tags]",
      "Importa come i primi tre pulsanti della finestra principale e stampa la chiave\n"
      "della nuova collezione (pl4, cd12). DRIVE è la lettera del lettore CD: d o d:.\n"
      "--exclude lascia la collezione fuori dalle statistiche, --recurse comprende le\n"
      "sottocartelle, --auto fa della cartella quella ad analisi automatica e stampa\n"
-     "[cartella] e la cartella.\n",
+     "[cartella] e la cartella. Il CD e la cartella importata una volta salvano anche\n"
+     "i tag delle canzoni (artista, titolo, album, anno, genere, traccia, durata),\n"
+     "letti con TagLib, a meno di --no-tags.\n",
      cli::importCommand},
+    {"tags", "stampa i tag delle canzoni di una collezione",
+     "tags CARTELLA_ARCHIVIO CD|Playlist NUMERO\n"
+     "tags CARTELLA_ARCHIVIO single|auto",
+     "Una riga per canzone, nell'ordine del suo elenco: percorso, artista, titolo,\n"
+     "album, anno, genere, traccia e durata in secondi, separati da TAB; un campo\n"
+     "sconosciuto è vuoto. I tag sono quelli salvati accanto all'archivio.\n",
+     cli::tagsCommand},
+    {"read-tags", "rilegge i tag delle canzoni di una collezione",
+     "read-tags CARTELLA_ARCHIVIO CD|Playlist NUMERO [--drive LETTERA]",
+     "Legge di nuovo i tag da dove sono le canzoni (quelle di un CD dal disco nel\n"
+     "lettore --drive, o nel primo lettore CD) e li salva accanto all'archivio.\n"
+     "Stampa quante canzoni hanno tag su quante.\n",
+     cli::readTagsCommand},
     {"add", "aggiunge una singola canzone con il suo titolo", "add CARTELLA_ARCHIVIO CANZONE TITOLO",
      "Come \"Aggiungi singole canzoni ...\": CANZONE è il percorso nella forma\n"
      "dell'archivio (C:\\Musica\\brano.mp3); CANZONE e TITOLO hanno al massimo 255\n"

@@ -9,6 +9,7 @@
 #include "importers/SingleSongs.h"
 #include "platform/fake/FakeDialogs.h"
 #include "store/ArchiveSetup.h"
+#include "store/TagFile.h"
 #include "tests/support/EveryStep.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,20 @@ void anArchive(const TempArchive &arch)
     arch.writeData(QStringLiteral("filetitle.dat"), "S1\r\nS2\r\n");
     arch.writeData(QStringLiteral("autfold.dat"), "C:\\Scaricati\\x.mp3\r\n");
     arch.writeFile(QStringLiteral("estate.m3u"), "#EXTM3U\r\nC:\\e.mp3\r\n");
+    // Tags for three of the four playlists and the folder: a delete moves and
+    // removes them in the same change.
+    auto byArtist = [](const QString &artist) {
+        SongTags tags;
+        tags.artist = artist;
+        return std::vector<SongTags>{tags};
+    };
+    for (int n : {1, 2, 4}) {
+        const QString list = QStringLiteral("plfile_%1.dat").arg(n);
+        arch.writeFile(QStringLiteral("tags/plfile_%1.tags").arg(n),
+                       tagfile::format(arch.data(list), byArtist(QStringLiteral("Artista %1").arg(n))));
+    }
+    arch.writeFile(QStringLiteral("tags/autfold.tags"),
+                   tagfile::format(arch.data(QStringLiteral("autfold.dat")), byArtist(QStringLiteral("X"))));
 }
 
 collections::RememberedRow row(const char *kind, const char *number)

@@ -3,6 +3,7 @@
 #include "catalogue/Export.h"
 
 #include "platform/HostFiles.h"
+#include "platform/LazyTagReader.h"
 #include "platform/PathMapping.h"
 #include "platform/SystemDriveTable.h"
 #include "platform/SystemFileSystem.h"
@@ -60,6 +61,12 @@ const IDriveTable &drives()
 {
     static const SystemDriveTable table;
     return table;
+}
+
+ITagReader &tagReader()
+{
+    static LazyTagReader reader;
+    return reader;
 }
 
 const PathMapping &mapping()

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 class IDriveTable;
+class ITagReader;
 class IFileSystem;
 class PathMapping;
 
@@ -58,6 +59,7 @@ Archive &openArchive(const QString &folder);
 
 // The real platform services, made once on first use.
 const IDriveTable &drives();
+ITagReader &tagReader();
 const PathMapping &mapping();
 IFileSystem &fileSystem();
 

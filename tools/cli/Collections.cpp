@@ -35,6 +35,18 @@ collections::RememberedRow rememberedRow(const QString &kind, const QString &num
     return collections::RememberedRow{number, kind, QString(), QString()};
 }
 
+ChosenCollection chosenCollection(const QStringList &rest)
+{
+    if (rest.size() == 2 && rest[1] == QLatin1String("single"))
+        return {CollectionKind::File};
+    if (rest.size() == 2 && rest[1] == QLatin1String("auto"))
+        return {CollectionKind::Folder};
+    if (rest.size() != 3 || rest[1] == kindWord(CollectionKind::Folder))
+        throw UsageError();
+    const collections::RememberedRow row = rememberedRow(rest[1], rest[2]);
+    return {*kindFromWord(row.kind), row.number.toInt()};
+}
+
 QString noCollection(const collections::RememberedRow &row)
 {
     if (row.kind == kindWord(CollectionKind::Folder))

@@ -20,6 +20,15 @@ bool autoScanFor(const Archive &archive, const collections::RememberedRow &row);
 // no sign, blank or leading zero) or, for "[cartella]", "#".
 collections::RememberedRow rememberedRow(const QString &kind, const QString &number);
 
+// A whole collection as the export and tag commands name it, after
+// ARCHIVE_DIR: "CD N", "Playlist N", "single" or "auto". `rest` holds
+// ARCHIVE_DIR first. Throws UsageError for anything else.
+struct ChosenCollection {
+    CollectionKind kind;
+    int number = 0;
+};
+ChosenCollection chosenCollection(const QStringList &rest);
+
 // The message for a row that names no collection of the archive.
 QString noCollection(const collections::RememberedRow &row);
 

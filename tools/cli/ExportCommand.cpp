@@ -12,33 +12,12 @@
 
 namespace cli {
 
-namespace {
-
-struct Chosen {
-    CollectionKind kind;
-    int number = 0;
-};
-
-Chosen chosenCollection(const QStringList &rest)
-{
-    if (rest.size() == 2 && rest[1] == QLatin1String("single"))
-        return {CollectionKind::File};
-    if (rest.size() == 2 && rest[1] == QLatin1String("auto"))
-        return {CollectionKind::Folder};
-    if (rest.size() != 3 || rest[1] == kindWord(CollectionKind::Folder))
-        throw UsageError();
-    const collections::RememberedRow row = rememberedRow(rest[1], rest[2]);
-    return {*kindFromWord(row.kind), row.number.toInt()};
-}
-
-} // namespace
-
 int exportCommand(Arguments args)
 {
     const exporting::Format format = takeFormat(args);
     const QChar drive = takeDrive(args);
     const QStringList rest = args.positional(2, 3);
-    const Chosen chosen = chosenCollection(rest);
+    const ChosenCollection chosen = chosenCollection(rest);
     Archive &archive = openArchive(rest[0]);
 
     ArchiveSettings settings;

@@ -1,6 +1,6 @@
 // verlindo-cli import playlist ARCHIVE_DIR FILE [TITLE]
-// verlindo-cli import cd ARCHIVE_DIR DRIVE TITLE [--exclude]
-// verlindo-cli import folder ARCHIVE_DIR DIR TITLE [--recurse] [--exclude] [--auto]
+// verlindo-cli import cd ARCHIVE_DIR DRIVE TITLE [--exclude] [--no-tags]
+// verlindo-cli import folder ARCHIVE_DIR DIR TITLE [--recurse] [--exclude] [--auto] [--no-tags]
 //
 // The imports of the main window's first three buttons, through the same
 // functions: each writes the files and keys its window writes and prints the
@@ -13,6 +13,7 @@
 #include "importers/FolderImport.h"
 #include "importers/NewCollection.h"
 #include "importers/PlaylistImport.h"
+#include "importers/SongTagsRead.h"
 #include "platform/Drives.h"
 #include "platform/PathMapping.h"
 #include "store/ArchiveConfig.h"
@@ -20,6 +21,9 @@
 #include "tools/cli/Options.h"
 
 #include <QFileInfo>
+
+#include <optional>
+#include <vector>
 
 namespace cli {
 
@@ -56,7 +60,20 @@ int importPlaylist(const QStringList &rest)
     return 0;
 }
 
-int importCd(const QStringList &rest, bool exclude)
+// The tags of the songs found, unless the user said --no-tags.
+std::optional<std::vector<SongTags>> tagsOf(const QStringList &found, bool readTags)
+{
+    if (!readTags)
+        return std::nullopt;
+    QList<QByteArray> hostPaths;
+    for (const QString &path : found)
+        hostPaths.append(mapping().toHostBytes(path));
+    std::vector<SongTags> tags;
+    importers::readSongTags(tagReader(), hostPaths, tags);
+    return tags;
+}
+
+int importCd(const QStringList &rest, bool exclude, bool readTags)
 {
     if (rest.size() != 3)
         throw UsageError();
@@ -65,13 +82,14 @@ int importCd(const QStringList &rest, bool exclude)
     const QString &title = rest[2];
     QStringList found = importers::scanDisc(mapping(), letter, readPatterns(archive));
     refuseIf(importers::cdImportProblem(found.size(), title));
+    const std::optional<std::vector<SongTags>> tags = tagsOf(found, readTags);
     importers::cleanCd(found);
-    const int number = importers::importCd(archive, found, title, !exclude);
+    const int number = importers::importCd(archive, found, title, !exclude, tags ? &*tags : nullptr);
     print(config::numberedKey(CollectionKind::Cd, number));
     return 0;
 }
 
-int importFolder(const QStringList &rest, bool recurse, bool exclude, bool autoScan)
+int importFolder(const QStringList &rest, bool recurse, bool exclude, bool autoScan, bool readTags)
 {
     // The auto-scan folder always counts in the statistics.
     if (rest.size() != 3 || (autoScan && exclude))
@@ -86,7 +104,8 @@ int importFolder(const QStringList &rest, bool recurse, bool exclude, bool autoS
         return 0;
     }
     const QStringList found = importers::countFolder(mapping(), folder, readPatterns(archive), recurse);
-    const int number = importers::importFolderOnce(archive, found, title, !exclude);
+    const std::optional<std::vector<SongTags>> tags = tagsOf(found, readTags);
+    const int number = importers::importFolderOnce(archive, found, title, !exclude, tags ? &*tags : nullptr);
     print(config::numberedKey(CollectionKind::Playlist, number));
     return 0;
 }
@@ -98,15 +117,16 @@ int importCommand(Arguments args)
     const bool exclude = args.takeFlag(QStringLiteral("--exclude"));
     const bool recurse = args.takeFlag(QStringLiteral("--recurse"));
     const bool autoScan = args.takeFlag(QStringLiteral("--auto"));
+    const bool noTags = args.takeFlag(QStringLiteral("--no-tags"));
     const QStringList all = args.positional(3, 4);
     const QString kind = all[0];
     const QStringList rest = all.mid(1);
-    if (kind == QLatin1String("playlist") && !exclude && !recurse && !autoScan)
+    if (kind == QLatin1String("playlist") && !exclude && !recurse && !autoScan && !noTags)
         return importPlaylist(rest);
     if (kind == QLatin1String("cd") && !recurse && !autoScan)
-        return importCd(rest, exclude);
+        return importCd(rest, exclude, !noTags);
     if (kind == QLatin1String("folder"))
-        return importFolder(rest, recurse, exclude, autoScan);
+        return importFolder(rest, recurse, exclude, autoScan, !noTags);
     throw UsageError();
 }
 

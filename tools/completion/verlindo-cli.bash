@@ -3,7 +3,7 @@
 # files for FILE. tools/run.sh installs it where bash-completion finds a
 # user's completions; sourced from ~/.bashrc it works without bash-completion.
 
-_verlindo_cli_commands=(search duplicates which-disc export import add list delete retitle stats check-update help)
+_verlindo_cli_commands=(search duplicates which-disc export import tags read-tags add list delete retitle stats check-update help)
 
 # The candidates that start with the word being completed, quoted for the
 # shell ("[cartella]" as "\[cartella\]") unless that word opens a quote.
@@ -45,11 +45,12 @@ _verlindo_cli_flags_of()
         search) _verlindo_cli_flags --all --words --accents --format --drive ;;
         duplicates) _verlindo_cli_flags --all ;;
         export) _verlindo_cli_flags --format --drive ;;
+        read-tags) _verlindo_cli_flags --drive ;;
         import)
             case $2 in
                 playlist) ;;
-                cd) _verlindo_cli_flags --exclude ;;
-                *) _verlindo_cli_flags --recurse --exclude --auto ;;
+                cd) _verlindo_cli_flags --exclude --no-tags ;;
+                *) _verlindo_cli_flags --recurse --exclude --auto --no-tags ;;
             esac ;;
         retitle) [[ $3 == '[cartella]' ]] || _verlindo_cli_flags --include --exclude ;;
         check-update) _verlindo_cli_flags --server ;;
@@ -64,9 +65,10 @@ _verlindo_cli_argument()
     case ${args[0]}:$n in
         help:1) _verlindo_cli_words "${_verlindo_cli_commands[@]}" ;;
         import:1) _verlindo_cli_words playlist cd folder ;;
-        search:1 | duplicates:1 | which-disc:1 | export:1 | import:2 | add:1 | list:1 | delete:1 | retitle:1 | stats:1)
+        search:1 | duplicates:1 | which-disc:1 | export:1 | tags:1 | read-tags:1 | import:2 | add:1 | list:1 | delete:1 | retitle:1 | stats:1)
             _verlindo_cli_paths -d ;;
-        export:2) _verlindo_cli_words CD Playlist single auto ;;
+        export:2 | tags:2) _verlindo_cli_words CD Playlist single auto ;;
+        read-tags:2) _verlindo_cli_words CD Playlist ;;
         import:3)
             case ${args[1]-} in
                 playlist) _verlindo_cli_paths -f ;;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/TagReader.h"
+#include "store/CollectionKind.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QList>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+class Archive;
+class PathMapping;
+
+// Reading the songs' tags from where the songs are, and the tags stored
+// beside the archive.
+namespace importers {
+
+// Asked after each song: how many are done of how many. False stops the
+// reading; the songs not read keep empty tags.
+using TagProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// The tags of the songs at `hostPaths` into `tags`, one entry per path, in
+// order; an empty path gives empty tags. False when the progress stopped it.
+bool readSongTags(ITagReader &reader, const QList<QByteArray> &hostPaths, std::vector<SongTags> &tags,
+                  const TagProgress &progress = {});
+
+// Where each line of a list file's bytes is on this machine: a CD song on
+// the disc in `drive` (none: nowhere), any other song where its path says.
+QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QByteArray &listBytes, CollectionKind kind,
+                              QChar drive);
+
+// How many songs carry any tag (a length alone is no tag).
+std::size_t taggedCount(const std::vector<SongTags> &tags);
+
+// The list file of a collection: CD or playlist `number`, the single songs
+// (File) or the auto-scan folder (Folder).
+QString listFileOf(const Archive &archive, CollectionKind kind, int number);
+
+// A collection's stored tags, one entry per song of its list file; all empty
+// when it has no tag file, or one that belongs to other list bytes.
+std::vector<SongTags> storedTags(const Archive &archive, const QString &listFile, const QByteArray &listBytes);
+
+struct TagReadOutcome {
+    std::size_t tagged = 0;
+    std::size_t songs = 0;
+    bool stopped = false; // by the progress: nothing was stored
+    bool changed = false; // the list file changed while its songs were read: nothing was stored
+};
+
+// Reads a collection's tags again from where its songs are (a CD's on the
+// disc in `drive`) and stores them, unless stopped. The list file is read
+// before and checked again under the lock after: a collection changed
+// meanwhile stores nothing (FileError "Cannot open file" when it is gone).
+TagReadOutcome rereadTags(Archive &archive, const PathMapping &mapping, ITagReader &reader, CollectionKind kind,
+                          int number, QChar drive, const TagProgress &progress = {});
+
+// "N canzoni con tag su M".
+QString tagReadSummary(const TagReadOutcome &outcome);
+
+} // namespace importers

@@ -1,0 +1,87 @@
+// The songs' tags through verlindo-cli: read at the import, shown by "tags",
+// read again by "read-tags", moved with their collection by a delete.
+
+#include "tests/support/TaggedFiles.h"
+#include "tests/support/TempArchive.h"
+#include "tests/tools/CliRun.h"
+
+#include <QDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class TagsCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        arch.writeConfig("[ESTENSIONI]\r\nest1=*.mp3\r\nest2=*.flac\r\n");
+        arch.makeFolder(QStringLiteral("data"));
+        // The folders are below the home folder, C: to the programs.
+        songs = QDir::home().filePath(QStringLiteral(".verlindo-tags-test-") + QFileInfo(arch.root()).fileName());
+        ASSERT_TRUE(writeMp3Id3v24Utf8(songs + QStringLiteral("/uno/a.mp3"),
+                                       {QStringLiteral("Vasco"), QStringLiteral("Albachiara"), QStringLiteral("Live"),
+                                        QStringLiteral("Rock"), 1979, 3},
+                                       2));
+        ASSERT_TRUE(writeEmpty(songs + QStringLiteral("/uno/vuoto.mp3")));
+        ASSERT_TRUE(writeFlac(songs + QStringLiteral("/due/b.flac"),
+                              {QStringLiteral("Mina"), QStringLiteral("Perché"), {}, {}, 0, 0}, 4));
+    }
+    void TearDown() override { QDir(songs).removeRecursively(); }
+
+    // COMMAND ARCHIVE_DIR ARGUMENTS...
+    CliRun run(QStringList args)
+    {
+        args.insert(1, arch.root());
+        return cli(args);
+    }
+    CliRun importFolder(const QString &folder, const QString &title, const QStringList &flags = {})
+    {
+        return cli(QStringList{"import", "folder", arch.root(), songs + folder, title} + flags);
+    }
+
+    TempArchive arch;
+    QString songs;
+};
+
+TEST_F(TagsCli, ReadAtTheImportShownAndMovedByADelete)
+{
+    ASSERT_EQ(importFolder("/uno", "Uno").exitCode, 0);
+    ASSERT_EQ(importFolder("/due", "Due").exitCode, 0);
+    const QString home = QStringLiteral("C:\\") + QDir::home().relativeFilePath(songs).replace(u'/', u'\\');
+    EXPECT_EQ(
+        run({"tags", "Playlist", "1"}).out,
+        (home + "\\uno\\a.mp3\tVasco\tAlbachiara\tLive\t1979\tRock\t3\t2\n" + home + "\\uno\\vuoto.mp3\t\t\t\t\t\t\t\n")
+            .toUtf8());
+    EXPECT_EQ(run({"tags", "Playlist", "2"}).out, (home + "\\due\\b.flac\tMina\tPerché\t\t\t\t\t4\n").toUtf8());
+
+    // The delete renumbers: playlist 2's tags are now playlist 1's.
+    ASSERT_EQ(run({"delete", "Playlist", "1"}).exitCode, 0);
+    EXPECT_EQ(run({"tags", "Playlist", "1"}).out, (home + "\\due\\b.flac\tMina\tPerché\t\t\t\t\t4\n").toUtf8());
+    EXPECT_FALSE(arch.exists(QStringLiteral("tags/plfile_2.tags")));
+    EXPECT_EQ(run({"tags", "Playlist", "2"}).exitCode, 1);
+}
+
+TEST_F(TagsCli, WithoutTagsAListChangedByHandAndReadingAgain)
+{
+    ASSERT_EQ(importFolder("/uno", "Uno", {"--no-tags"}).exitCode, 0);
+    EXPECT_FALSE(arch.exists(QStringLiteral("tags/plfile_1.tags")));
+    EXPECT_THAT(run({"tags", "Playlist", "1"}).out.toStdString(), HasSubstr("a.mp3\t\t\t\t\t\t\t\n"));
+
+    const CliRun read = run({"read-tags", "Playlist", "1"});
+    EXPECT_EQ(read.exitCode, 0) << read.err.constData();
+    EXPECT_EQ(read.out, "1 canzoni con tag su 2\n");
+    EXPECT_THAT(run({"tags", "Playlist", "1"}).out.toStdString(), HasSubstr("a.mp3\tVasco\tAlbachiara"));
+
+    // A list file changed by hand: its tags no longer fit, and are not shown.
+    arch.writeData(QStringLiteral("plfile_1.dat"), arch.data(QStringLiteral("plfile_1.dat")) + "C:\\x.mp3\r\n");
+    EXPECT_THAT(run({"tags", "Playlist", "1"}).out.toStdString(), HasSubstr("a.mp3\t\t\t\t\t\t\t\n"));
+
+    EXPECT_EQ(run({"read-tags", "Playlist", "9"}).exitCode, 1);
+    EXPECT_EQ(run({"read-tags", "Playlist", "1", "--drive", "d"}).exitCode, 2); // a drive is for a CD
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// verlindo-cli tags ARCHIVE_DIR CD|Playlist NUMBER | single | auto
+// verlindo-cli read-tags ARCHIVE_DIR CD|Playlist NUMBER [--drive LETTER]
+//
+// The songs' tags as stored beside the archive, one line per song in its
+// list file's order; and the tags of a collection read again from where its
+// songs are.
+
+#include "catalogue/ArchiveLoad.h"
+#include "importers/SongTagsRead.h"
+#include "platform/Drives.h"
+#include "platform/TextCodec.h"
+#include "tools/cli/Collections.h"
+#include "tools/cli/Commands.h"
+#include "tools/cli/Options.h"
+
+namespace cli {
+
+namespace {
+
+QString numberText(int value)
+{
+    return value > 0 ? QString::number(value) : QString();
+}
+
+// Whether the archive has the collection; its list file's bytes when it has.
+bool readCollection(const Archive &archive, const ChosenCollection &chosen, QByteArray &listBytes)
+{
+    ArchiveSettings settings;
+    const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+    readArchiveSettings(archive, settings);
+    const bool numbered = chosen.kind == CollectionKind::Cd || chosen.kind == CollectionKind::Playlist;
+    if (numbered && (chosen.number < 1 || chosen.number > settings.titles(chosen.kind).size()))
+        return false;
+    if (chosen.kind == CollectionKind::File && !settings.hasSingleFiles)
+        return false;
+    const QString listFile = importers::listFileOf(archive, chosen.kind, chosen.number);
+    if (chosen.kind == CollectionKind::Folder && !archive.isFile(listFile))
+        return false;
+    listBytes = archive.readBytes(listFile);
+    return true;
+}
+
+// The first CD drive the drive table lists, as the CD import starts on it.
+QChar firstCdDrive()
+{
+    for (const Drive &drive : drives().drives()) {
+        if (drive.cdRom)
+            return drive.letter.toLower();
+    }
+    return QChar();
+}
+
+} // namespace
+
+int tagsCommand(Arguments args)
+{
+    const QStringList rest = args.positional(2, 3);
+    const ChosenCollection chosen = chosenCollection(rest);
+    const Archive &archive = openArchive(rest[0]);
+    QByteArray listBytes;
+    std::vector<SongTags> tags;
+    {
+        const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+        if (!readCollection(archive, chosen, listBytes))
+            throw CommandFailed(QStringLiteral("Nell'archivio non c'è questa collezione."));
+        tags = importers::storedTags(archive, importers::listFileOf(archive, chosen.kind, chosen.number), listBytes);
+    }
+    std::size_t song = 0;
+    textcodec::forEachLine(listBytes.constData(), std::size_t(listBytes.size()),
+                           [&](const char *data, std::size_t size) {
+        const SongTags &t = tags[song++];
+        printFields({textcodec::decodeLine(data, size), t.artist, t.title, t.album, numberText(t.year), t.genre,
+                     numberText(t.track), numberText(t.seconds)});
+    });
+    return 0;
+}
+
+int readTagsCommand(Arguments args)
+{
+    const QString driveText = args.takeOption(QStringLiteral("--drive"));
+    const QStringList rest = args.positional(3, 3);
+    const ChosenCollection chosen = chosenCollection(rest);
+    Archive &archive = openArchive(rest[0]);
+    QChar drive;
+    if (chosen.kind == CollectionKind::Cd)
+        drive = driveText.isEmpty() ? firstCdDrive() : cdDriveLetter(driveText);
+    else if (!driveText.isEmpty())
+        throw UsageError();
+    QByteArray listBytes;
+    if (!readCollection(archive, chosen, listBytes))
+        throw CommandFailed(QStringLiteral("Nell'archivio non c'è questa collezione."));
+    const importers::TagReadOutcome outcome =
+        importers::rereadTags(archive, mapping(), tagReader(), chosen.kind, chosen.number, drive);
+    if (outcome.changed)
+        throw CommandFailed(QStringLiteral("La collezione è cambiata mentre se ne leggevano i tag: nulla è cambiato."));
+    print(importers::tagReadSummary(outcome));
+    return 0;
+}
+
+} // namespace cli
