@@ -5,6 +5,7 @@
 #include "store/Archive.h"
 #include "store/FileError.h"
 #include "store/IniFile.h"
+#include "store/TagFile.h"
 
 #include <stdexcept>
 
@@ -24,6 +25,23 @@ QString titleOf(const QStringList &titles, qsizetype number)
 
 } // namespace
 
+namespace {
+
+// The tags of the songs a list file's bytes just gave the catalogue, from
+// its tag file, when it has one that belongs to those bytes.
+void appendTagsOf(const Archive &archive, const QString &listFile, const QByteArray &listBytes, std::size_t firstSong,
+                  Catalogue &catalogue)
+{
+    const QString tagFile = archive.paths().tagFileOf(listFile);
+    if (!archive.isFile(tagFile))
+        return;
+    tagfile::forEachTagLine(archive.readBytes(tagFile), listBytes, [&](std::size_t song, std::string_view line) {
+        catalogue.setTagLine(firstSong + song, line);
+    });
+}
+
+} // namespace
+
 void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue)
 {
     const QStringList &titles = settings.titles(kind);
@@ -31,11 +49,13 @@ void loadCollections(const Archive &archive, const ArchiveSettings &settings, Co
         const QString file = archive.paths().collectionFile(kind, n);
         const QByteArray bytes = archive.readBytes(file);
         catalogue.beginCollection(kind, titles[n - 1], !settings.exclusions.contains(kind, n), n);
+        const std::size_t first = catalogue.allCount();
         try {
             catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
         } catch (const std::length_error &) {
             throwCannotOpen(file); // more songs than a catalogue holds
         }
+        appendTagsOf(archive, file, bytes, first, catalogue);
     }
 }
 
@@ -44,12 +64,14 @@ namespace {
 void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Catalogue &catalogue)
 {
     const QByteArray bytes = archive.readBytes(archive.paths().fileList());
+    const std::size_t first = catalogue.allCount();
     qsizetype line = 0;
     textcodec::forEachLine(bytes.constData(), std::size_t(bytes.size()), [&](const char *data, std::size_t size) {
         // Each single song has a title of its own; one with no title line gets an empty one.
         catalogue.beginCollection(CollectionKind::File, titleOf(settings.fileTitles, ++line), true);
         catalogue.appendSong(data, size);
     });
+    appendTagsOf(archive, archive.paths().fileList(), bytes, first, catalogue);
 }
 
 std::size_t listFilesSize(const Archive &archive, const ArchiveSettings &settings)
@@ -98,6 +120,7 @@ void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSe
         catalogue.beginCollection(CollectionKind::Folder, settings.autoFolder.title, true);
         catalogue.reserve(std::size_t(found.size()));
         catalogue.appendListFile(found.constData(), std::size_t(found.size()));
+        appendTagsOf(archive, archive.paths().autoFolderList(), found, 0, catalogue);
     }
     catalogue.reserve(listFilesSize(archive, settings));
     loadCollections(archive, settings, CollectionKind::Cd, catalogue);

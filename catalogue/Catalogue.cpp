@@ -10,6 +10,8 @@
 
 void Catalogue::clear()
 {
+    tagBytes_.clear();
+    tagEnds_.clear();
     bytes_.clear();
     ends_.clear();
     collectionOf_.clear();
@@ -135,7 +137,8 @@ std::size_t Catalogue::memoryUsed() const
     for (const Collection &c : collections_)
         titles += std::size_t(c.title.capacity()) * sizeof(QChar);
     return bytes_.capacity() + ends_.capacity() * sizeof(ends_[0]) + collectionOf_.capacity() * sizeof(collectionOf_[0])
-        + collections_.capacity() * sizeof(Collection) + titles;
+        + collections_.capacity() * sizeof(Collection) + titles + tagBytes_.capacity()
+        + tagEnds_.capacity() * sizeof(tagEnds_[0]);
 }
 
 std::vector<std::uint32_t> Catalogue::search(const QString &text, bool all) const
@@ -161,6 +164,73 @@ std::vector<std::uint32_t> Catalogue::search(const QString &text, bool all) cons
         if (all || inStats(song))
             found.push_back(std::uint32_t(song));
         from = ends_[song] + 1;
+    }
+    return found;
+}
+
+void Catalogue::setTagLine(std::size_t index, std::string_view line)
+{
+    if (tagBytes_.size() + line.size() >= kMaxBytes)
+        return; // tags beyond what a catalogue holds are left out, never the songs
+    tagEnds_.fillTo(index, std::uint32_t(tagBytes_.size()));
+    tagBytes_.append(line.data(), line.size());
+    tagEnds_.push(std::uint32_t(tagBytes_.size()));
+}
+
+std::string_view Catalogue::tagLine(std::size_t index) const
+{
+    if (index >= tagEnds_.size())
+        return {};
+    const std::size_t start = index == 0 ? 0 : tagEnds_[index - 1];
+    return std::string_view(tagBytes_.data() + start, tagEnds_[index] - start);
+}
+
+SongTags Catalogue::tags(std::size_t index) const
+{
+    const std::string_view line = tagLine(index);
+    std::vector<std::string_view> fields;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = line.find('\t', from)) != std::string_view::npos; from = tab + 1)
+        fields.push_back(line.substr(from, tab - from));
+    fields.push_back(line.substr(from));
+    if (fields.size() != 8)
+        return {};
+    auto text = [&](int i) {
+        return QString::fromUtf8(fields[std::size_t(i)].data(), qsizetype(fields[std::size_t(i)].size()));
+    };
+    auto number = [&](int i) {
+        return QByteArray(fields[std::size_t(i)].data(), qsizetype(fields[std::size_t(i)].size())).toInt();
+    };
+    return SongTags{text(0), text(1), text(2), text(4), number(3), number(5), number(6), number(7)};
+}
+
+std::vector<std::uint32_t> Catalogue::searchTags(const std::string &text) const
+{
+    std::vector<std::uint32_t> found;
+    // A tag holds no control character: such a text matches none.
+    if (text.empty() || tagBytes_.empty()
+        || std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        return found;
+    const FoldedFinder finder(text);
+    const std::string_view block(tagBytes_.data(), tagBytes_.size());
+    std::size_t song = 0;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = finder.find(block, from);
+        if (at == std::string::npos)
+            break;
+        // The song whose line holds the hit: its end is the first beyond it.
+        song = std::size_t(std::upper_bound(tagEnds_.begin() + song, tagEnds_.end(), std::uint32_t(at))
+                           - tagEnds_.begin());
+        const std::size_t start = song == 0 ? 0 : tagEnds_[song - 1];
+        // Only the artist, title, album and genre count: fields 0, 1, 2 and 4.
+        const auto field = std::count(tagBytes_.data() + start, tagBytes_.data() + at, '\t');
+        if (field <= 2 || field == 4) {
+            found.push_back(std::uint32_t(song));
+            from = tagEnds_[song];
+        } else {
+            from = at + 1;
+        }
     }
     return found;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RawBuffer.h"
+#include "platform/TagReader.h"
 #include "store/CollectionKind.h"
 
 #include <QString>
@@ -64,6 +65,18 @@ public:
     // `all`, else from the statistics songs only.
     std::vector<std::uint32_t> search(const QString &text, bool all) const;
 
+    // The songs' tags, when their collections have tag files: each song's
+    // line of its tag file (artist, title, album, year, genre, track,
+    // seconds, bitrate, TAB between them), kept as they are in one block as
+    // the paths are. Songs are given their lines in catalogue order.
+    void setTagLine(std::size_t index, std::string_view line);
+    bool hasTags() const { return !tagEnds_.empty(); }
+    std::string_view tagLine(std::size_t index) const;
+    SongTags tags(std::size_t index) const;
+    // Indexes of the songs whose artist, title, album or genre contains
+    // `text`, A to Z folded, in catalogue order, from every song.
+    std::vector<std::uint32_t> searchTags(const std::string &text) const;
+
     // Bytes held, for the benchmarks.
     std::size_t memoryUsed() const;
 
@@ -84,4 +97,6 @@ private:
     RawBuffer<std::uint32_t> collectionOf_; // collection index of each song
     std::vector<Collection> collections_;
     std::size_t statCount_ = 0;
+    RawBuffer<char> tagBytes_;
+    RawBuffer<std::uint32_t> tagEnds_; // end of each song's tag line; songs beyond it have none
 };

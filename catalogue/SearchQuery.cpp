@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -59,6 +60,37 @@ std::vector<std::string> wordsOf(const SearchQuery &query)
     return words;
 }
 
+// Whether the needle is in the line's artist, title, album or genre (its
+// fields 0, 1, 2 and 4).
+bool inTagTexts(const FoldedFinder &finder, std::string_view line)
+{
+    std::size_t from = 0;
+    for (int field = 0; field <= 4 && from <= line.size(); ++field) {
+        const std::size_t tab = std::min(line.find('\t', from), line.size());
+        if (field != 3 && finder.find(line.substr(from, tab - from), 0) != std::string::npos)
+            return true;
+        from = tab + 1;
+    }
+    return false;
+}
+
+// The plain search of the paths, and of the tags: the songs either finds, in
+// catalogue order.
+std::vector<std::uint32_t> pathsOrTags(const Catalogue &catalogue, const SearchQuery &query)
+{
+    const std::vector<std::uint32_t> byPath = catalogue.search(query.text, query.all);
+    std::vector<std::uint32_t> byTags;
+    const QByteArray text = query.text.toUtf8();
+    for (const std::uint32_t song : catalogue.searchTags(text.toStdString())) {
+        if (query.all || catalogue.inStats(song))
+            byTags.push_back(song);
+    }
+    std::vector<std::uint32_t> found;
+    found.reserve(byPath.size() + byTags.size());
+    std::set_union(byPath.begin(), byPath.end(), byTags.begin(), byTags.end(), std::back_inserter(found));
+    return found;
+}
+
 } // namespace
 
 std::string foldAccents(std::string_view utf8)
@@ -71,8 +103,10 @@ std::string foldAccents(std::string_view utf8)
 
 std::vector<std::uint32_t> searchSongs(const Catalogue &catalogue, const SearchQuery &query)
 {
-    if (!query.words && !query.accents)
+    if (!query.words && !query.accents && !(query.tags && catalogue.hasTags()))
         return catalogue.search(query.text, query.all);
+    if (!query.words && !query.accents)
+        return pathsOrTags(catalogue, query);
     std::vector<std::uint32_t> found;
     std::vector<std::string> words = wordsOf(query);
     // A text of blanks alone, in words, is the plain text: it finds the
@@ -86,7 +120,8 @@ std::vector<std::uint32_t> searchSongs(const Catalogue &catalogue, const SearchQ
     }
     std::vector<FoldedFinder> finders(words.begin(), words.end());
 
-    std::string folded;
+    const bool tags = query.tags && catalogue.hasTags();
+    std::string folded, foldedTags;
     for (std::size_t song = 0; song < catalogue.allCount(); ++song) {
         if (!query.all && !catalogue.inStats(song))
             continue;
@@ -96,8 +131,14 @@ std::vector<std::uint32_t> searchSongs(const Catalogue &catalogue, const SearchQ
             appendFolded(folded, path);
             path = folded;
         }
+        std::string_view tagLine = tags ? catalogue.tagLine(song) : std::string_view();
+        if (query.accents && !isAscii(tagLine)) {
+            foldedTags.clear();
+            appendFolded(foldedTags, tagLine);
+            tagLine = foldedTags;
+        }
         const bool matches = std::all_of(finders.begin(), finders.end(), [&](const FoldedFinder &finder) {
-            return finder.find(path, 0) != std::string::npos;
+            return finder.find(path, 0) != std::string::npos || inTagTexts(finder, tagLine);
         });
         if (matches)
             found.push_back(std::uint32_t(song));

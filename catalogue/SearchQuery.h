@@ -16,6 +16,7 @@ struct SearchQuery {
     bool all = false;   // every song, not only those that count in the statistics
     bool words = false; // every word of the text (split at blanks), in any order
     bool accents = false; // à á â ä è é ê ë ì í ò ó ô ö ù ú û ü, their capitals, ç and ñ match their plain letter
+    bool tags = false; // a song's artist, title, album and genre are searched as well as its path
 };
 
 // UTF-8 text with the accented letters above turned into their plain letter,

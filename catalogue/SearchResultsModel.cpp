@@ -1,5 +1,27 @@
 #include "catalogue/SearchResultsModel.h"
 
+QString tagsText(const SongTags &tags)
+{
+    if (tags.empty())
+        return QString();
+    QStringList lines;
+    auto add = [&](const char *name, const QString &value) {
+        if (!value.isEmpty())
+            lines.append(QLatin1String(name) + QStringLiteral(": ") + value);
+    };
+    auto number = [](int value) { return value > 0 ? QString::number(value) : QString(); };
+    add("Artista", tags.artist);
+    add("Titolo", tags.title);
+    add("Album", tags.album);
+    add("Anno", number(tags.year));
+    add("Genere", tags.genre);
+    add("Traccia", number(tags.track));
+    if (tags.seconds > 0)
+        add("Durata", QStringLiteral("%1:%2").arg(tags.seconds / 60).arg(tags.seconds % 60, 2, 10, QLatin1Char('0')));
+    add("Bitrate", tags.bitrate > 0 ? QStringLiteral("%1 kbit/s").arg(tags.bitrate) : QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString searchSummary(std::size_t found, std::size_t searched)
 {
     if (found == 0)
@@ -32,9 +54,13 @@ int SearchResultsModel::columnCount(const QModelIndex &parent) const
 
 QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || std::size_t(index.row()) >= rows_.size())
+    if (!index.isValid() || std::size_t(index.row()) >= rows_.size())
         return {};
     const std::size_t song = rows_[std::size_t(index.row())];
+    if (role == Qt::ToolTipRole)
+        return tagsText(catalogue_->tags(song));
+    if (role != Qt::DisplayRole)
+        return {};
     switch (index.column()) {
     case 0:
         return kindWord(catalogue_->kind(song));

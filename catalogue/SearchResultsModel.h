@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+// A song's tags as its row's tooltip shows them, one per line ("Artista:
+// ..."); empty when it has none.
+QString tagsText(const SongTags &tags);
+
 // "Nessun risultato trovato." or "Trovate N canzoni su M".
 QString searchSummary(std::size_t found, std::size_t searched);
 

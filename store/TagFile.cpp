@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tagfile {
@@ -80,6 +81,41 @@ QByteArray format(const QByteArray &listBytes, const std::vector<SongTags> &tags
         out += '\n';
     }
     return out;
+}
+
+bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,
+                    const std::function<void(std::size_t, std::string_view)> &fn)
+{
+    const QByteArray header = headerOf(listBytes);
+    const std::string_view all(tagBytes.constData(), std::size_t(tagBytes.size()));
+    if (!all.starts_with(std::string_view(header.constData(), std::size_t(header.size())))
+        || all.size() <= std::size_t(header.size()) || all[std::size_t(header.size())] != '\n' || !all.ends_with('\n'))
+        return false;
+    const std::string_view body = all.substr(std::size_t(header.size()) + 1);
+    const std::size_t songs = std::size_t(std::count(body.begin(), body.end(), '\n'));
+    if (songs != lineCount(listBytes))
+        return false;
+    // Every line checked first, so that a damaged file gives nothing at all.
+    auto eachLine = [&](const std::function<bool(std::size_t, std::string_view)> &visit) {
+        for (std::size_t line = 0, from = 0; line < songs; ++line) {
+            const std::size_t end = body.find('\n', from);
+            if (!visit(line, body.substr(from, end - from)))
+                return false;
+            from = end + 1;
+        }
+        return true;
+    };
+    const bool whole = eachLine([](std::size_t, std::string_view text) {
+        return std::count(text.begin(), text.end(), '\t') == (text.empty() ? 0 : 7);
+    });
+    if (!whole)
+        return false;
+    eachLine([&](std::size_t line, std::string_view text) {
+        if (!text.empty())
+            fn(line, text);
+        return true;
+    });
+    return true;
 }
 
 std::optional<std::vector<SongTags>> parse(const QByteArray &tagBytes, const QByteArray &listBytes)

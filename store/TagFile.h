@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // A tag file: the tags of a list file's songs, line for line, beside the
@@ -28,6 +30,13 @@ QByteArray format(const QByteArray &listBytes, const std::vector<SongTags> &tags
 // The tags of the tag file, when it belongs to exactly these list bytes and
 // is whole; nothing otherwise.
 std::optional<std::vector<SongTags>> parse(const QByteArray &tagBytes, const QByteArray &listBytes);
+
+// Calls fn(std::size_t song, std::string_view line) for the line of every
+// song that has tags, in order, when the tag file belongs to exactly these
+// list bytes and is whole; false (and no call) otherwise. No text is decoded:
+// the catalogue keeps the lines as they are.
+bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,
+                    const std::function<void(std::size_t, std::string_view)> &fn);
 
 // The number of songs (lines) of a list file's bytes, as the catalogue
 // counts them.

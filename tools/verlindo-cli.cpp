@@ -22,14 +22,16 @@ struct Command {
 
 const Command kCommands[] = {
     {"search", "cerca le canzoni il cui percorso contiene un testo",
-     "search [--all] [--words] [--accents] [--format tsv|csv|m3u8|html] [--drive LETTERA] CARTELLA_ARCHIVIO TESTO",
+     "search [--all] [--words] [--accents] [--tags] [--format tsv|csv|m3u8|html] [--drive LETTERA] CARTELLA_ARCHIVIO "
+     "TESTO",
      "Carica l'archivio come la finestra principale, cartella ad analisi automatica\n"
      "compresa, e stampa ogni canzone trovata come Tipo, Titolo e Percorso separati\n"
      "da TAB, poi la riga del risultato. Senza --all cerca tra le canzoni che\n"
      "contano nelle statistiche, con --all tra tutte.\n"
      "--words trova le canzoni che hanno ogni parola del testo, in qualsiasi ordine;\n"
      "--accents fa valere le lettere accentate (à è é ì ò ù ç ñ ...) come quelle\n"
-     "senza accento, nei due sensi.\n"
+     "senza accento, nei due sensi. --tags trova anche le canzoni il cui artista,\n"
+     "titolo, album o genere (dai tag salvati) contiene il testo.\n"
      "--format sceglie la forma: tsv (quella sopra), csv (RFC 4180, intestazione\n"
      "Posizione,Titolo,Canzone, senza riga del risultato), m3u8 (una playlist con il\n"
      "percorso di ogni canzone su questa macchina) o html (una pagina da stampare).\n"

@@ -187,6 +187,7 @@ void TfrmMain::addListCommands()
     IDialogs &dialogs = services_.dialogs;
     cercaParole = listcommands::addChoice(lista, QStringLiteral("Cerca ogni &parola, in qualsiasi ordine"));
     cercaAccenti = listcommands::addChoice(lista, QStringLiteral("Lettere &accentate come quelle senza accento"));
+    cercaTag = listcommands::addChoice(lista, QStringLiteral("Cerca anche in artista, &titolo, album e genere"));
     listcommands::addSeparator(lista);
     listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { EsportaRisultatiClick(); });
     listcommands::addCommand(lista, QStringLiteral("&Doppioni ..."), dialogs, [this] { DoppioniClick(); });
@@ -396,7 +397,8 @@ void TfrmMain::Button5Click()
     }
     const bool all = cbin->isChecked();
     std::vector<std::uint32_t> found =
-        searchSongs(catalogue(), SearchQuery{text, all, cercaParole->isChecked(), cercaAccenti->isChecked()});
+        searchSongs(catalogue(),
+                    SearchQuery{text, all, cercaParole->isChecked(), cercaAccenti->isChecked(), cercaTag->isChecked()});
     searchedText_ = text;
     const std::size_t matches = found.size();
     results->setResults(archive_.catalogue, std::move(found));

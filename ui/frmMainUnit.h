@@ -101,7 +101,7 @@ public:
     SearchResultsModel *results;
     // The results list's search choices: every word in any order; accented
     // letters as plain ones.
-    QAction *cercaParole, *cercaAccenti;
+    QAction *cercaParole, *cercaAccenti, *cercaTag;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -137,6 +137,43 @@ TEST(RichSearch, WordsAndAccentsAsATable)
     }
 }
 
+// --- The tags ------------------------------------------------------------------
+
+TEST(TagSearch, ArtistTitleAlbumAndGenreBesideThePath)
+{
+    Catalogue catalogue = catalogueOf({
+        {CollectionKind::Cd, "Uno", true, "Track01.mp3\r\nTrack02.mp3\r\nVasco\\live.mp3\r\n"},
+        {CollectionKind::Cd, "Fuori", false, "Track01.mp3\r\n"},
+    });
+    catalogue.setTagLine(0, "Vasco Rossi\tAlbachiara\tNon siamo mica\t1979\tRock\t3\t263\t192");
+    catalogue.setTagLine(1, "Mina\tCitt\xc3\xa0 vuota\t\t1963\tPop\t\t\t");
+    catalogue.setTagLine(3, "Vasco Rossi\tSiamo solo noi\t\t\t\t\t\t");
+    const struct {
+        const char *text;
+        bool words, accents, all;
+        std::vector<std::uint32_t> found;
+    } cases[] = {
+        {"vasco", false, false, false, {0, 2}},                                      // by its tags, and by its path
+        {"vasco", false, false, true, {0, 2, 3}}, {"1979", false, false, true, {}},  // the year is no text searched
+        {"263", false, false, true, {}},          {"rock", false, false, true, {0}}, // the genre
+        {"citta", false, true, true, {1}},        {"mina vuota", true, false, true, {1}}, // words from two fields
+        {"vasco live", true, false, true, {2}},   {"A\tB", false, false, true, {}},
+    };
+    for (const auto &c : cases) {
+        const SearchQuery query{QString::fromUtf8(c.text), c.all, c.words, c.accents, true};
+        EXPECT_THAT(searchSongs(catalogue, query), ElementsAreArray(c.found)) << c.text;
+    }
+    // Without the choice the search is the path's alone.
+    EXPECT_THAT(searchSongs(catalogue, {QStringLiteral("mina"), true, false, false, false}), ::testing::IsEmpty());
+
+    const SongTags tags = catalogue.tags(0);
+    EXPECT_EQ(tags,
+              (SongTags{QStringLiteral("Vasco Rossi"), QStringLiteral("Albachiara"), QStringLiteral("Non siamo mica"),
+                        QStringLiteral("Rock"), 1979, 3, 263, 192}));
+    EXPECT_TRUE(catalogue.tags(2).empty());
+    EXPECT_TRUE(catalogue.tags(3).album.isEmpty());
+}
+
 // --- Export formats -------------------------------------------------------------
 
 std::string written(exporting::Format format, const std::vector<exporting::Row> &rows,

@@ -66,7 +66,7 @@ TEST_F(Completion, CommandsKindsFlagsAndPaths)
         {{"s"}, {"search", "stats"}},
         {{"--"}, {"--help", "--version"}},
         {{"help", "re"}, {"read-tags", "retitle"}},
-        {{"search", "-"}, {"--accents", "--all", "--drive", "--format", "--words"}},
+        {{"search", "-"}, {"--accents", "--all", "--drive", "--format", "--tags", "--words"}},
         {{"search", "--format", ""}, {"csv", "html", "m3u8", "tsv"}},
         {{"search", "--format", "csv", "--drive", "d", "ar"}, {"archivio"}},
         {{"export", "archivio", ""}, {"CD", "Playlist", "auto", "single"}},

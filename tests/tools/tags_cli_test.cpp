@@ -58,6 +58,11 @@ TEST_F(TagsCli, ReadAtTheImportShownAndMovedByADelete)
             .toUtf8());
     EXPECT_EQ(run({"tags", "Playlist", "2"}).out, (home + "\\due\\b.flac\tMina\tPerché\t\t\t\t\t4\n").toUtf8());
 
+    // The tag search finds a song by its artist, the plain one does not.
+    EXPECT_EQ(run({"search", "mina"}).out, "Nessun risultato trovato.\n");
+    EXPECT_EQ(run({"search", "--tags", "mina"}).out,
+              ("Playlist\tDue\t" + home + "\\due\\b.flac\nTrovate 1 canzoni su 3\n").toUtf8());
+
     // The delete renumbers: playlist 2's tags are now playlist 1's.
     ASSERT_EQ(run({"delete", "Playlist", "1"}).exitCode, 0);
     EXPECT_EQ(run({"tags", "Playlist", "1"}).out, (home + "\\due\\b.flac\tMina\tPerché\t\t\t\t\t4\n").toUtf8());

@@ -2,6 +2,7 @@
 // export, the duplicates window and the disc comparison, on fakes.
 
 #include "catalogue/DuplicatesModel.h"
+#include "store/TagFile.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/DriveComboBox.h"
 #include "ui/frmConfrontaDiscoUnit.h"
@@ -54,7 +55,7 @@ TEST_F(FindShare, TheListsMenusHoldTheCommands)
     EXPECT_EQ(window->lista->contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_THAT(captions(window->lista),
                 ElementsAre("Cerca ogni &parola, in qualsiasi ordine", "Lettere &accentate come quelle senza accento",
-                            "-", "&Esporta ...", "&Doppioni ..."));
+                            "Cerca anche in artista, &titolo, album e genere", "-", "&Esporta ...", "&Doppioni ..."));
     EXPECT_THAT(captions(window->drivel), ElementsAre("&Confronta il disco con l'archivio ..."));
 }
 
@@ -70,6 +71,24 @@ TEST_F(FindShare, TheChoicesChangeWhatCercaFinds)
     search(QStringLiteral("uno rock"));
     EXPECT_THAT(rows(), ElementsAre("CD|Rock|Rock\\uno.mp3", "Playlist|Estate, \"23\"|C:\\Rock\\uno.mp3"));
     EXPECT_EQ(window->nris->text(), QStringLiteral("Trovate 2 canzoni su 4"));
+}
+
+TEST_F(FindShare, TagsAreSearchedByChoiceAndShownOnARow)
+{
+    arch.writeFile(QStringLiteral("tags/cdfile_1.tags"),
+                   tagfile::format(arch.data(QStringLiteral("cdfile_1.dat")),
+                                   {SongTags{QStringLiteral("Lucio"), QStringLiteral("Vento"), QStringLiteral("Cielo"),
+                                             QStringLiteral("Pop"), 2004, 1, 185, 128},
+                                    SongTags()}));
+    window->reloadClick();
+    search(QStringLiteral("lucio"));
+    EXPECT_TRUE(rows().isEmpty());
+    window->cercaTag->setChecked(true);
+    window->Button5Click();
+    ASSERT_THAT(rows(), ElementsAre("CD|Rock|Musica\\Perché.mp3"));
+    EXPECT_EQ(window->lista->model()->index(0, 2).data(Qt::ToolTipRole).toString(),
+              "Artista: Lucio\nTitolo: Vento\nAlbum: Cielo\nAnno: 2004\nGenere: Pop\nTraccia: 1\nDurata: 3:05\n"
+              "Bitrate: 128 kbit/s");
 }
 
 TEST_F(FindShare, ExportWritesTheChosenFormatWholeOrSaysWhyNot)

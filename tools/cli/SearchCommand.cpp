@@ -1,4 +1,4 @@
-// verlindo-cli search [--all] [--words] [--accents] [--format F] [--drive L] ARCHIVE_DIR TEXT
+// verlindo-cli search [--all] [--words] [--accents] [--tags] [--format F] [--drive L] ARCHIVE_DIR TEXT
 //
 // Loads the archive as the main window does (the auto-scan folder included)
 // and writes each match as Kind TAB Title TAB Path, then the search summary;
@@ -18,6 +18,7 @@ int searchCommand(Arguments args)
     query.all = args.takeFlag(QStringLiteral("--all"));
     query.words = args.takeFlag(QStringLiteral("--words"));
     query.accents = args.takeFlag(QStringLiteral("--accents"));
+    query.tags = args.takeFlag(QStringLiteral("--tags"));
     const exporting::Format format = takeFormat(args);
     const QChar drive = takeDrive(args);
     const QStringList rest = args.positional(2, 2);

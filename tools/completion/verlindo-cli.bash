@@ -42,7 +42,7 @@ _verlindo_cli_paths()
 _verlindo_cli_flags_of()
 {
     case $1 in
-        search) _verlindo_cli_flags --all --words --accents --format --drive ;;
+        search) _verlindo_cli_flags --all --words --accents --tags --format --drive ;;
         duplicates) _verlindo_cli_flags --all ;;
         export) _verlindo_cli_flags --format --drive ;;
         read-tags) _verlindo_cli_flags --drive ;;
