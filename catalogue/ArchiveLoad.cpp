@@ -28,7 +28,8 @@ QString titleOf(const QStringList &titles, qsizetype number)
 namespace {
 
 // The tags of the songs a list file's bytes just gave the catalogue, from
-// its tag file, when it has one that belongs to those bytes.
+// its tag file, when it has one that belongs to those bytes. An archive
+// without a tags folder is asked once, not once per list file.
 void appendTagsOf(const Archive &archive, const QString &listFile, const QByteArray &listBytes, std::size_t firstSong,
                   Catalogue &catalogue)
 {
@@ -45,6 +46,7 @@ void appendTagsOf(const Archive &archive, const QString &listFile, const QByteAr
 void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue)
 {
     const QStringList &titles = settings.titles(kind);
+    const bool tags = archive.hasTagsFolder();
     for (int n = 1; n <= int(titles.size()); ++n) {
         const QString file = archive.paths().collectionFile(kind, n);
         const QByteArray bytes = archive.readBytes(file);
@@ -55,7 +57,8 @@ void loadCollections(const Archive &archive, const ArchiveSettings &settings, Co
         } catch (const std::length_error &) {
             throwCannotOpen(file); // more songs than a catalogue holds
         }
-        appendTagsOf(archive, file, bytes, first, catalogue);
+        if (tags)
+            appendTagsOf(archive, file, bytes, first, catalogue);
     }
 }
 
@@ -71,7 +74,8 @@ void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Ca
         catalogue.beginCollection(CollectionKind::File, titleOf(settings.fileTitles, ++line), true);
         catalogue.appendSong(data, size);
     });
-    appendTagsOf(archive, archive.paths().fileList(), bytes, first, catalogue);
+    if (archive.hasTagsFolder())
+        appendTagsOf(archive, archive.paths().fileList(), bytes, first, catalogue);
 }
 
 std::size_t listFilesSize(const Archive &archive, const ArchiveSettings &settings)
@@ -120,7 +124,8 @@ void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSe
         catalogue.beginCollection(CollectionKind::Folder, settings.autoFolder.title, true);
         catalogue.reserve(std::size_t(found.size()));
         catalogue.appendListFile(found.constData(), std::size_t(found.size()));
-        appendTagsOf(archive, archive.paths().autoFolderList(), found, 0, catalogue);
+        if (archive.hasTagsFolder())
+            appendTagsOf(archive, archive.paths().autoFolderList(), found, 0, catalogue);
     }
     catalogue.reserve(listFilesSize(archive, settings));
     loadCollections(archive, settings, CollectionKind::Cd, catalogue);

@@ -57,6 +57,11 @@ void Archive::makeTagsFolder()
     files_.makeFolder(paths_.tagsFolder());
 }
 
+bool Archive::hasTagsFolder() const
+{
+    return files_.exists(paths_.tagsFolder());
+}
+
 bool Archive::isFile(const QString &hostPath) const
 {
     const ArchiveLock reading(*this, IHostLock::Mode::Shared);

@@ -57,6 +57,8 @@ public:
     // Creates the data folder (one level) when it is missing; reports nothing.
     void makeDataFolder();
     void makeTagsFolder();
+    // Whether the archive keeps any tags: a load without them looks for no tag file.
+    bool hasTagsFolder() const;
 
     // Reading, each under the shared lock (unless one is held already). A
     // file that is missing, unreadable, or no regular file (a FIFO, a
