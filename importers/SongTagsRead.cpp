@@ -37,6 +37,15 @@ QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QByteArray &list
     return paths;
 }
 
+QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QStringList &archivePaths)
+{
+    QList<QByteArray> paths;
+    paths.reserve(archivePaths.size());
+    for (const QString &path : archivePaths)
+        paths.append(mapping.toHostBytes(path));
+    return paths;
+}
+
 std::size_t taggedCount(const std::vector<SongTags> &tags)
 {
     std::size_t tagged = 0;

@@ -7,6 +7,7 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <functional>
@@ -32,6 +33,9 @@ bool readSongTags(ITagReader &reader, const QList<QByteArray> &hostPaths, std::v
 // the disc in `drive` (none: nowhere), any other song where its path says.
 QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QByteArray &listBytes, CollectionKind kind,
                               QChar drive);
+
+// Where each of these archive paths (a scan's, "d:\\Musica\\a.mp3") is on this machine.
+QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QStringList &archivePaths);
 
 // How many songs carry any tag (a length alone is no tag).
 std::size_t taggedCount(const std::vector<SongTags> &tags);

@@ -4,6 +4,8 @@
 #include "ui/Commands.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QProgressDialog>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPrintPreviewDialog>
@@ -96,6 +98,38 @@ bool exportSongs(const Services &services, const SongRows &rows, exporting::List
                            "playlist (a quelle dei CD lo dà il drive selezionato).")
                 .arg(leftOut));
     return true;
+}
+
+TagReadProgress::TagReadProgress(QWidget *parent)
+    : dialog_(std::make_unique<QProgressDialog>(parent))
+{
+    dialog_->setWindowTitle(QStringLiteral("Lettura dei tag"));
+    dialog_->setCancelButtonText(QStringLiteral("Annulla"));
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->setMinimumDuration(500);
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
+}
+
+TagReadProgress::~TagReadProgress() = default;
+
+importers::TagProgress TagReadProgress::callback()
+{
+    return [this](std::size_t done, std::size_t total) {
+        dialog_->setMaximum(int(total));
+        dialog_->setLabelText(QStringLiteral("Lettura dei tag: %1 di %2").arg(done).arg(total));
+        dialog_->setValue(int(done));
+        QApplication::processEvents();
+        return !dialog_->wasCanceled();
+    };
+}
+
+std::vector<SongTags> readTagsShowingProgress(QWidget *parent, ITagReader &reader, const QList<QByteArray> &hostPaths)
+{
+    TagReadProgress progress(parent);
+    std::vector<SongTags> tags;
+    importers::readSongTags(reader, hostPaths, tags, progress.callback());
+    return tags;
 }
 
 void printPreview(QWidget *parent, const SongRows &rows, const exporting::Listing &listing)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Export.h"
+#include "importers/SongTagsRead.h"
 #include "ui/Services.h"
 
 #include <QChar>
@@ -8,8 +9,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAction;
+class QProgressDialog;
 class QWidget;
 
 // The commands a list offers beyond its window's buttons: its context menu,
@@ -34,6 +38,24 @@ struct SongRows {
 // playlist. False when nothing was written.
 bool exportSongs(const Services &services, const SongRows &rows, exporting::Listing listing, QChar drive,
                  const QString &suggestedName);
+
+// The progress of a tag reading in a window of its own, which "Annulla"
+// stops: "Lettura dei tag: N di M". Shown after a moment, so that a quick
+// reading never flashes it.
+class TagReadProgress {
+public:
+    explicit TagReadProgress(QWidget *parent);
+    ~TagReadProgress();
+    importers::TagProgress callback();
+    QProgressDialog &dialog() { return *dialog_; }
+
+private:
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+// The tags of the songs at `hostPaths`, with the progress shown; the songs
+// not read when the user stopped it keep empty tags.
+std::vector<SongTags> readTagsShowingProgress(QWidget *parent, ITagReader &reader, const QList<QByteArray> &hostPaths);
 
 // The page of `rows` as it prints, in Qt's print preview.
 void printPreview(QWidget *parent, const SongRows &rows, const exporting::Listing &listing);

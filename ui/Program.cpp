@@ -3,6 +3,7 @@
 #include "platform/PathMapping.h"
 #include "platform/QtDialogs.h"
 #include "platform/LazyHttp.h"
+#include "platform/LazyTagReader.h"
 #include "platform/QtShell.h"
 #include "platform/SystemDriveTable.h"
 #include "platform/SystemFileSystem.h"
@@ -32,10 +33,11 @@ int runProgram(QApplication &app, const ArchivePaths &paths, const std::function
     QtDialogs dialogs(mapping, nullptr);
     QtShell shell(mapping);
     LazyHttp http;
+    LazyTagReader tagReader;
 
     // Every command of every window runs through runCommand (ui/Commands.h),
     // which shows a file error in the error box and stops the command there.
-    TfrmMain window(Services{dialogs, shell, fileSystem, drives, mapping, archive, &http});
+    TfrmMain window(Services{dialogs, shell, fileSystem, drives, mapping, archive, &http, &tagReader});
     dialogs.setParent(&window);
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();

@@ -6,6 +6,7 @@ class IDriveTable;
 class IFileSystem;
 class IHttp;
 class IShell;
+class ITagReader;
 class PathMapping;
 
 // The platform services a form works through, handed in by the program (real
@@ -20,4 +21,6 @@ struct Services {
     Archive &archive;
     // The update check's HTTP client; none: the check reports it was not made.
     IHttp *http = nullptr;
+    // The songs' tag reader; none: the imports store no tags.
+    ITagReader *tags = nullptr;
 };

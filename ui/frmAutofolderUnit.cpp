@@ -5,12 +5,15 @@
 #include "platform/Dialogs.h"
 #include "ui/Commands.h"
 #include "ui/FormLayout.h"
+#include "ui/ListCommands.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
 
 TfrmAutofolder::TfrmAutofolder(Services services, AutofolderOwner owner, QWidget *parent)
     : QDialog(parent)
@@ -140,8 +143,17 @@ void TfrmAutofolder::battClick()
     if (cbavvio->isChecked())
         WriteOptions();
     else
-        importers::importFolderOnce(services_.archive, FoundFiles, title, cbstat->isChecked());
+        importFolderOnce(title);
     accept();
+}
+
+void TfrmAutofolder::importFolderOnce(const QString &title)
+{
+    std::optional<std::vector<SongTags>> tags;
+    if (services_.tags)
+        tags = listcommands::readTagsShowingProgress(this, *services_.tags,
+                                                     importers::hostPathsOf(services_.mapping, FoundFiles));
+    importers::importFolderOnce(services_.archive, FoundFiles, title, cbstat->isChecked(), tags ? &*tags : nullptr);
 }
 
 void TfrmAutofolder::WriteOptions()

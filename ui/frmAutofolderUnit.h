@@ -52,6 +52,8 @@ public:
 
 private:
     void buildLayout();
+    // The folder's songs stored as a new playlist, with their tags.
+    void importFolderOnce(const QString &title);
 
     Services services_;
     AutofolderOwner owner_;

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+
 TfrmImportfromCD::TfrmImportfromCD(Services services, QStringList extensions, QWidget *parent)
     : QDialog(parent)
     , services_(std::move(services))
@@ -107,6 +109,10 @@ void TfrmImportfromCD::BitBtn1Click()
         services_.dialogs.showError(problem);
         return;
     }
+    // Where the songs are on this machine, for their tags, before the paths
+    // are cut to the disc's root.
+    const QList<QByteArray> hostPaths =
+        services_.tags && !cut_ ? importers::hostPathsOf(services_.mapping, FoundFiles) : QList<QByteArray>();
     CleanCD();
     // A disc catalogued already is imported again only when the user says so.
     // A CD list that cannot be read leaves the question out: the comparison
@@ -120,6 +126,9 @@ void TfrmImportfromCD::BitBtn1Click()
         if (!services_.dialogs.askQuestion(windowTitle(), importers::alreadyImportedQuestion(*same)))
             return;
     }
-    importers::importCd(services_.archive, FoundFiles, title, cbstat->isChecked());
+    std::optional<std::vector<SongTags>> tags;
+    if (!hostPaths.isEmpty())
+        tags = listcommands::readTagsShowingProgress(this, *services_.tags, hostPaths);
+    importers::importCd(services_.archive, FoundFiles, title, cbstat->isChecked(), tags ? &*tags : nullptr);
     accept();
 }

@@ -12,6 +12,7 @@
 #include "ui/frmStatisticheUnit.h"
 
 #include <QGroupBox>
+#include <QProgressDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,6 +104,7 @@ void TfrmListaplaylist::connectHandlers()
     };
     listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { EsportaClick(); });
     listcommands::addCommand(lista, QStringLiteral("&Anteprima di stampa ..."), dialogs, [this] { AnteprimaClick(); });
+    listcommands::addCommand(lista, QStringLiteral("&Leggi i tag"), dialogs, [this] { LeggiTagClick(); });
     on(Button1, &TfrmListaplaylist::Button1Click);
     on(Button2, &TfrmListaplaylist::Button2Click);
     on(Button3, &TfrmListaplaylist::Button3Click);
@@ -305,4 +307,29 @@ void TfrmListaplaylist::AnteprimaClick()
     withRememberedSongs([this](const listcommands::SongRows &rows, const exporting::Listing &listing) {
         listcommands::printPreview(this, rows, listing);
     });
+}
+
+// The tags of the remembered collection read again from where its songs are:
+// a CD's from the disc in the main window's selected drive.
+void TfrmListaplaylist::LeggiTagClick()
+{
+    const std::optional<CollectionKind> kind = kindFromWord(Remembered.kind);
+    if (Remembered.number.isEmpty() || !kind || *kind == CollectionKind::Folder || !services_.tags) {
+        services_.dialogs.showMessage(QStringLiteral("Seleziona prima un CD o una playlist dell'elenco."));
+        return;
+    }
+    const QChar drive = context_.cdDrive ? context_.cdDrive() : QChar();
+    listcommands::TagReadProgress progress(this);
+    const importers::TagReadOutcome outcome =
+        importers::rereadTags(services_.archive, services_.mapping, *services_.tags, *kind, Remembered.number.toInt(),
+                              drive, progress.callback());
+    progress.dialog().close();
+    if (outcome.stopped)
+        return;
+    if (outcome.changed) {
+        services_.dialogs.showError(
+            QStringLiteral("La collezione è cambiata mentre se ne leggevano i tag: nulla è cambiato."));
+        return;
+    }
+    services_.dialogs.showMessage(importers::tagReadSummary(outcome) + QLatin1Char('.'));
 }

@@ -50,6 +50,7 @@ public:
     // The commands of the list's menu, on the remembered row.
     void EsportaClick();
     void AnteprimaClick();
+    void LeggiTagClick();
 
     // The cells of the row last selected or unselected; the commands act on it.
     collections::RememberedRow Remembered;

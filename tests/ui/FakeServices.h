@@ -4,6 +4,7 @@
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
+#include "platform/fake/FakeTagReader.h"
 #include "platform/fake/FakeHostFiles.h"
 #include "platform/fake/FakeShell.h"
 #include "tests/support/TempArchive.h"
@@ -20,7 +21,10 @@ struct FakeServices {
     {
     }
 
-    Services services(IHttp *http = nullptr) { return Services{dialogs, shell, fs, drives, mapping, archive, http}; }
+    Services services(IHttp *http = nullptr)
+    {
+        return Services{dialogs, shell, fs, drives, mapping, archive, http, &tagReader};
+    }
 
     TempArchive arch;
     FakeHostFiles files;
@@ -30,5 +34,6 @@ struct FakeServices {
     FakeShell shell;
     FakeFileSystem fs;
     FakeDriveTable drives;
+    FakeTagReader tagReader;
     PathMapping mapping;
 };

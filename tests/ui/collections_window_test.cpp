@@ -1,3 +1,4 @@
+#include "store/TagFile.h"
 #include "store/FileError.h"
 #include "tests/ui/CollectionsWindowFixture.h"
 #include "tests/ui/DialogSupport.h"
@@ -375,6 +376,25 @@ TEST_F(CollectionsWindow, ExportWritesTheSelectedCollection)
     w.EsportaClick();
     EXPECT_EQ(fs.contents(QStringLiteral("C:\\cartella.tsv")),
               "[cartella]\tScaricati\tC:\\S\\i.mp3\n[cartella]\tScaricati\tC:\\S\\j.mp3\n2 canzoni\n");
+}
+
+// "Leggi i tag" reads a collection's tags again and stores them.
+TEST_F(CollectionsWindow, ReadingTheTagsAgain)
+{
+    writeArchive();
+    arch.writeData(QStringLiteral("plfile_1.dat"), "C:\\a.mp3\r\nC:\\b.mp3\r\n");
+    drives.setDrives({FakeDriveTable::folderDrive('C', arch.path(QStringLiteral("disk")))});
+    SongTags tags;
+    tags.title = QStringLiteral("Estate");
+    tagReader.setTags(mapping.toHostBytes(QStringLiteral("C:\\b.mp3")), tags);
+    TfrmListaplaylist &w = open();
+    select(0); // playlist 1
+    w.LeggiTagClick();
+    EXPECT_THAT(dialogs.messages(), ElementsAre("1 canzoni con tag su 2."));
+    const std::optional<std::vector<SongTags>> stored =
+        tagfile::parse(arch.file(QStringLiteral("tags/plfile_1.tags")), arch.data(QStringLiteral("plfile_1.dat")));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, (std::vector<SongTags>{{}, tags}));
 }
 
 } // namespace

@@ -17,6 +17,10 @@
 #include <QPushButton>
 
 #include <gmock/gmock.h>
+#include "store/TagFile.h"
+
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using ::testing::ElementsAre;
@@ -227,6 +231,29 @@ TEST_F(ImportCdDialogTest, ADiscInTheArchiveAlreadyIsImportedAgainOnlyOnYes)
     f.BitBtn1->click();
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(arch.data(QStringLiteral("cdfile_3.dat")), "a.mp3\r\nMusica\\c.mp3\r\nMusica\\d.MP3\r\nb.wma\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// The songs' tags are read at the import, and stored beside the archive.
+TEST_F(ImportCdDialogTest, TheImportReadsTheSongsTags)
+{
+    SongTags tags;
+    tags.artist = QStringLiteral("Lucio");
+    tags.seconds = 200;
+    tagReader.setTags(QFile::encodeName(arch.path(QStringLiteral("disc/Musica/c.mp3"))), tags);
+    TfrmImportfromCD &f = scanned();
+    f.txtCDtitle->setText(QStringLiteral("Con tag"));
+    f.BitBtn1->click();
+    ASSERT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(tagReader.reads.size(), 4);
+    const QByteArray list = arch.data(QStringLiteral("cdfile_3.dat"));
+    const std::optional<std::vector<SongTags>> stored =
+        tagfile::parse(arch.file(QStringLiteral("tags/cdfile_3.tags")), list);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, (std::vector<SongTags>{{}, tags, {}, {}}));
 }
 
 } // namespace

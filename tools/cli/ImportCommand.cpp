@@ -65,11 +65,8 @@ std::optional<std::vector<SongTags>> tagsOf(const QStringList &found, bool readT
 {
     if (!readTags)
         return std::nullopt;
-    QList<QByteArray> hostPaths;
-    for (const QString &path : found)
-        hostPaths.append(mapping().toHostBytes(path));
     std::vector<SongTags> tags;
-    importers::readSongTags(tagReader(), hostPaths, tags);
+    importers::readSongTags(tagReader(), importers::hostPathsOf(mapping(), found), tags);
     return tags;
 }
 
