@@ -13,7 +13,8 @@ double percentOf(int count, int base)
     return double(count) * 100.0 / double(base);
 }
 
-// "CD [60.00% - 6]".
+} // namespace
+
 ChartSlice slice(const QString &name, int count, int base)
 {
     const double value = percentOf(count, base);
@@ -21,6 +22,8 @@ ChartSlice slice(const QString &name, int count, int base)
                           + QLatin1Char(']'),
                       value};
 }
+
+namespace {
 
 void fileTypes(const ArchiveStatistics &s, ChartData &chart)
 {

@@ -40,6 +40,9 @@ struct ChartData {
 // 0 has its title and no slice.
 ChartData chartData(int kind, const ArchiveStatistics &statistics, CollectionKind support);
 
+// A slice of `count` out of `base` (not 0), labelled "CD [60.00% - 6]".
+ChartSlice slice(const QString &name, int count, int base);
+
 // Two decimals, a point, no grouping: "33.33".
 QString percentText(double percent);
 // A slice's mark: the value with at most three decimals, a point, and

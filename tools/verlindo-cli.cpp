@@ -111,10 +111,11 @@ const Command kCommands[] = {
      "cartella ad analisi automatica conta sempre e non ne vuole nessuno. Stampa\n"
      "\"Titolo modificato.\".\n",
      cli::retitleCommand},
-    {"stats", "stampa le statistiche dell'archivio", "stats CARTELLA_ARCHIVIO",
+    {"stats", "stampa le statistiche dell'archivio", "stats [--tags] CARTELLA_ARCHIVIO",
      "Stampa ciò che mostra \"Statistiche avanzate ...\": le etichette, le collezioni\n"
      "escluse dalle statistiche, le canzoni per estensione e le fette di ogni\n"
-     "grafico.\n",
+     "grafico. Con --tags: i grafici per genere, per artista (i 20 con più titoli e\n"
+     "gli altri insieme) e per decennio, dai tag salvati, e la durata totale.\n",
      cli::statsCommand},
     {"check-update", "controlla se c'è una versione più recente", "check-update [--server URL]",
      "Come \"Controlla ...\" nella finestra delle informazioni: stampa l'esito e,\n"

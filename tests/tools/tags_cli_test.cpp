@@ -63,6 +63,14 @@ TEST_F(TagsCli, ReadAtTheImportShownAndMovedByADelete)
     EXPECT_EQ(run({"search", "--tags", "mina"}).out,
               ("Playlist\tDue\t" + home + "\\due\\b.flac\nTrovate 1 canzoni su 3\n").toUtf8());
 
+    // The charts of the tags, in the form of stats.
+    EXPECT_EQ(run({"stats", "--tags"}).out,
+              "chart\tPercentuale titoli per genere.\nslice\tRock [100.00% - 1]\t100.000000\n"
+              "chart\tPercentuale titoli per artista (i 20 con più titoli).\n"
+              "slice\tVasco [50.00% - 1]\t50.000000\nslice\tMina [50.00% - 1]\t50.000000\n"
+              "chart\tPercentuale titoli per decennio.\n"
+              "slice\t1970-1979 [100.00% - 1]\t100.000000\ndurata\t0 minuti e 6 secondi\n");
+
     // The delete renumbers: playlist 2's tags are now playlist 1's.
     ASSERT_EQ(run({"delete", "Playlist", "1"}).exitCode, 0);
     EXPECT_EQ(run({"tags", "Playlist", "1"}).out, (home + "\\due\\b.flac\tMina\tPerché\t\t\t\t\t4\n").toUtf8());

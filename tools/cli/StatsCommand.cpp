@@ -1,14 +1,18 @@
 // verlindo-cli stats ARCHIVE_DIR
+// verlindo-cli stats --tags ARCHIVE_DIR
 //
 // Loads the statistics as the statistics window does (the auto-scan folder
 // rescanned, "data\autfold.dat" rewritten when the scan is on; no preferred
 // chart applied) and prints what the window shows: the general labels, the
 // exclusions list under "[tutti]" with its counters, the text of `lest` for
-// each pattern, and the four charts (kind 4 for both supports).
+// each pattern, and the four charts (kind 4 for both supports). With --tags:
+// the charts by genre, artist and decade, and the total playing time.
 
 #include "stats/ArchiveStatistics.h"
 #include "stats/ChartData.h"
 #include "stats/ExcludedTitles.h"
+#include "stats/TagCharts.h"
+#include "catalogue/ArchiveLoad.h"
 #include "tools/cli/Commands.h"
 
 namespace cli {
@@ -22,11 +26,24 @@ void printChart(const stats::ChartData &chart)
         printFields({QStringLiteral("slice"), slice.label, QString::number(slice.value, 'f', 6)});
 }
 
+// The charts of the songs' tags and their total playing time.
+int tagStats(Archive &archive)
+{
+    const LoadedArchive loaded = loadArchive(archive, mapping());
+    for (const stats::TagChart kind : {stats::TagChart::Genre, stats::TagChart::Artist, stats::TagChart::Decade})
+        printChart(stats::tagChart(kind, *loaded.catalogue));
+    printFields({QStringLiteral("durata"), stats::playingTimeText(stats::totalPlayingSeconds(*loaded.catalogue))});
+    return 0;
+}
+
 } // namespace
 
 int statsCommand(Arguments args)
 {
+    const bool tags = args.takeFlag(QStringLiteral("--tags"));
     Archive &archive = openArchive(args.positional(1, 1)[0]);
+    if (tags)
+        return tagStats(archive);
     stats::StatisticsLoad load;
     QList<stats::ExcludedTitleRow> excluded;
     {

@@ -44,6 +44,7 @@ _verlindo_cli_flags_of()
     case $1 in
         search) _verlindo_cli_flags --all --words --accents --tags --format --drive ;;
         duplicates) _verlindo_cli_flags --all ;;
+        stats) _verlindo_cli_flags --tags ;;
         export) _verlindo_cli_flags --format --drive ;;
         read-tags) _verlindo_cli_flags --drive ;;
         import)

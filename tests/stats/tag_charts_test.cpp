@@ -1,0 +1,74 @@
+// The charts of the songs' tags and their total playing time.
+
+#include "catalogue/Catalogue.h"
+#include "stats/TagCharts.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+QStringList labels(const stats::ChartData &chart)
+{
+    QStringList out;
+    for (const stats::ChartSlice &slice : chart.slices)
+        out.append(slice.label);
+    return out;
+}
+
+// One CD of `lines` songs, each given `tagLines[i]` (when not empty), and an
+// excluded CD whose songs must never count.
+Catalogue catalogueWith(const std::vector<std::string> &tagLines)
+{
+    Catalogue catalogue;
+    catalogue.beginCollection(CollectionKind::Cd, QStringLiteral("Uno"), true, 1);
+    for (std::size_t i = 0; i < tagLines.size(); ++i)
+        catalogue.appendSong(QStringLiteral("s%1.mp3").arg(i));
+    catalogue.beginCollection(CollectionKind::Cd, QStringLiteral("Fuori"), false, 2);
+    catalogue.appendSong(QStringLiteral("fuori.mp3"));
+    for (std::size_t i = 0; i < tagLines.size(); ++i) {
+        if (!tagLines[i].empty())
+            catalogue.setTagLine(i, tagLines[i]);
+    }
+    catalogue.setTagLine(tagLines.size(), "Escluso\tx\t\t1950\tJazz\t\t3600\t");
+    return catalogue;
+}
+
+TEST(TagCharts, GenresAndDecadesOfTheCountedSongs)
+{
+    const Catalogue catalogue = catalogueWith({
+        "A\tt\t\t1979\tRock\t\t200\t128",
+        "B\tt\t\t1985\trock\t\t100\t128",
+        "C\tt\t\t2004\tPop\t\t\t",
+        "",
+        "D\tt\t\t\t\t\t61\t",
+    });
+    const stats::ChartData genres = stats::tagChart(stats::TagChart::Genre, catalogue);
+    EXPECT_EQ(genres.title, "Percentuale titoli per genere.");
+    EXPECT_THAT(labels(genres), ElementsAre("Rock [66.67% - 2]", "Pop [33.33% - 1]"));
+    EXPECT_THAT(labels(stats::tagChart(stats::TagChart::Decade, catalogue)),
+                ElementsAre("1970-1979 [33.33% - 1]", "1980-1989 [33.33% - 1]", "2000-2009 [33.33% - 1]"));
+    EXPECT_EQ(stats::totalPlayingSeconds(catalogue), 361);
+    EXPECT_EQ(stats::playingTimeText(361), "6 minuti e 1 secondi");
+    EXPECT_EQ(stats::playingTimeText(2 * 3600 + 3 * 60 + 4), "2 ore, 3 minuti e 4 secondi");
+}
+
+TEST(TagCharts, TheTwentyLargestArtistsThenTheRest)
+{
+    std::vector<std::string> lines;
+    for (int artist = 0; artist < 25; ++artist) {
+        for (int song = 0; song < (artist < 20 ? 2 : 1); ++song)
+            lines.push_back("Artista " + std::to_string(artist) + "\tt\t\t\t\t\t\t");
+    }
+    const stats::ChartData artists = stats::tagChart(stats::TagChart::Artist, catalogueWith(lines));
+    ASSERT_EQ(artists.slices.size(), 21);
+    EXPECT_EQ(artists.slices.first().label, "Artista 0 [4.44% - 2]");
+    EXPECT_EQ(artists.slices.last().label, "Altri [11.11% - 5]");
+
+    // No tags at all: the title and no slice, nothing divided by zero.
+    EXPECT_TRUE(stats::tagChart(stats::TagChart::Genre, catalogueWith({"", ""})).slices.isEmpty());
+}
+
+} // namespace
