@@ -186,35 +186,40 @@ QString collectionTitle(const ArchiveSettings &settings, CollectionKind kind, in
     return QString();
 }
 
+std::optional<QString> collectionListFile(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind,
+                                          int number)
+{
+    const QString file = archive.paths().listFileOf(kind, number);
+    switch (kind) {
+    case CollectionKind::Cd:
+    case CollectionKind::Playlist:
+        if (number < 1 || number > settings.titles(kind).size())
+            return std::nullopt;
+        return file;
+    case CollectionKind::File:
+        return settings.hasSingleFiles ? std::optional<QString>(file) : std::nullopt;
+    case CollectionKind::Folder:
+        return archive.isFile(file) ? std::optional<QString>(file) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool loadCollectionAlone(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, int number,
                          Catalogue &catalogue)
 {
     const ArchiveLock reading(archive, IHostLock::Mode::Shared);
-    switch (kind) {
-    case CollectionKind::Cd:
-    case CollectionKind::Playlist: {
-        const QStringList &titles = settings.titles(kind);
-        if (number < 1 || number > titles.size())
-            return false;
-        const QByteArray bytes = archive.readBytes(archive.paths().collectionFile(kind, number));
-        catalogue.beginCollection(kind, titles[number - 1], !settings.exclusions.contains(kind, number), number);
-        catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
+    const std::optional<QString> file = collectionListFile(archive, settings, kind, number);
+    if (!file)
+        return false;
+    if (kind == CollectionKind::File) {
+        loadSingleSongs(archive, settings, catalogue);
         return true;
     }
-    case CollectionKind::File:
-        if (settings.hasSingleFiles)
-            loadSingleSongs(archive, settings, catalogue);
-        return settings.hasSingleFiles;
-    case CollectionKind::Folder: {
-        if (!archive.isFile(archive.paths().autoFolderList()))
-            return false;
-        const QByteArray bytes = archive.readBytes(archive.paths().autoFolderList());
-        catalogue.beginCollection(kind, settings.autoFolder.title, true);
-        catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
-        return true;
-    }
-    }
-    return false;
+    const QByteArray bytes = archive.readBytes(*file);
+    catalogue.beginCollection(kind, collectionTitle(settings, kind, number),
+                              !settings.exclusions.contains(kind, number), number);
+    catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
+    return true;
 }
 
 QStringList readPatterns(const Archive &archive)

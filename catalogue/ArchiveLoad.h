@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class Archive;
@@ -88,6 +89,12 @@ void loadCollections(const Archive &archive, const ArchiveSettings &settings, Co
 // The title of CD or playlist `number`, or of the auto-scan folder; empty
 // for the single songs and for a number the archive does not have.
 QString collectionTitle(const ArchiveSettings &settings, CollectionKind kind, int number);
+
+// The list file of a collection the archive has: CD or playlist `number`
+// among its titles, the single songs when it keeps them, the auto-scan
+// folder's list when there is one; nothing otherwise.
+std::optional<QString> collectionListFile(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind,
+                                          int number);
 
 // One collection alone, appended to `catalogue`: CD or playlist `number`,
 // every single song (kind File), or the auto-scan folder's songs as its last

@@ -54,18 +54,6 @@ std::size_t taggedCount(const std::vector<SongTags> &tags)
     return tagged;
 }
 
-QString listFileOf(const Archive &archive, CollectionKind kind, int number)
-{
-    switch (kind) {
-    case CollectionKind::File:
-        return archive.paths().fileList();
-    case CollectionKind::Folder:
-        return archive.paths().autoFolderList();
-    default:
-        return archive.paths().collectionFile(kind, number);
-    }
-}
-
 std::vector<SongTags> storedTags(const Archive &archive, const QString &listFile, const QByteArray &listBytes)
 {
     const QString tagFile = archive.paths().tagFileOf(listFile);
@@ -78,7 +66,7 @@ std::vector<SongTags> storedTags(const Archive &archive, const QString &listFile
 TagReadOutcome rereadTags(Archive &archive, const PathMapping &mapping, ITagReader &reader, CollectionKind kind,
                           int number, QChar drive, const TagProgress &progress)
 {
-    const QString listFile = listFileOf(archive, kind, number);
+    const QString listFile = archive.paths().listFileOf(kind, number);
     const QByteArray listBytes = archive.readBytes(listFile);
     // No lock while the songs are read: a disc reads slowly.
     std::vector<SongTags> tags;

@@ -40,10 +40,6 @@ QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QStringList &arc
 // How many songs carry any tag (a length alone is no tag).
 std::size_t taggedCount(const std::vector<SongTags> &tags);
 
-// The list file of a collection: CD or playlist `number`, the single songs
-// (File) or the auto-scan folder (Folder).
-QString listFileOf(const Archive &archive, CollectionKind kind, int number);
-
 // A collection's stored tags, one entry per song of its list file; all empty
 // when it has no tag file, or one that belongs to other list bytes.
 std::vector<SongTags> storedTags(const Archive &archive, const QString &listFile, const QByteArray &listBytes);

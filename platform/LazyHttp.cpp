@@ -1,8 +1,9 @@
 #include "platform/LazyHttp.h"
 
+#include "platform/ProgramModule.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibrary>
 #include <QObject>
 #include <QTimer>
 
@@ -20,9 +21,6 @@ public:
     }
 };
 
-#define VERLINDO_STRINGIFY2(name) #name
-#define VERLINDO_STRINGIFY(name) VERLINDO_STRINGIFY2(name)
-
 } // namespace
 
 LazyHttp::LazyHttp() = default;
@@ -32,14 +30,13 @@ LazyHttp::~LazyHttp() = default;
 std::unique_ptr<HttpTransfer> LazyHttp::get(const HttpRequest &request, Done done)
 {
     if (!client_ && loadError_.isEmpty()) {
-        // Beside the program only: the module is part of the installed program.
-        QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("verlindo-http")));
-        auto make = reinterpret_cast<MakeHttpClient *>(module.resolve(VERLINDO_STRINGIFY(VERLINDO_HTTP_MODULE_ENTRY)));
+        QString error;
+        auto make = reinterpret_cast<MakeHttpClient *>(
+            programModuleEntry(QStringLiteral("verlindo-http"), VERLINDO_STRINGIFY(VERLINDO_HTTP_MODULE_ENTRY), error));
         if (make)
             client_.reset(make());
         else
-            loadError_ = QStringLiteral("HTTP client not loaded: %1").arg(module.errorString());
-        // The module stays loaded for the program's life: its code runs the requests.
+            loadError_ = QStringLiteral("HTTP client not loaded: %1").arg(error);
     }
     if (!client_)
         return std::make_unique<FailedTransfer>(std::move(done), loadError_);

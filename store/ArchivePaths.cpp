@@ -46,6 +46,18 @@ QString ArchivePaths::collectionFile(CollectionKind kind, const QString &number)
     const QLatin1String prefix = kind == CollectionKind::Cd ? QLatin1String("cdfile_") : QLatin1String("plfile_");
     return dataFile(prefix + number + QLatin1String(".dat"));
 }
+QString ArchivePaths::listFileOf(CollectionKind kind, int number) const
+{
+    switch (kind) {
+    case CollectionKind::File:
+        return fileList();
+    case CollectionKind::Folder:
+        return autoFolderList();
+    default:
+        return collectionFile(kind, number);
+    }
+}
+
 QString ArchivePaths::tagsFolder() const
 {
     return root_ + QStringLiteral("tags");

@@ -23,6 +23,9 @@ public:
     // that follows "cd" or "pl" in its key).
     QString collectionFile(CollectionKind kind, int number) const;
     QString collectionFile(CollectionKind kind, const QString &number) const;
+    // The list file of a collection: CD or playlist `number`, the single
+    // songs (File) or the auto-scan folder (Folder).
+    QString listFileOf(CollectionKind kind, int number) const;
     QString fileList() const;       // "filelist.dat"
     QString fileTitles() const;     // "filetitle.dat"
     QString autoFolderList() const; // "autfold.dat"

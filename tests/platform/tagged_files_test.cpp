@@ -212,13 +212,17 @@ TEST_P(TaggedFileTest, TagLibReadsEveryField)
         c.checkKind(ref.file());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TaggedFileTest, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case> &info) {
+// A case's name as a test name: letters and digits, the rest '_'.
+template <typename C>
+std::string testName(const ::testing::TestParamInfo<C> &info)
+{
     std::string name;
     for (const char ch : std::string(info.param.name))
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TaggedFileTest, ::testing::ValuesIn(cases()), testName<Case>);
 
 // The unsynchronised fixture really is: the header's flag is set and the
 // byte order mark is stored as FF 00 FE.
@@ -330,13 +334,7 @@ TEST_P(BrokenFileTest, TagLibGivesEmptyOrPartialTags)
     EXPECT_EQ(ref.audioProperties()->lengthInSeconds(), c.seconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenFileTest, ::testing::ValuesIn(brokenCases()),
-                         [](const ::testing::TestParamInfo<BrokenCase> &info) {
-    std::string name;
-    for (const char ch : std::string(info.param.name))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenFileTest, ::testing::ValuesIn(brokenCases()), testName<BrokenCase>);
 
 // A writer makes the folders the path needs, and a file that cannot be
 // written is reported.

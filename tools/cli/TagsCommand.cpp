@@ -22,22 +22,16 @@ QString numberText(int value)
     return value > 0 ? QString::number(value) : QString();
 }
 
-// Whether the archive has the collection; its list file's bytes when it has.
-bool readCollection(const Archive &archive, const ChosenCollection &chosen, QByteArray &listBytes)
+// The collection's list file and its bytes, when the archive has it.
+std::optional<QString> readCollection(const Archive &archive, const ChosenCollection &chosen, QByteArray &listBytes)
 {
     ArchiveSettings settings;
     const ArchiveLock reading(archive, IHostLock::Mode::Shared);
     readArchiveSettings(archive, settings);
-    const bool numbered = chosen.kind == CollectionKind::Cd || chosen.kind == CollectionKind::Playlist;
-    if (numbered && (chosen.number < 1 || chosen.number > settings.titles(chosen.kind).size()))
-        return false;
-    if (chosen.kind == CollectionKind::File && !settings.hasSingleFiles)
-        return false;
-    const QString listFile = importers::listFileOf(archive, chosen.kind, chosen.number);
-    if (chosen.kind == CollectionKind::Folder && !archive.isFile(listFile))
-        return false;
-    listBytes = archive.readBytes(listFile);
-    return true;
+    const std::optional<QString> listFile = collectionListFile(archive, settings, chosen.kind, chosen.number);
+    if (listFile)
+        listBytes = archive.readBytes(*listFile);
+    return listFile;
 }
 
 // The first CD drive the drive table lists, as the CD import starts on it.
@@ -61,9 +55,10 @@ int tagsCommand(Arguments args)
     std::vector<SongTags> tags;
     {
         const ArchiveLock reading(archive, IHostLock::Mode::Shared);
-        if (!readCollection(archive, chosen, listBytes))
+        const std::optional<QString> listFile = readCollection(archive, chosen, listBytes);
+        if (!listFile)
             throw CommandFailed(QStringLiteral("Nell'archivio non c'è questa collezione."));
-        tags = importers::storedTags(archive, importers::listFileOf(archive, chosen.kind, chosen.number), listBytes);
+        tags = importers::storedTags(archive, *listFile, listBytes);
     }
     std::size_t song = 0;
     textcodec::forEachLine(listBytes.constData(), std::size_t(listBytes.size()),
