@@ -167,7 +167,17 @@ QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const co
 {
     const QByteArray list = findFilesAsListFile(mapping, folder.path, patterns, folder.recurse);
     ArchiveChange change(archive);
-    change.put(archive.paths().autoFolderList(), list);
+    const ArchivePaths &paths = archive.paths();
+    // The songs still there keep their tags and stamps by path; the folder's
+    // tag check reads the new ones.
+    if (archive.hasTagsFolder() && change.exists(paths.autoFolderList())) {
+        const QByteArray old = archive.readBytes(paths.autoFolderList());
+        if (old != list) {
+            tagfile::carryOver(change, paths.tagFileOf(paths.autoFolderList()), tagfile::kTagFields, old, list);
+            tagfile::carryOver(change, paths.folderStampFile(), tagfile::kStampFields, old, list);
+        }
+    }
+    change.put(paths.autoFolderList(), list);
     change.commit();
     return list;
 }

@@ -177,6 +177,20 @@ void Catalogue::setTagLine(std::size_t index, std::string_view line)
     tagEnds_.push(std::uint32_t(tagBytes_.size()));
 }
 
+void Catalogue::replaceTagLines(std::size_t first, const std::vector<std::string_view> &lines)
+{
+    Catalogue old;
+    std::swap(old.tagBytes_, tagBytes_);
+    std::swap(old.tagEnds_, tagEnds_);
+    const std::size_t songs = std::max(old.tagEnds_.size(), first + lines.size());
+    for (std::size_t i = 0; i < songs; ++i) {
+        const bool replaced = i >= first && i - first < lines.size();
+        const std::string_view line = replaced ? lines[i - first] : old.tagLine(i);
+        if (!line.empty())
+            setTagLine(i, line);
+    }
+}
+
 std::string_view Catalogue::tagLine(std::size_t index) const
 {
     if (index >= tagEnds_.size())

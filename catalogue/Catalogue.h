@@ -70,6 +70,8 @@ public:
     // seconds, bitrate, TAB between them), kept as they are in one block as
     // the paths are. Songs are given their lines in catalogue order.
     void setTagLine(std::size_t index, std::string_view line);
+    // New lines for the songs from `first` on, one each, the others' kept.
+    void replaceTagLines(std::size_t first, const std::vector<std::string_view> &lines);
     bool hasTags() const { return !tagEnds_.empty(); }
     std::string_view tagLine(std::size_t index) const;
     SongTags tags(std::size_t index) const;

@@ -99,6 +99,7 @@ void deleteFolder(ArchiveChange &change, SnapshotIni &ini)
     if (change.archive().isFile(change.paths().autoFolderList()))
         change.remove(change.paths().autoFolderList());
     change.remove(change.paths().tagFileOf(change.paths().autoFolderList()));
+    change.remove(change.paths().folderStampFile());
     change.putConfig(ini);
 }
 

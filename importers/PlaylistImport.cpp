@@ -7,6 +7,7 @@
 #include "store/Archive.h"
 
 #include <cstring>
+#include <optional>
 
 namespace importers {
 
@@ -98,7 +99,8 @@ RawBuffer<char> listFileBytes(const PlaylistLines &lines)
     return bytes;
 }
 
-int importPlaylist(Archive &archive, const QString &hostFile, const QString &chosenPath, const QString &title)
+int importPlaylist(Archive &archive, const QString &hostFile, const QString &chosenPath, const QString &title,
+                   const ReadTagsOf &readTags)
 {
     if (hostFile.isEmpty())
         throwCannotOpen(chosenPath); // a drive letter that stands for no folder
@@ -110,8 +112,11 @@ int importPlaylist(Archive &archive, const QString &hostFile, const QString &cho
     const PlaylistLines lines =
         playlistLines(QByteArrayView(playlist.data(), qsizetype(playlist.size())), playlistRules(chosenPath));
     const RawBuffer<char> list = listFileBytes(lines);
-    return storeCollection(archive, CollectionKind::Playlist, QByteArrayView(list.data(), qsizetype(list.size())),
-                           title, false);
+    const QByteArrayView listBytes(list.data(), qsizetype(list.size()));
+    std::optional<std::vector<SongTags>> tags;
+    if (readTags)
+        tags = readTags(listBytes.toByteArray());
+    return storeCollection(archive, CollectionKind::Playlist, listBytes, title, false, tags ? &*tags : nullptr);
 }
 
 } // namespace importers

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "platform/RawBuffer.h"
+#include "platform/TagReader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 class Archive;
 
@@ -40,11 +44,16 @@ PlaylistLines playlistLines(QByteArrayView bytes, PlaylistRules rules);
 // The list file's bytes: each line and CR LF.
 RawBuffer<char> listFileBytes(const PlaylistLines &lines);
 
+// The tags of a new collection's songs, one per line of its list bytes.
+using ReadTagsOf = std::function<std::vector<SongTags>(const QByteArray &listBytes)>;
+
 // Imports the playlist at `hostFile` (its path as the user chose it is
 // `chosenPath`, which picks the rules) as the next playlist collection titled
-// `title`: reads it, takes its lines, and stores them (storeCollection).
-// Gives the new collection's number. A file that cannot be read raises
-// FileError, a refused .m3u ImportRefused; either way nothing is written.
-int importPlaylist(Archive &archive, const QString &hostFile, const QString &chosenPath, const QString &title);
+// `title`: reads it, takes its lines, and stores them (storeCollection),
+// with the tags `readTags` gives, when given. Gives the new collection's
+// number. A file that cannot be read raises FileError, a refused .m3u
+// ImportRefused; either way nothing is written.
+int importPlaylist(Archive &archive, const QString &hostFile, const QString &chosenPath, const QString &title,
+                   const ReadTagsOf &readTags = {});
 
 } // namespace importers

@@ -5,6 +5,7 @@
 #include "store/ArchiveConfig.h"
 #include "store/ListFile.h"
 #include "store/SingleSongFiles.h"
+#include "store/TagFile.h"
 
 #include <cstring>
 #include <vector>
@@ -135,7 +136,8 @@ QString refusalMessage(Refusal refusal)
     return {};
 }
 
-Addition addSong(Archive &archive, const QStringList &patterns, const QString &song, const QString &title)
+Addition addSong(Archive &archive, const QStringList &patterns, const QString &song, const QString &title,
+                 const SongTags &tags)
 {
     if (!config::hasRecognisedExtension(song, patterns))
         return {Refusal::Extension};
@@ -156,7 +158,12 @@ Addition addSong(Archive &archive, const QStringList &patterns, const QString &s
     const ListBytes titles(archive, archive.paths().fileTitles());
     const ListWithLine titlesFile(titles.bytes(), search.lines, textcodec::encode(listfile::singleLine(title)));
     const ListWithLine songsFile(list.bytes(), search.lines, textcodec::encode(song));
-    singlesongfiles::put(change, titlesFile.pieces(), songsFile.pieces(), true);
+    std::map<std::size_t, QByteArray> tagLines;
+    if (!tags.empty()) {
+        archive.makeTagsFolder();
+        tagLines.emplace(std::size_t(search.lines), tagfile::lineOf(tags));
+    }
+    singlesongfiles::put(change, titlesFile.pieces(), songsFile.pieces(), true, tagLines);
     change.commit();
     return {std::nullopt, int(search.lines + 1)};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TagReader.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +39,10 @@ struct Addition {
 // file, the song list and "IsList" on, in one change of the archive (all of
 // it or, on a failure, none; a FileError is raised then). The title goes on
 // the new song's own line: surplus title lines are dropped and missing ones
-// added empty, so every song keeps its title.
-Addition addSong(Archive &archive, const QStringList &patterns, const QString &song, const QString &title);
+// added empty, so every song keeps its title. `tags`, read by the caller
+// from the song's file, go into the songs' tag file in the same change; the
+// other songs keep theirs.
+Addition addSong(Archive &archive, const QStringList &patterns, const QString &song, const QString &title,
+                 const SongTags &tags = {});
 
 } // namespace singlesongs

@@ -23,6 +23,17 @@ bool readSongTags(ITagReader &reader, const QList<QByteArray> &hostPaths, std::v
     return true;
 }
 
+QByteArray hostPathOf(const PathMapping &mapping, const QString &archivePath)
+{
+    return archivePath.contains(QLatin1String(":\\")) ? mapping.toHostBytes(archivePath) : QByteArray();
+}
+
+SongTags songTagsAt(ITagReader &reader, const PathMapping &mapping, const QString &archivePath)
+{
+    const QByteArray host = hostPathOf(mapping, archivePath);
+    return host.isEmpty() ? SongTags() : reader.read(host);
+}
+
 QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QByteArray &listBytes, CollectionKind kind, QChar drive)
 {
     QList<QByteArray> paths;
@@ -32,7 +43,7 @@ QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QByteArray &list
         const QString stored = textcodec::decodeLine(data, size);
         const QString source =
             kind == CollectionKind::Cd && entry.isEmpty() ? QString() : songcopy::sourcePath(stored, entry);
-        paths.append(source.contains(QLatin1String(":\\")) ? mapping.toHostBytes(source) : QByteArray());
+        paths.append(hostPathOf(mapping, source));
     });
     return paths;
 }
@@ -42,7 +53,7 @@ QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QStringList &arc
     QList<QByteArray> paths;
     paths.reserve(archivePaths.size());
     for (const QString &path : archivePaths)
-        paths.append(mapping.toHostBytes(path));
+        paths.append(hostPathOf(mapping, path));
     return paths;
 }
 

@@ -29,6 +29,13 @@ using TagProgress = std::function<bool(std::size_t done, std::size_t total)>;
 bool readSongTags(ITagReader &reader, const QList<QByteArray> &hostPaths, std::vector<SongTags> &tags,
                   const TagProgress &progress = {});
 
+// Where a song the archive names ("C:\\Musica\\a.mp3") is on this machine;
+// nothing for a path with no drive, which names no place.
+QByteArray hostPathOf(const PathMapping &mapping, const QString &archivePath);
+
+// The tags of the song the archive names so; empty when it names no place.
+SongTags songTagsAt(ITagReader &reader, const PathMapping &mapping, const QString &archivePath);
+
 // Where each line of a list file's bytes is on this machine: a CD song on
 // the disc in `drive` (none: nowhere), any other song where its path says.
 QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QByteArray &listBytes, CollectionKind kind,

@@ -1,5 +1,15 @@
 #include "platform/TagReader.h"
 
+#include <sys/stat.h>
+
+std::optional<FileStamp> ITagReader::stamp(const QByteArray &hostPath)
+{
+    struct stat info;
+    if (::stat(hostPath.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileStamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 QString cleanTagText(const QString &text)
 {
     QString clean = text;

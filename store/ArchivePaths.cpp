@@ -69,6 +69,10 @@ QString ArchivePaths::tagFileOf(const QString &listFile) const
         name.chop(4);
     return root_ + QStringLiteral("tags/") + name + QStringLiteral(".tags");
 }
+QString ArchivePaths::folderStampFile() const
+{
+    return root_ + QStringLiteral("tags/autfold.seen");
+}
 QString ArchivePaths::fileList() const
 {
     return dataFile(QStringLiteral("filelist.dat"));

@@ -29,13 +29,16 @@ public:
     QString fileList() const;       // "filelist.dat"
     QString fileTitles() const;     // "filetitle.dat"
     QString autoFolderList() const; // "autfold.dat"
-    // Beside config.ini, never in the data folder: the lock every writer
-    // holds, and the journal of a change of several files while it is made
-    // (renamed when the change is whole, until its leftovers are cleared).
     // The songs' tags, beside config.ini and never in "data": the folder, and
     // the tag file of a list file ("data/cdfile_3.dat" -> "tags/cdfile_3.tags").
     QString tagsFolder() const;
     QString tagFileOf(const QString &listFile) const;
+    // The stamps of the auto-scan folder's songs when their tags were read,
+    // line for line with "autfold.dat" ("tags/autfold.seen").
+    QString folderStampFile() const;
+    // Beside config.ini, never in the data folder: the lock every writer
+    // holds, and the journal of a change of several files while it is made
+    // (renamed when the change is whole, until its leftovers are cleared).
     QString lockFile() const;            // root + "verlindo.lock"
     QString journalFile() const;         // root + "verlindo.journal"
     QString finishedJournalFile() const; // root + "verlindo.journal-done"

@@ -2,6 +2,10 @@
 
 #include <QByteArrayView>
 
+#include <QByteArray>
+
+#include <cstddef>
+#include <map>
 #include <vector>
 
 class ArchiveChange;
@@ -13,8 +17,10 @@ namespace singlesongfiles {
 
 // Puts both files whole into `change` (the titles first), each from pieces
 // the caller keeps until the change is committed; with `markPresent`, also
-// "IsList" on in config.ini, as a direct write would set it.
-void put(ArchiveChange &change, std::vector<QByteArrayView> titles, std::vector<QByteArrayView> songs,
-         bool markPresent);
+// "IsList" on in config.ini, as a direct write would set it. The songs'
+// tag file goes in the same change, each song keeping its tags by path;
+// `tagLines` (line number -> tag line) gives songs tags of their own.
+void put(ArchiveChange &change, std::vector<QByteArrayView> titles, std::vector<QByteArrayView> songs, bool markPresent,
+         const std::map<std::size_t, QByteArray> &tagLines = {});
 
 } // namespace singlesongfiles

@@ -1,11 +1,13 @@
 #include "store/TagFile.h"
 
 #include "platform/TextCodec.h"
+#include "store/Archive.h"
 
 #include <QList>
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace tagfile {
 
@@ -59,6 +61,16 @@ QString textOf(const QByteArray &field)
     return cleanTagText(QString::fromUtf8(field));
 }
 
+// Calls fn(line, text) for each LF-ended line of a body.
+template <typename Fn>
+void forEachBodyLine(std::string_view body, Fn &&fn)
+{
+    for (std::size_t line = 0, from = 0, end; (end = body.find('\n', from)) != std::string_view::npos; ++line) {
+        fn(line, body.substr(from, end - from));
+        from = end + 1;
+    }
+}
+
 } // namespace
 
 std::size_t lineCount(const QByteArray &listBytes)
@@ -69,53 +81,106 @@ std::size_t lineCount(const QByteArray &listBytes)
     return lines;
 }
 
+QByteArray stampLineOf(const std::optional<FileStamp> &stamp)
+{
+    return stamp ? QByteArray::number(stamp->size) + '\t' + QByteArray::number(stamp->modified) : QByteArray();
+}
+
+QByteArray lineOf(const SongTags &t)
+{
+    if (t.empty())
+        return {};
+    return cleanTagText(t.artist).toUtf8() + '\t' + cleanTagText(t.title).toUtf8() + '\t'
+        + cleanTagText(t.album).toUtf8() + '\t' + numberField(t.year) + '\t' + cleanTagText(t.genre).toUtf8() + '\t'
+        + numberField(t.track) + '\t' + numberField(t.seconds) + '\t' + numberField(t.bitrate);
+}
+
 QByteArray format(const QByteArray &listBytes, const std::vector<SongTags> &tags)
 {
     QByteArray out = headerOf(listBytes) + '\n';
-    for (const SongTags &t : tags) {
-        if (!t.empty()) {
-            out += cleanTagText(t.artist).toUtf8() + '\t' + cleanTagText(t.title).toUtf8() + '\t'
-                + cleanTagText(t.album).toUtf8() + '\t' + numberField(t.year) + '\t' + cleanTagText(t.genre).toUtf8()
-                + '\t' + numberField(t.track) + '\t' + numberField(t.seconds) + '\t' + numberField(t.bitrate);
-        }
+    for (const SongTags &t : tags)
+        out += lineOf(t) + '\n';
+    return out;
+}
+
+namespace {
+
+// The body of a file in the tag file's form (every line after the first),
+// when it belongs to exactly these list bytes and is whole: a line per song,
+// each empty or of `fields` fields. Every line is checked, so that a damaged
+// file gives nothing at all.
+std::optional<std::string_view> checkedBody(const QByteArray &fileBytes, const QByteArray &listBytes, int fields)
+{
+    const QByteArray header = headerOf(listBytes);
+    const std::string_view all(fileBytes.constData(), std::size_t(fileBytes.size()));
+    if (!all.starts_with(std::string_view(header.constData(), std::size_t(header.size())))
+        || all.size() <= std::size_t(header.size()) || all[std::size_t(header.size())] != '\n' || !all.ends_with('\n'))
+        return std::nullopt;
+    const std::string_view body = all.substr(std::size_t(header.size()) + 1);
+    if (std::size_t(std::count(body.begin(), body.end(), '\n')) != lineCount(listBytes))
+        return std::nullopt;
+    const auto tabs = std::ptrdiff_t(fields - 1);
+    bool whole = true;
+    forEachBodyLine(body, [&](std::size_t, std::string_view text) {
+        whole = whole && std::count(text.begin(), text.end(), '\t') == (text.empty() ? 0 : tabs);
+    });
+    return whole ? std::optional<std::string_view>(body) : std::nullopt;
+}
+
+} // namespace
+
+bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,
+                    const std::function<void(std::size_t, std::string_view)> &fn)
+{
+    const std::optional<std::string_view> body = checkedBody(tagBytes, listBytes, kTagFields);
+    if (!body)
+        return false;
+    forEachBodyLine(*body, [&](std::size_t line, std::string_view text) {
+        if (!text.empty())
+            fn(line, text);
+    });
+    return true;
+}
+
+std::optional<std::vector<std::string_view>> lines(const QByteArray &fileBytes, const QByteArray &listBytes, int fields)
+{
+    const std::optional<std::string_view> body = checkedBody(fileBytes, listBytes, fields);
+    if (!body)
+        return std::nullopt;
+    std::vector<std::string_view> all;
+    all.reserve(lineCount(listBytes));
+    forEachBodyLine(*body, [&](std::size_t, std::string_view text) { all.push_back(text); });
+    return all;
+}
+
+QByteArray formatLines(const QByteArray &listBytes, const std::vector<std::string_view> &lines)
+{
+    QByteArray out = headerOf(listBytes) + '\n';
+    for (std::string_view line : lines) {
+        out.append(line.data(), qsizetype(line.size()));
         out += '\n';
     }
     return out;
 }
 
-bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,
-                    const std::function<void(std::size_t, std::string_view)> &fn)
+std::vector<std::string_view> carriedLines(const std::vector<std::string_view> &oldLines, const QByteArray &oldList,
+                                           const QByteArray &newList)
 {
-    const QByteArray header = headerOf(listBytes);
-    const std::string_view all(tagBytes.constData(), std::size_t(tagBytes.size()));
-    if (!all.starts_with(std::string_view(header.constData(), std::size_t(header.size())))
-        || all.size() <= std::size_t(header.size()) || all[std::size_t(header.size())] != '\n' || !all.ends_with('\n'))
-        return false;
-    const std::string_view body = all.substr(std::size_t(header.size()) + 1);
-    const std::size_t songs = std::size_t(std::count(body.begin(), body.end(), '\n'));
-    if (songs != lineCount(listBytes))
-        return false;
-    // Every line checked first, so that a damaged file gives nothing at all.
-    auto eachLine = [&](const std::function<bool(std::size_t, std::string_view)> &visit) {
-        for (std::size_t line = 0, from = 0; line < songs; ++line) {
-            const std::size_t end = body.find('\n', from);
-            if (!visit(line, body.substr(from, end - from)))
-                return false;
-            from = end + 1;
-        }
-        return true;
-    };
-    const bool whole = eachLine([](std::size_t, std::string_view text) {
-        return std::count(text.begin(), text.end(), '\t') == (text.empty() ? 0 : 7);
+    std::unordered_map<std::string_view, std::string_view> byPath;
+    byPath.reserve(oldLines.size());
+    std::size_t line = 0;
+    textcodec::forEachLine(oldList.constData(), std::size_t(oldList.size()), [&](const char *data, std::size_t size) {
+        if (line < oldLines.size())
+            byPath.try_emplace(std::string_view(data, size), oldLines[line]);
+        ++line;
     });
-    if (!whole)
-        return false;
-    eachLine([&](std::size_t line, std::string_view text) {
-        if (!text.empty())
-            fn(line, text);
-        return true;
+    std::vector<std::string_view> carried;
+    carried.reserve(lineCount(newList));
+    textcodec::forEachLine(newList.constData(), std::size_t(newList.size()), [&](const char *data, std::size_t size) {
+        const auto found = byPath.find(std::string_view(data, size));
+        carried.push_back(found == byPath.end() ? std::string_view() : found->second);
     });
-    return true;
+    return carried;
 }
 
 std::optional<std::vector<SongTags>> parse(const QByteArray &tagBytes, const QByteArray &listBytes)
@@ -140,6 +205,23 @@ std::optional<std::vector<SongTags>> parse(const QByteArray &tagBytes, const QBy
                            numberOf(f[3]), numberOf(f[5]), numberOf(f[6]), numberOf(f[7])};
     }
     return tags;
+}
+
+void carryOver(ArchiveChange &change, const QString &file, int fields, const QByteArray &oldList,
+               const QByteArray &newList, const std::map<std::size_t, QByteArray> &set)
+{
+    const bool there = change.exists(file);
+    if (!there && set.empty())
+        return;
+    const QByteArray oldBytes = there ? change.archive().readBytes(file) : QByteArray();
+    const std::vector<std::string_view> oldLines =
+        lines(oldBytes, oldList, fields).value_or(std::vector<std::string_view>());
+    std::vector<std::string_view> newLines = carriedLines(oldLines, oldList, newList);
+    for (const auto &[line, text] : set) {
+        if (line < newLines.size())
+            newLines[line] = std::string_view(text.constData(), std::size_t(text.size()));
+    }
+    change.put(file, formatLines(newList, newLines));
 }
 
 } // namespace tagfile

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,21 @@
 // file to the exact bytes of its list file: a tag file whose list file was
 // changed since (by hand, by a build that knows no tags) is ignored, never
 // read against the wrong songs.
+class ArchiveChange;
+class QString;
+
 namespace tagfile {
+
+// The fields of a tag file's line.
+constexpr int kTagFields = 8;
+
+// The fields of a line of the auto-scan folder's stamps: size TAB
+// modification time, as the song's file had them when its tags were read.
+constexpr int kStampFields = 2;
+QByteArray stampLineOf(const std::optional<FileStamp> &stamp);
+
+// One song's line: its tags, TAB between them (an empty line for none).
+QByteArray lineOf(const SongTags &tags);
 
 // The tags of `listBytes`' songs, as a tag file's bytes. `tags` holds one
 // entry per line of the list file.
@@ -37,6 +52,31 @@ std::optional<std::vector<SongTags>> parse(const QByteArray &tagBytes, const QBy
 // the catalogue keeps the lines as they are.
 bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,
                     const std::function<void(std::size_t, std::string_view)> &fn);
+
+// The lines of a file in the tag file's form whose lines hold `fields`
+// fields (a tag file's 8, or another file kept line for line with a list
+// file), when it belongs to exactly these list bytes and is whole: one view
+// into `fileBytes` per song, empty for a song without. Nothing otherwise.
+std::optional<std::vector<std::string_view>> lines(const QByteArray &fileBytes, const QByteArray &listBytes,
+                                                   int fields = 8);
+
+// A file in the tag file's form for `listBytes`, from its lines as they are.
+QByteArray formatLines(const QByteArray &listBytes, const std::vector<std::string_view> &lines);
+
+// The lines of a list file `oldList` carried over to its new bytes
+// `newList`: each song gets the line of the same path (the same bytes) in
+// the old list, a path it did not hold an empty line. The views are those
+// of `oldLines`.
+std::vector<std::string_view> carriedLines(const std::vector<std::string_view> &oldLines, const QByteArray &oldList,
+                                           const QByteArray &newList);
+
+// Puts into `change` the file `file`, in the tag file's form with `fields`
+// fields a line, of a list file whose bytes go from `oldList` to `newList`:
+// its lines carried over by path, then `set` (new line number -> line)
+// written over them. A file that does not belong to `oldList` is put as if
+// it had held no line; without a file and without `set`, nothing is put.
+void carryOver(ArchiveChange &change, const QString &file, int fields, const QByteArray &oldList,
+               const QByteArray &newList, const std::map<std::size_t, QByteArray> &set = {});
 
 // The number of songs (lines) of a list file's bytes, as the catalogue
 // counts them.

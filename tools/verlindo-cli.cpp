@@ -61,16 +61,16 @@ const Command kCommands[] = {
      "numero di canzoni.\n",
      cli::exportCommand},
     {"import", "importa una playlist, un CD dati o una cartella",
-     "import playlist CARTELLA_ARCHIVIO FILE [TITOLO]\n"
+     "import playlist CARTELLA_ARCHIVIO FILE [TITOLO] [--no-tags]\n"
      "import cd CARTELLA_ARCHIVIO DRIVE TITOLO [--exclude] [--no-tags]\n"
      "import folder CARTELLA_ARCHIVIO CARTELLA TITOLO [--recurse] [--exclude] [--auto] [--no-tags]",
      "Importa come i primi tre pulsanti della finestra principale e stampa la chiave\n"
      "della nuova collezione (pl4, cd12). DRIVE è la lettera del lettore CD: d o d:.\n"
      "--exclude lascia la collezione fuori dalle statistiche, --recurse comprende le\n"
      "sottocartelle, --auto fa della cartella quella ad analisi automatica e stampa\n"
-     "[cartella] e la cartella. Il CD e la cartella importata una volta salvano anche\n"
-     "i tag delle canzoni (artista, titolo, album, anno, genere, traccia, durata),\n"
-     "letti con TagLib, a meno di --no-tags.\n",
+     "[cartella] e la cartella. Il CD, la cartella importata una volta e le canzoni\n"
+     "della playlist che sono su questa macchina salvano anche i tag (artista, titolo,\n"
+     "album, anno, genere, traccia, durata), letti con TagLib, a meno di --no-tags.\n",
      cli::importCommand},
     {"tags", "stampa i tag delle canzoni di una collezione",
      "tags CARTELLA_ARCHIVIO CD|Playlist NUMERO\n"

@@ -18,6 +18,8 @@
 #include "ui/DriveComboBox.h"
 #include "ui/FormLayout.h"
 #include "ui/frmAboutUnit.h"
+#include "importers/SongTagsRead.h"
+#include "ui/FolderTagRefresh.h"
 #include "ui/ListCommands.h"
 #include "ui/frmAutofolderUnit.h"
 #include "ui/frmConfrontaDiscoUnit.h"
@@ -55,6 +57,8 @@ QString programTitle()
 TfrmMain::TfrmMain(Services services, QWidget *parent)
     : QWidget(parent)
     , services_(std::move(services))
+    , folderTags_(new FolderTagRefresh(
+          services_.archive, services_.mapping, services_.tags, [this](const QString &text) { setStatus(text); }, this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(programTitle());
@@ -65,6 +69,8 @@ TfrmMain::TfrmMain(Services services, QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The check stops before the window's parts it reports to go.
+    delete folderTags_;
     delete splash_;
 }
 
@@ -308,7 +314,10 @@ void TfrmMain::ReadExtension()
 void TfrmMain::LoadAll()
 {
     // The rows on show keep the catalogue they were found in.
+    folderTags_->stop();
     loadArchive(services_.archive, services_.mapping, archive_, [this](LoadStep step) { showStep(step); });
+    if (AutoScan())
+        folderTags_->start(archive_.catalogue);
 }
 
 void TfrmMain::Statistiche()
@@ -363,7 +372,16 @@ void TfrmMain::Button2Click()
         services_.dialogs.inputQuery(QStringLiteral("Denomina playlist"),
                                      QStringLiteral("Inserisci un titolo per identificare questa playlist:"), *file);
     try {
-        importers::importPlaylist(services_.archive, services_.mapping.toHost(*file), *file, title);
+        // The songs it names that are on this machine get their tags.
+        importers::ReadTagsOf readTags;
+        if (services_.tags) {
+            readTags = [this](const QByteArray &listBytes) {
+                return listcommands::readTagsShowingProgress(
+                    this, *services_.tags,
+                    importers::hostPathsOf(services_.mapping, listBytes, CollectionKind::Playlist, QChar()));
+            };
+        }
+        importers::importPlaylist(services_.archive, services_.mapping.toHost(*file), *file, title, readTags);
     } catch (const importers::ImportRefused &refused) {
         services_.dialogs.showError(refused.message());
         return;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class FolderTagRefresh;
 class FormLayout;
 class QAction;
 class QCheckBox;
@@ -83,6 +84,8 @@ public:
     int CdCount() const { return archive_.settings.cdCount(); }
     bool AutoScan() const { return archive_.settings.autoFolder.scan; }
     void setAutoScan(bool on) { archive_.settings.autoFolder.scan = on; }
+    // The auto-scan folder's tag check that follows every load.
+    FolderTagRefresh &folderTags() { return *folderTags_; }
     QString DefaultCopyFolder;
     QChar DefaultCdDrive;
     QString SelectedSongPath;
@@ -127,5 +130,6 @@ private:
     TfrmSplash *splash_ = nullptr;
     bool shown_ = false;
     LoadedArchive archive_;
+    FolderTagRefresh *folderTags_;
     QString searchedText_; // the text of the rows on show
 };

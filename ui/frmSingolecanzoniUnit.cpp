@@ -1,6 +1,7 @@
 #include "ui/frmSingolecanzoniUnit.h"
 
 #include "importers/SingleSongs.h"
+#include "importers/SongTagsRead.h"
 #include "store/Archive.h"
 #include "ui/Commands.h"
 #include "ui/FormLayout.h"
@@ -62,8 +63,10 @@ void TfrmSingolecanzoni::Button1Click()
 
 void TfrmSingolecanzoni::BitBtn1Click()
 {
-    const singlesongs::Addition added =
-        singlesongs::addSong(services_.archive, extensions_, txtsong->text(), txttitle->text());
+    const QString song = txtsong->text();
+    const singlesongs::Addition added = singlesongs::addSong(
+        services_.archive, extensions_, song, txttitle->text(),
+        services_.tags ? importers::songTagsAt(*services_.tags, services_.mapping, song) : SongTags());
     if (added.refusal) {
         services_.dialogs.showError(singlesongs::refusalMessage(*added.refusal));
         return;

@@ -6,6 +6,10 @@
 #include "tests/tools/CliRun.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -95,6 +99,52 @@ TEST_F(TagsCli, WithoutTagsAListChangedByHandAndReadingAgain)
 
     EXPECT_EQ(run({"read-tags", "Playlist", "9"}).exitCode, 1);
     EXPECT_EQ(run({"read-tags", "Playlist", "1", "--drive", "d"}).exitCode, 2); // a drive is for a CD
+}
+
+TEST_F(TagsCli, PlaylistSingleSongAndAutoScanFolderGetTheirTags)
+{
+    const QString home = QStringLiteral("C:\\") + QDir::home().relativeFilePath(songs).replace(u'/', u'\\');
+    // A playlist: the songs it names on this machine get their tags.
+    QFile playlist(songs + QStringLiteral("/lista.m3u"));
+    ASSERT_TRUE(playlist.open(QIODevice::WriteOnly));
+    playlist.write(("#EXTM3U\r\n" + home + "\\uno\\a.mp3\r\nrelativa.mp3\r\n").toUtf8());
+    playlist.close();
+    ASSERT_EQ(cli({"import", "playlist", arch.root(), playlist.fileName(), "Lista"}).exitCode, 0);
+    EXPECT_EQ(run({"tags", "Playlist", "1"}).out,
+              ("#EXTM3U\t\t\t\t\t\t\t\n" + home
+               + "\\uno\\a.mp3\tVasco\tAlbachiara\tLive\t1979\tRock\t3\t2\nrelativa.mp3\t\t\t\t\t\t\t\n")
+                  .toUtf8());
+
+    // A single song, read as it is added.
+    ASSERT_TRUE(writeMp3Id3v1(songs + QStringLiteral("/tre/c.mp3"),
+                              {QStringLiteral("Mina"), QStringLiteral("Se telefonando"), {}, {}, 1966, 0}, 3));
+    const CliRun added = run({"add", home + "\\tre\\c.mp3", "C"});
+    ASSERT_EQ(added.exitCode, 0) << added.err.constData();
+    EXPECT_EQ(run({"tags", "single"}).out, (home + "\\tre\\c.mp3\tMina\tSe telefonando\t\t1966\t\t\t3\n").toUtf8());
+
+    // The auto-scan folder: read at the first scan, then only when a file changed.
+    ASSERT_EQ(importFolder("/uno", "Scaricati", {"--auto"}).exitCode, 0);
+    EXPECT_THAT(run({"search", "--tags", "albachiara"}).out.toStdString(), HasSubstr("Trovate 2 canzoni"));
+    const QString a = songs + QStringLiteral("/uno/a.mp3");
+    const QByteArray auto1 = run({"tags", "auto"}).out;
+    EXPECT_THAT(auto1.toStdString(), HasSubstr("a.mp3\tVasco\tAlbachiara"));
+
+    // Other tags of the same size, the file's time put back: not read again.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &before), 0);
+    ASSERT_TRUE(writeMp3Id3v24Utf8(a,
+                                   {QStringLiteral("Bosco"), QStringLiteral("Albachiara"), QStringLiteral("Live"),
+                                    QStringLiteral("Rock"), 1979, 3},
+                                   2));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(a).constData(), times, 0), 0);
+    EXPECT_EQ(run({"tags", "auto"}).out, auto1);
+
+    // The same file touched: read again.
+    const timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(a).constData(), later, 0), 0);
+    EXPECT_THAT(run({"tags", "auto"}).out.toStdString(), HasSubstr("a.mp3\tBosco\tAlbachiara"));
+    EXPECT_THAT(run({"search", "--tags", "bosco"}).out.toStdString(), HasSubstr("Trovate 1 canzoni"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/DriveComboBox.h"
 #include "ui/frmAutofolderUnit.h"
+#include "ui/FolderTagRefresh.h"
 #include "ui/frmImportfromCDUnit.h"
 
 #include <QApplication>
@@ -198,6 +199,57 @@ TEST_F(Imports, FolderDialogGetsTheCurrentCountsAndTheWindowReloadsAfterIt)
     EXPECT_THAT(arch.config().toStdString(), HasSubstr("pl3=Cartella\r\n"));
     EXPECT_EQ(window->PlaylistCount(), 3);
     EXPECT_EQ(window->lstat->text(), "Elenco canzoni aggiornato.");
+}
+
+TEST_F(Imports, PlaylistSongsOnThisMachineGetTheirTags)
+{
+    arch.writeFile(QStringLiteral("disk/Liste/brani.m3u"), "#EXTM3U\r\nC:\\Brani\\nuovo.mp3\r\n");
+    SongTags tags;
+    tags.title = QStringLiteral("Nuovo");
+    tagReader.setTags(arch.path(QStringLiteral("disk/Brani/nuovo.mp3")).toUtf8(), tags);
+    dialogs.answerOpenFile(QStringLiteral("C:\\Liste\\brani.m3u"));
+    dialogs.answerInput(QStringLiteral("Brani"));
+    window->Button2->click();
+    EXPECT_EQ(arch.file(QStringLiteral("tags/plfile_2.tags")).split('\n').mid(1),
+              QList<QByteArray>({"", "\tNuovo\t\t\t\t\t\t", ""}));
+    window->cercaTag->setChecked(true);
+    search(QStringLiteral("nuovo"));
+    EXPECT_EQ(rows().size(), 1);
+}
+
+// The auto-scan folder's tags are checked beside the window after each load:
+// the first time every song is read, then only what changed.
+TEST_F(Imports, AutoScanFolderTagsAreReadBesideTheWindowOnlyWhenTheirFilesChanged)
+{
+    arch.writeConfig(kArchive
+                     + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\Scaricati\r\n"
+                       "Foldtitle=Download\r\n");
+    arch.writeFile(QStringLiteral("disk/Scaricati/a.mp3"), "");
+    const QByteArray a = arch.path(QStringLiteral("disk/Scaricati/a.mp3")).toUtf8();
+    SongTags tags;
+    tags.artist = QStringLiteral("Vasco");
+    tagReader.setTags(a, tags);
+    tagReader.reads.clear();
+    window->reload->click();
+    window->folderTags().wait();
+    EXPECT_EQ(tagReader.reads, QList<QByteArray>{a});
+    EXPECT_EQ(window->lstat->text(), "Tag della cartella aggiornati: 1 canzoni lette.");
+    EXPECT_EQ(window->catalogue().tags(0).artist, "Vasco");
+    EXPECT_TRUE(arch.exists(QStringLiteral("tags/autfold.seen")));
+
+    window->reload->click();
+    window->folderTags().wait();
+    EXPECT_EQ(tagReader.reads.size(), 1); // unchanged: not read again
+    EXPECT_EQ(window->lstat->text(), "Elenco canzoni aggiornato.");
+    EXPECT_EQ(window->catalogue().tags(0).artist, "Vasco"); // from the tag file, at the load
+
+    tagReader.setStamp(a, FileStamp{7, 7});
+    tags.artist = QStringLiteral("Mina");
+    tagReader.setTags(a, tags);
+    window->reload->click();
+    window->folderTags().wait();
+    EXPECT_EQ(tagReader.reads.size(), 2);
+    EXPECT_EQ(window->catalogue().tags(0).artist, "Mina");
 }
 
 TEST_F(Imports, FolderDialogClosedStillReloads)

@@ -121,6 +121,19 @@ TEST_F(SingleSongsDialog, EnterAddsTheSongAndClosesTheDialog)
     EXPECT_TRUE(arch.config().contains("IsList=1\r\n"));
 }
 
+TEST_F(SingleSongsDialog, TheSongsTagsAreReadFromItsFileAsItIsAdded)
+{
+    SongTags tags;
+    tags.artist = QStringLiteral("Mina");
+    tags.year = 1966;
+    tagReader.setTags(arch.path(QStringLiteral("disk/Musica/brano.mp3")).toUtf8(), tags);
+    TfrmSingolecanzoni &d = open();
+    type(QStringLiteral("C:\\Musica\\brano.mp3"), QStringLiteral("Brano"));
+    d.BitBtn1->click();
+    EXPECT_EQ(tagReader.reads, QList<QByteArray>{arch.path(QStringLiteral("disk/Musica/brano.mp3")).toUtf8()});
+    EXPECT_EQ(arch.file(QStringLiteral("tags/filelist.tags")).split('\n').value(1), "Mina\t\t\t1966\t\t\t\t");
+}
+
 TEST_F(SingleSongsDialog, ASongWithALineBreakIsRefusedBeforeAnythingIsWritten)
 {
     TfrmSingolecanzoni &d = open();

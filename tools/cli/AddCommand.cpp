@@ -2,11 +2,13 @@
 //
 // Adds one single song with its title, as "Aggiungi singole canzoni" does,
 // with the patterns config.ini holds now, and prints "filelist" TAB the new
-// song's line number. A refused song: the error box's text on standard
+// song's line number. The song's tags are read from its file, when it is
+// there. A refused song: the error box's text on standard
 // error, exit status 1, nothing written.
 
 #include "catalogue/ArchiveLoad.h"
 #include "importers/SingleSongs.h"
+#include "importers/SongTagsRead.h"
 #include "tools/cli/Commands.h"
 
 namespace cli {
@@ -32,7 +34,8 @@ int addCommand(Arguments args)
     Archive &archive = openArchive(rest[0]);
     refuseIfTooLong(rest[1], "La canzone");
     refuseIfTooLong(rest[2], "Il titolo");
-    const singlesongs::Addition added = singlesongs::addSong(archive, readPatterns(archive), rest[1], rest[2]);
+    const singlesongs::Addition added = singlesongs::addSong(archive, readPatterns(archive), rest[1], rest[2],
+                                                             importers::songTagsAt(tagReader(), mapping(), rest[1]));
     if (added.refusal)
         throw CommandFailed(singlesongs::refusalMessage(*added.refusal));
     printFields({QStringLiteral("filelist"), QString::number(added.line)});

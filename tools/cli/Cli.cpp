@@ -1,6 +1,7 @@
 #include "tools/cli/Cli.h"
 
 #include "catalogue/Export.h"
+#include "importers/FolderTags.h"
 
 #include "platform/HostFiles.h"
 #include "platform/LazyTagReader.h"
@@ -67,6 +68,14 @@ ITagReader &tagReader()
 {
     static LazyTagReader reader;
     return reader;
+}
+
+LoadedArchive loadWithTags(Archive &archive)
+{
+    LoadedArchive loaded = loadArchive(archive, mapping());
+    if (loaded.settings.autoFolder.scan)
+        importers::updateFolderTags(archive, mapping(), tagReader(), loaded.catalogue.get());
+    return loaded;
 }
 
 const PathMapping &mapping()

@@ -7,6 +7,7 @@
 // (message on standard error, nothing half-written), 2 for wrong arguments or
 // a folder with no archive.
 
+#include "catalogue/ArchiveLoad.h"
 #include "store/Archive.h"
 
 #include <QByteArrayView>
@@ -62,6 +63,11 @@ const IDriveTable &drives();
 ITagReader &tagReader();
 const PathMapping &mapping();
 IFileSystem &fileSystem();
+
+// The archive loaded as for the window, the auto-scan folder's tags first
+// brought up to date with its songs' files when the scan is on: for the
+// commands that show tags.
+LoadedArchive loadWithTags(Archive &archive);
 
 // Standard output, gathered and written in large blocks, as UTF-8 with LF line
 // ends and a TAB between fields. A field never holds a control character as

@@ -1,4 +1,4 @@
-// verlindo-cli import playlist ARCHIVE_DIR FILE [TITLE]
+// verlindo-cli import playlist ARCHIVE_DIR FILE [TITLE] [--no-tags]
 // verlindo-cli import cd ARCHIVE_DIR DRIVE TITLE [--exclude] [--no-tags]
 // verlindo-cli import folder ARCHIVE_DIR DIR TITLE [--recurse] [--exclude] [--auto] [--no-tags]
 //
@@ -43,7 +43,7 @@ QString archiveForm(const QString &hostPath)
     return archive.isEmpty() ? absolute : archive;
 }
 
-int importPlaylist(const QStringList &rest)
+int importPlaylist(const QStringList &rest, bool readTags)
 {
     Archive &archive = openArchive(rest[0]);
     const QString host = QFileInfo(rest[1]).absoluteFilePath();
@@ -52,7 +52,16 @@ int importPlaylist(const QStringList &rest)
     const QString title = rest.size() > 2 ? rest[2] : chosen;
     int number = 0;
     try {
-        number = importers::importPlaylist(archive, host, chosen, title);
+        importers::ReadTagsOf tagsOf;
+        if (readTags) {
+            tagsOf = [](const QByteArray &listBytes) {
+                std::vector<SongTags> tags;
+                importers::readSongTags(
+                    tagReader(), importers::hostPathsOf(mapping(), listBytes, CollectionKind::Playlist, QChar()), tags);
+                return tags;
+            };
+        }
+        number = importers::importPlaylist(archive, host, chosen, title, tagsOf);
     } catch (const importers::ImportRefused &refused) {
         throw CommandFailed(refused.message());
     }
@@ -118,8 +127,8 @@ int importCommand(Arguments args)
     const QStringList all = args.positional(3, 4);
     const QString kind = all[0];
     const QStringList rest = all.mid(1);
-    if (kind == QLatin1String("playlist") && !exclude && !recurse && !autoScan && !noTags)
-        return importPlaylist(rest);
+    if (kind == QLatin1String("playlist") && !exclude && !recurse && !autoScan)
+        return importPlaylist(rest, !noTags);
     if (kind == QLatin1String("cd") && !recurse && !autoScan)
         return importCd(rest, exclude, !noTags);
     if (kind == QLatin1String("folder"))

@@ -23,7 +23,8 @@ int searchCommand(Arguments args)
     const QChar drive = takeDrive(args);
     const QStringList rest = args.positional(2, 2);
     query.text = rest[1];
-    const LoadedArchive loaded = loadArchive(openArchive(rest[0]), mapping());
+    Archive &archive = openArchive(rest[0]);
+    const LoadedArchive loaded = query.tags ? loadWithTags(archive) : loadArchive(archive, mapping());
     const Catalogue &catalogue = *loaded.catalogue;
 
     const std::vector<std::uint32_t> found =

@@ -6,6 +6,7 @@
 // songs are.
 
 #include "catalogue/ArchiveLoad.h"
+#include "importers/FolderTags.h"
 #include "importers/SongTagsRead.h"
 #include "platform/Drives.h"
 #include "platform/TextCodec.h"
@@ -50,7 +51,11 @@ int tagsCommand(Arguments args)
 {
     const QStringList rest = args.positional(2, 3);
     const ChosenCollection chosen = chosenCollection(rest);
-    const Archive &archive = openArchive(rest[0]);
+    Archive &archive = openArchive(rest[0]);
+    // The auto-scan folder's songs as its last scan found them, their tags
+    // first brought up to date with their files.
+    if (chosen.kind == CollectionKind::Folder)
+        importers::updateFolderTags(archive, mapping(), tagReader());
     QByteArray listBytes;
     std::vector<SongTags> tags;
     {

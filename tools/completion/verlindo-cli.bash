@@ -49,7 +49,7 @@ _verlindo_cli_flags_of()
         read-tags) _verlindo_cli_flags --drive ;;
         import)
             case $2 in
-                playlist) ;;
+                playlist) _verlindo_cli_flags --no-tags ;;
                 cd) _verlindo_cli_flags --exclude --no-tags ;;
                 *) _verlindo_cli_flags --recurse --exclude --auto --no-tags ;;
             esac ;;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "importers/SongTagsRead.h"
+#include "platform/TagReader.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+class Archive;
+class Catalogue;
+class PathMapping;
+
+namespace importers {
+
+// The auto-scan folder's tags, brought up to date with its songs' files. A
+// song whose file still has the size and modification time it had when its
+// tags were read keeps them, so an unchanged file is never read twice; every
+// other song is read again. Three steps, so that the looking and reading can
+// run beside a window: what is stored (under the lock), the files looked at
+// and read (no lock, any thread), the outcome stored (under the lock, and
+// only while the folder's list is still the one begun with).
+class FolderTagCheck {
+public:
+    // The folder's songs as its last scan stored them ("data\autfold.dat"),
+    // with their stored tags and stamps; no songs when there is no list.
+    static FolderTagCheck begin(const Archive &archive, const PathMapping &mapping);
+
+    // Looks at every song's file and reads the songs that changed, a song
+    // whose file is gone getting no tags. `progress` counts the songs read,
+    // of those to read. False when the progress stopped it: then nothing
+    // counts as changed.
+    bool run(ITagReader &reader, const TagProgress &progress = {});
+
+    std::size_t songs() const { return tagLines_.size(); }
+    std::size_t read() const { return read_; }
+    bool changed() const { return changed_; }
+    // One tag line per song, as the catalogue keeps them.
+    std::vector<std::string_view> tagLines() const;
+
+    // Stores the tags and stamps in one change (the tags folder made when
+    // there is none), when the list is still the one begun with. False when
+    // it was not, or nothing changed.
+    bool store(Archive &archive) const;
+
+    // Gives the songs of `catalogue`'s first collection their new tags, when
+    // it is this folder's list; false otherwise.
+    bool applyTo(Catalogue &catalogue) const;
+
+private:
+    QByteArray list_;
+    QList<QByteArray> hostPaths_;
+    std::vector<QByteArray> tagLines_;
+    std::vector<QByteArray> stampLines_;
+    std::size_t read_ = 0;
+    bool changed_ = false;
+};
+
+// The whole check at once, for a command that shows tags: begun, run and
+// stored, and `loaded`'s folder songs given the new tags.
+void updateFolderTags(Archive &archive, const PathMapping &mapping, ITagReader &reader, Catalogue *loaded = nullptr);
+
+} // namespace importers

@@ -1,0 +1,88 @@
+#include "ui/FolderTagRefresh.h"
+
+#include "catalogue/Catalogue.h"
+#include "store/Archive.h"
+#include "store/FileError.h"
+
+#include <QMetaObject>
+
+FolderTagRefresh::FolderTagRefresh(Archive &archive, const PathMapping &mapping, ITagReader *reader, Status status,
+                                   QObject *parent)
+    : QObject(parent)
+    , archive_(archive)
+    , mapping_(mapping)
+    , reader_(reader)
+    , status_(std::move(status))
+{
+}
+
+FolderTagRefresh::~FolderTagRefresh()
+{
+    stop();
+}
+
+void FolderTagRefresh::start(const std::shared_ptr<Catalogue> &catalogue)
+{
+    stop();
+    if (!reader_)
+        return;
+    try {
+        check_ = importers::FolderTagCheck::begin(archive_, mapping_);
+    } catch (const FileError &) {
+        return; // the folder's list cannot be read now: the next load tries again
+    }
+    if (check_.songs() == 0)
+        return;
+    catalogue_ = catalogue;
+    pending_ = true;
+    const unsigned generation = ++generation_;
+    stopping_ = false;
+    thread_ = std::thread([this, generation] {
+        whole_ = check_.run(*reader_, [this](std::size_t done, std::size_t total) {
+            // The status line counts by hundreds, and the last.
+            if (done % 100 == 0 || done == total) {
+                const QString text = QStringLiteral("Lettura dei tag della cartella: %1 di %2").arg(done).arg(total);
+                QMetaObject::invokeMethod(
+                    this, [this, text] { status_(text); }, Qt::QueuedConnection);
+            }
+            return !stopping_;
+        });
+        QMetaObject::invokeMethod(
+            this, [this, generation] { finish(generation); }, Qt::QueuedConnection);
+    });
+}
+
+void FolderTagRefresh::stop()
+{
+    stopping_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    pending_ = false;
+}
+
+void FolderTagRefresh::wait()
+{
+    if (thread_.joinable())
+        thread_.join();
+    finish(generation_);
+}
+
+void FolderTagRefresh::finish(unsigned generation)
+{
+    if (generation != generation_ || !pending_)
+        return;
+    if (thread_.joinable())
+        thread_.join();
+    pending_ = false;
+    if (!whole_ || !check_.changed())
+        return;
+    try {
+        check_.store(archive_);
+    } catch (const FileError &) {
+        // Another writer holds the archive, or a file cannot be written: the
+        // tags stay as they were, and the next load reads them again.
+    }
+    if (const std::shared_ptr<Catalogue> catalogue = catalogue_.lock())
+        check_.applyTo(*catalogue);
+    status_(QStringLiteral("Tag della cartella aggiornati: %1 canzoni lette.").arg(check_.read()));
+}
