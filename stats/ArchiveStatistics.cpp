@@ -58,6 +58,7 @@ void addCollections(const Archive &archive, CollectionKind kind, const QStringLi
     collections::LineCounter counter;
     const bool isCd = kind == CollectionKind::Cd;
     const int count = isCd ? s.cdCollections : s.playlistCollections;
+    const bool tags = archive.hasTagsFolder();
     int &kindSongs = isCd ? s.cdSongs : s.playlistSongs;
     QList<IncludedCollection> &included = isCd ? s.includedCds : s.includedPlaylists;
     for (int n = 1; n <= count; ++n) {
@@ -68,6 +69,8 @@ void addCollections(const Archive &archive, CollectionKind kind, const QStringLi
             s.excludedFileLines.insert(file, lines);
         } else {
             lines = s.countedSongs.appendListFileAt(archive, file);
+            if (tags)
+                s.tags.addTagFileOf(archive, file);
             included.append(IncludedCollection{titles.value(n - 1), lines});
         }
         s.allSongCount += lines;
@@ -108,6 +111,7 @@ void clearSongFigures(ArchiveStatistics &s, const StatisticsInputs &inputs)
     s.includedCds.clear();
     s.includedPlaylists.clear();
     s.excludedFileLines.clear();
+    s.tags = TagTally();
     s.allSongCount = 0;
     s.singleSongs = 0;
     s.cdSongs = 0;
@@ -120,6 +124,8 @@ void addAutoFolderSongs(Archive &archive, const PathMapping &mapping, const conf
     const QByteArray found = scanAutoFolder(archive, mapping, folder, s.extensionPatterns);
     s.countedSongs.reserve(std::size_t(found.size()));
     s.autoFolderSongs = s.countedSongs.appendListFile(found);
+    if (archive.hasTagsFolder())
+        s.tags.addTagFileOf(archive, archive.paths().autoFolderList(), found);
     s.allSongCount += s.autoFolderSongs;
 }
 
@@ -131,6 +137,8 @@ void addCollectionSongs(const Archive &archive, const StatisticsInputs &inputs, 
     addCollections(archive, CollectionKind::Playlist, inputs.playlistTitles, exclusions, s);
     if (s.hasSingleList) {
         s.singleSongs = s.countedSongs.appendListFileAt(archive, archive.paths().fileList());
+        if (archive.hasTagsFolder())
+            s.tags.addTagFileOf(archive, archive.paths().fileList());
         s.allSongCount += s.singleSongs;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/PathBlock.h"
+#include "stats/TagCharts.h"
 #include "store/ArchiveConfig.h"
 
 #include <QHash>
@@ -49,6 +50,8 @@ struct ArchiveStatistics {
     // read them, by host path: the exclusion totals and the exclusions list
     // take them from here instead of reading the files again.
     QHash<QString, int> excludedFileLines;
+    // The counted songs' tags, from the tag files beside the archive.
+    TagTally tags;
 
     // The counted songs whose path holds the pattern without its first
     // character ("*.mp3" gives ".mp3") anywhere, ignoring the case of A to Z.

@@ -93,6 +93,12 @@ ChartData chartData(int kind, const ArchiveStatistics &statistics, CollectionKin
     case kOneSupport:
         oneSupport(statistics, support, chart);
         break;
+    case kGenres:
+        return statistics.tags.chart(TagChart::Genre);
+    case kArtists:
+        return statistics.tags.chart(TagChart::Artist);
+    case kDecades:
+        return statistics.tags.chart(TagChart::Decade);
     }
     return chart;
 }
@@ -122,7 +128,7 @@ PreferredChart preferredChart(const config::ChartPreference &preference)
 {
     PreferredChart chosen;
     chosen.savedKind = preference.kind;
-    if (preference.kind >= kFileTypes && preference.kind <= kOneSupport)
+    if (preference.kind >= kFileTypes && preference.kind <= kDecades)
         chosen.kind = preference.kind;
     if (preference.support.compare(kindWord(CollectionKind::Playlist), Qt::CaseInsensitive) == 0)
         chosen.support = CollectionKind::Playlist;

@@ -14,12 +14,16 @@ namespace stats {
 
 struct ArchiveStatistics;
 
-// The four charts, numbered as the preferred chart stores them.
+// The charts, numbered as the preferred chart stores them: the four of the
+// songs' paths, then the three of their tags.
 enum ChartKind {
     kFileTypes = 1,
     kCollectionKinds = 2,
     kCountedAndExcluded = 3,
-    kOneSupport = 4
+    kOneSupport = 4,
+    kGenres = 5,
+    kArtists = 6,
+    kDecades = 7
 };
 
 // One slice: its label and its value, a percentage.
@@ -35,7 +39,7 @@ struct ChartData {
     QList<ChartSlice> slices;
 };
 
-// The chart of `kind` (1 to 4) over a load; `support` (CD or Playlist) is
+// The chart of `kind` (1 to 7) over a load; `support` (CD or Playlist) is
 // the one kind 4 draws. No count is divided by zero: a chart whose base is
 // 0 has its title and no slice.
 ChartData chartData(int kind, const ArchiveStatistics &statistics, CollectionKind support);

@@ -1,10 +1,11 @@
 #include "stats/TagCharts.h"
 
 #include "catalogue/Catalogue.h"
-
-#include <QHash>
+#include "store/Archive.h"
+#include "store/TagFile.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace stats {
 
@@ -12,35 +13,31 @@ namespace {
 
 constexpr int kLargestArtists = 20;
 
-// The A to Z folded form two spellings of one name share.
-QString keyOf(const QString &text)
-{
-    QString key = text;
-    for (QChar &c : key) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return key;
-}
-
-struct Group {
-    QString label; // as its first song spells it
-    int songs = 0;
-    int order = 0; // for decades: the decade; else the first song's place
+// The fields of a tag line that the charts read.
+enum Field {
+    kArtist = 0,
+    kYear = 3,
+    kGenre = 4,
+    kSeconds = 6
 };
 
-QString valueFor(TagChart kind, const SongTags &tags)
+std::string_view fieldOf(std::string_view line, int field)
 {
-    switch (kind) {
-    case TagChart::Genre:
-        return tags.genre;
-    case TagChart::Artist:
-        return tags.artist;
-    case TagChart::Decade:
-        return tags.year > 0 ? QStringLiteral("%1-%2").arg(tags.year / 10 * 10).arg(tags.year / 10 * 10 + 9)
-                             : QString();
+    std::size_t from = 0;
+    for (int i = 0; i < field; ++i) {
+        from = line.find('\t', from);
+        if (from == std::string_view::npos)
+            return {};
+        ++from;
     }
-    return QString();
+    return line.substr(from, line.find('\t', from) - from);
+}
+
+int numberOf(std::string_view field)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return error == std::errc() && end == field.data() + field.size() && value > 0 ? value : 0;
 }
 
 QString titleOf(TagChart kind)
@@ -58,33 +55,64 @@ QString titleOf(TagChart kind)
 
 } // namespace
 
-ChartData tagChart(TagChart kind, const Catalogue &catalogue)
+void TagTally::Groups::add(std::string_view value, int order)
+{
+    if (value.empty())
+        return;
+    ++base;
+    // Folded into room kept from song to song: a song of a group already met
+    // allocates nothing.
+    folded.assign(value);
+    for (char &c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    auto at = byKey.find(folded);
+    if (at == byKey.end()) {
+        at = byKey.emplace(folded, groups.size()).first;
+        groups.push_back({cleanTagText(QString::fromUtf8(value.data(), qsizetype(value.size()))), 0, order});
+    }
+    ++groups[at->second].songs;
+}
+
+void TagTally::add(std::string_view line)
+{
+    if (line.empty())
+        return;
+    genres_.add(fieldOf(line, kGenre), int(genres_.groups.size()));
+    artists_.add(fieldOf(line, kArtist), int(artists_.groups.size()));
+    if (const int year = numberOf(fieldOf(line, kYear))) {
+        const int decade = year / 10 * 10;
+        decades_.add(std::to_string(decade) + '-' + std::to_string(decade + 9), decade);
+    }
+    seconds_ += numberOf(fieldOf(line, kSeconds));
+}
+
+void TagTally::addTagFileOf(const Archive &archive, const QString &listFile, const QByteArray &listBytes)
+{
+    const QString tagFile = archive.paths().tagFileOf(listFile);
+    if (!archive.isFile(tagFile))
+        return;
+    tagfile::forEachTagLine(archive.readBytes(tagFile), listBytes,
+                            [this](std::size_t, std::string_view line) { add(line); });
+}
+
+void TagTally::addTagFileOf(const Archive &archive, const QString &listFile)
+{
+    if (archive.isFile(archive.paths().tagFileOf(listFile)))
+        addTagFileOf(archive, listFile, archive.readBytes(listFile));
+}
+
+ChartData TagTally::chart(TagChart kind) const
 {
     ChartData chart;
     chart.title = titleOf(kind);
-    QHash<QString, int> index;
-    std::vector<Group> groups;
-    int base = 0;
-    for (std::size_t song = 0; song < catalogue.allCount(); ++song) {
-        if (!catalogue.inStats(song))
-            continue;
-        const SongTags tags = catalogue.tags(song);
-        const QString value = valueFor(kind, tags);
-        if (value.isEmpty())
-            continue;
-        ++base;
-        const QString key = keyOf(value);
-        auto at = index.constFind(key);
-        if (at == index.constEnd()) {
-            at = index.insert(key, int(groups.size()));
-            groups.push_back({value, 0, kind == TagChart::Decade ? tags.year / 10 : int(groups.size())});
-        }
-        ++groups[std::size_t(*at)].songs;
-    }
-    if (base == 0)
+    const Groups &of = kind == TagChart::Genre ? genres_ : kind == TagChart::Artist ? artists_ : decades_;
+    if (of.base == 0)
         return chart;
+    std::vector<Group> groups = of.groups;
     // Decades in time order; genres and artists with most songs first, a tie by the first met.
-    std::sort(groups.begin(), groups.end(), [kind](const Group &a, const Group &b) {
+    std::stable_sort(groups.begin(), groups.end(), [kind](const Group &a, const Group &b) {
         if (kind != TagChart::Decade && a.songs != b.songs)
             return a.songs > b.songs;
         return a.order < b.order;
@@ -94,23 +122,23 @@ ChartData tagChart(TagChart kind, const Catalogue &catalogue)
         if (kind == TagChart::Artist && i >= std::size_t(kLargestArtists))
             rest += groups[i].songs;
         else
-            chart.slices.append(slice(groups[i].label, groups[i].songs, base));
+            chart.slices.append(slice(groups[i].label, groups[i].songs, of.base));
     }
     if (rest > 0)
-        chart.slices.append(slice(QStringLiteral("Altri"), rest, base));
+        chart.slices.append(slice(QStringLiteral("Altri"), rest, of.base));
     return chart;
 }
 
-std::int64_t totalPlayingSeconds(const Catalogue &catalogue)
+TagTally tagTally(const Catalogue &catalogue)
 {
-    std::int64_t seconds = 0;
+    TagTally tally;
     if (!catalogue.hasTags())
-        return 0;
+        return tally;
     for (std::size_t song = 0; song < catalogue.allCount(); ++song) {
         if (catalogue.inStats(song))
-            seconds += catalogue.tags(song).seconds;
+            tally.add(catalogue.tagLine(song));
     }
-    return seconds;
+    return tally;
 }
 
 QString playingTimeText(std::int64_t seconds)

@@ -2,9 +2,16 @@
 
 #include "stats/ChartData.h"
 
+#include <QString>
+
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+class Archive;
 class Catalogue;
 
 // The charts of the songs' tags, drawn like the four charts: the songs that
@@ -18,12 +25,44 @@ enum class TagChart {
     Decade
 };
 
-ChartData tagChart(TagChart kind, const Catalogue &catalogue);
+// The counted songs' tags tallied for the charts and the playing time, in
+// one pass over their tag lines as the tag files hold them: no song's tags
+// are decoded, only each group's first spelling.
+class TagTally {
+public:
+    // One counted song's tag line (empty: a song without tags).
+    void add(std::string_view tagLine);
+    // The lines of a list file's tag file, when it has one that belongs to
+    // the list's bytes (`listBytes`, or the list file as it is now).
+    void addTagFileOf(const Archive &archive, const QString &listFile, const QByteArray &listBytes);
+    void addTagFileOf(const Archive &archive, const QString &listFile);
 
-// The playing time of the songs that count in the statistics, as far as
-// their tags tell it, in seconds; and as the figures show it: "12 ore, 3
-// minuti e 4 secondi" (hours only when there are any).
-std::int64_t totalPlayingSeconds(const Catalogue &catalogue);
+    ChartData chart(TagChart kind) const;
+    // The playing time, as far as the tags tell it, in seconds.
+    std::int64_t playingSeconds() const { return seconds_; }
+
+private:
+    struct Group {
+        QString label; // as its first song spells it
+        int songs = 0;
+        int order = 0; // for decades: the decade; else the first song's place
+    };
+    struct Groups {
+        std::unordered_map<std::string, std::size_t> byKey; // A to Z folded
+        std::vector<Group> groups;
+        int base = 0;
+        std::string folded;
+        void add(std::string_view value, int order);
+    };
+
+    Groups genres_, artists_, decades_;
+    std::int64_t seconds_ = 0;
+};
+
+// The counted songs of a catalogue, tallied.
+TagTally tagTally(const Catalogue &catalogue);
+
+// "12 ore, 3 minuti e 4 secondi" (hours only when there are any).
 QString playingTimeText(std::int64_t seconds);
 
 } // namespace stats

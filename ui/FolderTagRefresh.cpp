@@ -38,12 +38,12 @@ void FolderTagRefresh::start(const std::shared_ptr<Catalogue> &catalogue)
     const unsigned generation = ++generation_;
     stopping_ = false;
     thread_ = std::thread([this, generation] {
-        whole_ = check_.run(*reader_, [this](std::size_t done, std::size_t total) {
+        whole_ = check_.run(*reader_, [this, generation](std::size_t done, std::size_t total) {
             // The status line counts by hundreds, and the last.
             if (done % 100 == 0 || done == total) {
                 const QString text = QStringLiteral("Lettura dei tag della cartella: %1 di %2").arg(done).arg(total);
                 QMetaObject::invokeMethod(
-                    this, [this, text] { status_(text); }, Qt::QueuedConnection);
+                    this, [this, generation, text] { showCount(generation, text); }, Qt::QueuedConnection);
             }
             return !stopping_;
         });
@@ -65,6 +65,14 @@ void FolderTagRefresh::wait()
     if (thread_.joinable())
         thread_.join();
     finish(generation_);
+}
+
+void FolderTagRefresh::showCount(unsigned generation, const QString &text)
+{
+    // Only while this check is still the one running: a count that arrives
+    // after its end would stand over what it found.
+    if (generation == generation_ && pending_)
+        status_(text);
 }
 
 void FolderTagRefresh::finish(unsigned generation)

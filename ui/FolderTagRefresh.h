@@ -34,6 +34,7 @@ public:
     void wait();
 
 private:
+    void showCount(unsigned generation, const QString &text);
     void finish(unsigned generation);
 
     Archive &archive_;

@@ -63,6 +63,9 @@ void TfrmStatistiche::buildLayout()
     mcd = l.label(GroupBox1, "mcd", zero, {120, 128}, L::TopLeft, 200);
     Label8 = l.label(GroupBox1, "Label8", QStringLiteral("Playlist:"), {16, 144});
     mplay = l.label(GroupBox1, "mplay", zero, {120, 144}, L::TopLeft, 200);
+    // The playing time the songs' tags tell, in the room beside the averages' heading.
+    lbldur = l.label(GroupBox1, "lbldur", QStringLiteral("Durata:"), {128, 112});
+    ldur = l.label(GroupBox1, "ldur", stats::playingTimeText(0), {166, 112}, L::TopLeft, 171);
 
     GroupBox2 =
         l.group(client, "GroupBox2", QStringLiteral("Esclusioni"), {0, 168, 345, 273}, L::Left | L::Top | L::Bottom);
@@ -106,6 +109,11 @@ void TfrmStatistiche::buildLayout()
     c3 = l.radio(GroupBox4, "c3", QStringLiteral("Rapporto canzoni presenti / escluse"), {24, 72}, L::TopLeft, 233);
     c4 = l.radio(GroupBox4, "c4", QStringLiteral("Distribuzione titoli per supporto (seleziona):"), {24, 88},
                  L::TopLeft, 233);
+    // The charts of the tags, in the room beside the four.
+    lbltag = l.label(GroupBox4, "lbltag", QStringLiteral("Titoli per tag:"), {296, 24});
+    c5 = l.radio(GroupBox4, "c5", QStringLiteral("Genere"), {296, 40}, L::TopLeft, 100);
+    c6 = l.radio(GroupBox4, "c6", QStringLiteral("Artista"), {296, 56}, L::TopLeft, 100);
+    c7 = l.radio(GroupBox4, "c7", QStringLiteral("Decennio"), {296, 72}, L::TopLeft, 100);
     c1->setChecked(true);
     cbtt = l.choice(GroupBox4, "cbtt", {kindWord(CollectionKind::Cd), kindWord(CollectionKind::Playlist)},
                     {41, 105, 122, 21});
@@ -143,7 +151,7 @@ void TfrmStatistiche::connectHandlers()
     });
     // The kind-change rule runs when the selection moves to a button, by a
     // click or by the preferred chart; not for the button already selected.
-    for (int kind = 1; kind <= 4; ++kind) {
+    for (int kind = stats::kFileTypes; kind <= stats::kDecades; ++kind) {
         connect(kindButton(kind), &QRadioButton::toggled, this, [this, kind](bool on) {
             if (on)
                 command([this, kind] { kindChosen(kind); });
@@ -163,13 +171,19 @@ QRadioButton *TfrmStatistiche::kindButton(int kind) const
         return c3;
     case 4:
         return c4;
+    case 5:
+        return c5;
+    case 6:
+        return c6;
+    case 7:
+        return c7;
     }
     return nullptr;
 }
 
 int TfrmStatistiche::selectedKind() const
 {
-    for (int kind = 1; kind <= 4; ++kind) {
+    for (int kind = stats::kFileTypes; kind <= stats::kDecades; ++kind) {
         if (kindButton(kind)->isChecked())
             return kind;
     }
@@ -220,6 +234,7 @@ void TfrmStatistiche::LoadGenerali()
     nfile->setText(texts.nfile);
     laut->setText(texts.laut);
     ncanz->setText(texts.ncanz);
+    ldur->setText(stats::playingTimeText(load_.statistics.tags.playingSeconds()));
 }
 
 int TfrmStatistiche::CountSongsWithExtension(const QString &pattern) const

@@ -74,6 +74,10 @@ public:
     QComboBox *cbest;
     QLabel *lblest, *lest;
     QRadioButton *c1, *c2, *c3, *c4;
+    // The charts of the songs' tags, and their total playing time.
+    QLabel *lbltag;
+    QRadioButton *c5, *c6, *c7;
+    QLabel *lbldur, *ldur;
     QComboBox *cbtt;
     QCheckBox *cbpref;
     QToolButton *sbutt;

@@ -45,12 +45,13 @@ TEST(TagCharts, GenresAndDecadesOfTheCountedSongs)
         "",
         "D\tt\t\t\t\t\t61\t",
     });
-    const stats::ChartData genres = stats::tagChart(stats::TagChart::Genre, catalogue);
+    const stats::TagTally tally = stats::tagTally(catalogue);
+    const stats::ChartData genres = tally.chart(stats::TagChart::Genre);
     EXPECT_EQ(genres.title, "Percentuale titoli per genere.");
     EXPECT_THAT(labels(genres), ElementsAre("Rock [66.67% - 2]", "Pop [33.33% - 1]"));
-    EXPECT_THAT(labels(stats::tagChart(stats::TagChart::Decade, catalogue)),
+    EXPECT_THAT(labels(tally.chart(stats::TagChart::Decade)),
                 ElementsAre("1970-1979 [33.33% - 1]", "1980-1989 [33.33% - 1]", "2000-2009 [33.33% - 1]"));
-    EXPECT_EQ(stats::totalPlayingSeconds(catalogue), 361);
+    EXPECT_EQ(tally.playingSeconds(), 361);
     EXPECT_EQ(stats::playingTimeText(361), "6 minuti e 1 secondi");
     EXPECT_EQ(stats::playingTimeText(2 * 3600 + 3 * 60 + 4), "2 ore, 3 minuti e 4 secondi");
 }
@@ -62,13 +63,13 @@ TEST(TagCharts, TheTwentyLargestArtistsThenTheRest)
         for (int song = 0; song < (artist < 20 ? 2 : 1); ++song)
             lines.push_back("Artista " + std::to_string(artist) + "\tt\t\t\t\t\t\t");
     }
-    const stats::ChartData artists = stats::tagChart(stats::TagChart::Artist, catalogueWith(lines));
+    const stats::ChartData artists = stats::tagTally(catalogueWith(lines)).chart(stats::TagChart::Artist);
     ASSERT_EQ(artists.slices.size(), 21);
     EXPECT_EQ(artists.slices.first().label, "Artista 0 [4.44% - 2]");
     EXPECT_EQ(artists.slices.last().label, "Altri [11.11% - 5]");
 
     // No tags at all: the title and no slice, nothing divided by zero.
-    EXPECT_TRUE(stats::tagChart(stats::TagChart::Genre, catalogueWith({"", ""})).slices.isEmpty());
+    EXPECT_TRUE(stats::tagTally(catalogueWith({"", ""})).chart(stats::TagChart::Genre).slices.isEmpty());
 }
 
 } // namespace

@@ -12,7 +12,10 @@
 #include "catalogue/Export.h"
 #include "platform/QtDialogs.h"
 #include "tests/ui/FakeServices.h"
+#include "store/TagFile.h"
 #include "ui/Commands.h"
+#include "ui/FolderTagRefresh.h"
+#include "ui/ListCommands.h"
 #include "ui/frmAboutUnit.h"
 #include "ui/frmAutofolderUnit.h"
 #include "ui/frmAvanzateUnit.h"
@@ -33,7 +36,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
+#include <QProgressDialog>
+#include <QToolTip>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -279,6 +286,115 @@ TEST_F(DocsScreenshots, FindAndShare)
     });
     EXPECT_FALSE(real.saveFile(exporting::fileFilters(), QStringLiteral("ricerca")).has_value());
     QDir::setCurrent(before);
+}
+
+// The tags of a list's songs as a tagger would have written them: the last
+// three parts of a path are artist, album and "NN - title"; the year is the
+// album's "(2004)"; the genre the one given.
+std::vector<SongTags> tagsOfList(const QByteArray &list, const QString &genre, int firstSeconds)
+{
+    std::vector<SongTags> tags;
+    for (const QByteArray &line : list.split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList parts = QString::fromUtf8(line.trimmed()).split(u'\\');
+        const QString file = parts.last().section(u'.', 0, -2);
+        const QString album = parts.value(parts.size() - 2);
+        SongTags t;
+        t.artist = parts.value(parts.size() - 3);
+        t.album = album.section(QStringLiteral(" ("), 0, 0);
+        t.title = file.section(QStringLiteral(" - "), 1);
+        t.track = file.section(QStringLiteral(" - "), 0, 0).toInt();
+        t.year = album.section(u'(', 1).section(u')', 0, 0).toInt();
+        t.genre = genre;
+        t.seconds = firstSeconds + int(tags.size()) * 17 % 120;
+        t.bitrate = 192;
+        tags.push_back(t);
+    }
+    return tags;
+}
+
+// A popup (a menu, a tooltip) drawn over its window's picture, where it shows.
+void paintPopup(QPixmap &picture, const QWidget &window, QWidget &popup)
+{
+    QPainter painter(&picture);
+    painter.drawPixmap(window.mapFromGlobal(popup.pos()), popup.grab());
+}
+
+TEST_F(DocsScreenshots, SongTags)
+{
+    const QString genres[] = {QStringLiteral("Cantautori"), QStringLiteral("Liscio"), QStringLiteral("Cantautori"),
+                              QStringLiteral("Jazz")};
+    const int years[] = {0, 1998, 2011, 2015};
+    arch.makeFolder(QStringLiteral("tags"));
+    for (int n = 1; n <= 4; ++n) {
+        const QString list = QStringLiteral("cdfile_%1").arg(n);
+        std::vector<SongTags> tags = tagsOfList(arch.data(list + ".dat"), genres[n - 1], 150 + 20 * n);
+        for (SongTags &t : tags)
+            t.year = t.year ? t.year : years[n - 1];
+        arch.writeFile(QStringLiteral("tags/") + list + ".tags", tagfile::format(arch.data(list + ".dat"), tags));
+    }
+    for (int n = 1; n <= 2; ++n) {
+        const QString list = QStringLiteral("plfile_%1").arg(n);
+        std::vector<SongTags> tags = tagsOfList(arch.data(list + ".dat"), QStringLiteral("Pop"), 180);
+        for (SongTags &t : tags) {
+            t.artist = QStringLiteral("Artisti vari");
+            t.year = 2005;
+        }
+        arch.writeFile(QStringLiteral("tags/") + list + ".tags", tagfile::format(arch.data(list + ".dat"), tags));
+    }
+
+    // The tag search, chosen in the results list's menu: a genre no path holds.
+    TfrmMain main(services());
+    main.show();
+    main.LoadAll();
+    main.folderTags().wait();
+    main.cercaTag->setChecked(true);
+    main.txtSearch->setText(QStringLiteral("cantautori"));
+    main.Button5Click();
+    QApplication::processEvents();
+    QMenu menu;
+    menu.addActions(main.lista->actions());
+    menu.popup(main.lista->mapToGlobal(QPoint(150, 60)));
+    QApplication::processEvents();
+    QPixmap picture = main.grab();
+    paintPopup(picture, main, menu);
+    menu.close();
+    ASSERT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("tag-search.png"))));
+
+    // A row's tags, in its tooltip.
+    main.lista->selectRow(4);
+    const QRect row = main.lista->visualRect(main.lista->model()->index(4, 1));
+    const QPoint at = main.lista->viewport()->mapToGlobal(row.center());
+    QToolTip::showText(at, main.lista->model()->index(4, 1).data(Qt::ToolTipRole).toString(), main.lista);
+    QApplication::processEvents();
+    QWidget *tip = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    }
+    ASSERT_NE(tip, nullptr);
+    picture = main.grab();
+    paintPopup(picture, main, *tip);
+    QToolTip::hideText();
+    ASSERT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("tag-tooltip.png"))));
+
+    // The progress of a tag reading, as "Leggi i tag" and the imports show it.
+    listcommands::TagReadProgress progress(&main);
+    progress.callback()(37, 120);
+    progress.dialog().show();
+    save(progress.dialog(), QStringLiteral("tag-read-progress.png"));
+    progress.dialog().hide();
+
+    // The charts of the tags beside the four, and the playing time.
+    TfrmStatistiche window(services());
+    window.show();
+    QRadioButton *const kinds[] = {window.c5, window.c6, window.c7};
+    for (int kind = 5; kind <= 7; ++kind) {
+        kinds[kind - 5]->click();
+        window.sb->click();
+        save(window, QStringLiteral("statistics-%1.png").arg(kind));
+    }
 }
 
 } // namespace

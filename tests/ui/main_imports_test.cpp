@@ -232,6 +232,7 @@ TEST_F(Imports, AutoScanFolderTagsAreReadBesideTheWindowOnlyWhenTheirFilesChange
     tagReader.reads.clear();
     window->reload->click();
     window->folderTags().wait();
+    QApplication::processEvents(); // counts posted while it read arrive after its end, and are dropped
     EXPECT_EQ(tagReader.reads, QList<QByteArray>{a});
     EXPECT_EQ(window->lstat->text(), "Tag della cartella aggiornati: 1 canzoni lette.");
     EXPECT_EQ(window->catalogue().tags(0).artist, "Vasco");

@@ -17,9 +17,12 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include "store/TagFile.h"
+
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QApplication>
 
 #include <gmock/gmock.h>
@@ -127,6 +130,48 @@ TEST_F(StatisticsWindowTest, OpensWithEveryFigureListAndTheFirstChart)
     EXPECT_NE(slices[1].colour, slices[2].colour);
     EXPECT_THAT(w.chart->marksShown(), ElementsAre("69.565", "17.391", "13.043"));
     EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
+// The charts of the tags count the songs of the included collections only,
+// and the figures gain their playing time; the four charts stay as they were.
+TEST_F(StatisticsWindowTest, TheChartsOfTheTagsAndThePlayingTime)
+{
+    sevenCds(arch);
+    auto tagFile = [&](const QString &list, const std::vector<SongTags> &tags) {
+        arch.writeFile(QStringLiteral("tags/") + list + QStringLiteral(".tags"),
+                       tagfile::format(arch.data(list + QStringLiteral(".dat")), tags));
+    };
+    std::vector<SongTags> cd2(10), cd1(15), pl2(12);
+    cd2[0] = SongTags{QStringLiteral("Mina"), {}, {}, QStringLiteral("Pop"), 1966, 0, 180, 0};
+    cd2[1] = SongTags{QStringLiteral("mina"), {}, {}, QStringLiteral("Jazz"), 1972, 0, 200, 0};
+    cd2[2] = SongTags{QStringLiteral("Vasco"), {}, {}, QStringLiteral("pop"), 1979, 0, 3600, 0};
+    cd1[0] = SongTags{QStringLiteral("Escluso"), {}, {}, QStringLiteral("Rock"), 1950, 0, 999, 0}; // CD 1 is excluded
+    pl2[0] = cd1[0];
+    tagFile(QStringLiteral("cdfile_2"), cd2);
+    tagFile(QStringLiteral("cdfile_1"), cd1);
+    tagFile(QStringLiteral("plfile_2"), pl2);
+    TfrmStatistiche &w = open();
+    EXPECT_EQ(w.ldur->text(), QStringLiteral("1 ore, 6 minuti e 20 secondi"));
+    EXPECT_THAT(generalLabels(), ElementsAre("69", "6 [7]", "3 [5]", "0", "0", "10.000", "3.000", "[ 3 ]"));
+
+    const std::pair<QRadioButton *, std::vector<const char *>> charts[] = {
+        {w.c5, {"Percentuale titoli per genere.", "Jazz [33.33% - 1]", "Pop [66.67% - 2]"}},
+        {w.c6, {"Percentuale titoli per artista (i 20 con più titoli).", "Vasco [33.33% - 1]", "Mina [66.67% - 2]"}},
+        {w.c7, {"Percentuale titoli per decennio.", "1960-1969 [33.33% - 1]", "1970-1979 [66.67% - 2]"}},
+    };
+    for (const auto &[button, expected] : charts) {
+        button->click();
+        w.sb->click();
+        QStringList shown{w.chart->title()};
+        shown += w.chart->legendLabels();
+        EXPECT_EQ(shown, QStringList(expected.begin(), expected.end()));
+    }
+    // Kept as the preferred chart, and chosen again at the next opening.
+    w.cbpref->setChecked(true);
+    w.sbutt->click();
+    window.reset();
+    EXPECT_TRUE(open().c7->isChecked());
+    EXPECT_EQ(window->chart->title(), QStringLiteral("Percentuale titoli per decennio."));
 }
 
 TEST_F(StatisticsWindowTest, TheFilterChangesTheListOnly)
@@ -274,7 +319,9 @@ TEST_F(StatisticsWindowTest, ThePreferredChartIsAppliedAtOpening)
         {"Loadpref=0\r\nTipo=3\r\n", 0, 1, false, QStringLiteral("CD"), kind1},
         {"Tipo=3\r\n", 0, 1, false, QStringLiteral("CD"), kind1},
         {"Loadpref=1\r\nTipo=0\r\n", 0, 1, false, QStringLiteral("CD"), kind1},
-        {"Loadpref=1\r\nTipo=5\r\n", 5, 1, false, QStringLiteral("CD"), kind1},
+        {"Loadpref=1\r\nTipo=5\r\n", 5, 5, true, QStringLiteral("CD"),
+         QStringLiteral("Percentuale titoli per genere.")},
+        {"Loadpref=1\r\nTipo=8\r\n", 8, 1, false, QStringLiteral("CD"), kind1},
         {"Loadpref=1\r\nTipo=-1\r\n", -1, 1, false, QStringLiteral("CD"), kind1},
         {"Loadpref=1\r\nTipo=x\r\n", 1, 1, false, QStringLiteral("CD"), kind1},
     };
@@ -456,9 +503,17 @@ TEST_F(StatisticsWindowTest, EveryLabelShowsItsWholeText)
     EXPECT_LT(w.Label9->geometry().right(), w.cbt->x());
 
     const std::pair<QLabel *, const char *> longest[] = {
-        {w.ncanz, "12345678"}, {w.ncdcanz, "123456 [123457]"}, {w.nplay, "123456 [123457]"}, {w.nfile, "1234567"},
-        {w.laut, "1234567"},   {w.mcd, "1234567.890"},         {w.mplay, "1234567.890"},     {w.letit, "12345"},
-        {w.lesc, "12345678"},  {w.lblest, "[ 1234 ]"},
+        {w.ncanz, "12345678"},
+        {w.ncdcanz, "123456 [123457]"},
+        {w.nplay, "123456 [123457]"},
+        {w.nfile, "1234567"},
+        {w.laut, "1234567"},
+        {w.mcd, "1234567.890"},
+        {w.mplay, "1234567.890"},
+        {w.letit, "12345"},
+        {w.lesc, "12345678"},
+        {w.lblest, "[ 1234 ]"},
+        {w.ldur, "99999 ore, 59 minuti e 59 secondi"},
     };
     for (const auto &[label, text] : longest)
         label->setText(QString::fromLatin1(text));

@@ -29,10 +29,11 @@ void printChart(const stats::ChartData &chart)
 // The charts of the songs' tags and their total playing time.
 int tagStats(Archive &archive)
 {
-    const LoadedArchive loaded = loadArchive(archive, mapping());
+    const LoadedArchive loaded = loadWithTags(archive);
+    const stats::TagTally tally = stats::tagTally(*loaded.catalogue);
     for (const stats::TagChart kind : {stats::TagChart::Genre, stats::TagChart::Artist, stats::TagChart::Decade})
-        printChart(stats::tagChart(kind, *loaded.catalogue));
-    printFields({QStringLiteral("durata"), stats::playingTimeText(stats::totalPlayingSeconds(*loaded.catalogue))});
+        printChart(tally.chart(kind));
+    printFields({QStringLiteral("durata"), stats::playingTimeText(tally.playingSeconds())});
     return 0;
 }
 
