@@ -138,28 +138,19 @@ pair words "'$cli' search --all --words --accents '$archive' $rare" "'$cli' sear
   || { echo "findshare: drive $drive: no longer holds the disc image; the which-disc row is void" >&2; exit 1; }
 rm -rf "$import_work" "$out/timed.csv" "$out/timed.tsv"
 
-field() { sed -n "${2}p" "$out/$1.times" | cut -d' ' -f"$3"; } # NAME LINE COLUMN: 1 median, 2 fastest, 3 slowest
-ms() { awk -v x="$1" 'BEGIN { if (x >= 100) printf "%.0f", x; else printf "%.3g", x }'; }
-spread() { echo "$(ms "$(field "$1" "$2" 2)")–$(ms "$(field "$1" "$2" 3)")"; }
-row() { # MEASURE NAME REFERENCE GOAL
-  local r
-  r=$(ratio "$(field "$2" 1 1)" "$(field "$2" 2 1)")
-  printf '| %s | %s ms (%s) | %s | %s ms (%s) | %s | ≤ %s | %s |\n' "$1" "$(ms "$(field "$2" 1 1)")" \
-    "$(spread "$2" 1)" "$3" "$(ms "$(field "$2" 2 1)")" "$(spread "$2" 2)" "$r" "$4" "$(met "$r" "$4")"
-}
 
 echo
 echo "| measure | value (spread) | reference | reference value (spread) | ratio | goal | met |"
 echo "|---|---|---|---|---|---|---|"
-row "\`duplicates --all\`, $songs songs (it prints: $(tail -n 1 "$out/duplicates.out"))" duplicates \
+pair_row "\`duplicates --all\`, $songs songs (it prints: $(tail -n 1 "$out/duplicates.out"))" duplicates \
   "\`search --all\` for \"$rare\" ($plain_found)" 2
-row "\`search --all --format csv\` for \"mp3\", $mp3_rows rows, into a file" csv-file \
+pair_row "\`search --all --format csv\` for \"mp3\", $mp3_rows rows, into a file" csv-file \
   'the same search as text with tabs, into a file' 1.5
-row "\`search --all --format csv\` for \"mp3\", $mp3_rows rows, to /dev/null" csv-null \
+pair_row "\`search --all --format csv\` for \"mp3\", $mp3_rows rows, to /dev/null" csv-null \
   'the same search as text with tabs, to /dev/null' 1.5
-row "\`which-disc\`: a disc image of $disc_files songs (CD $disc_cd's $(awk -F'\t' '{ print $4 }' "$out/which-disc.out" | head -n 1) and more) against 2,000 CDs" \
+pair_row "\`which-disc\`: a disc image of $disc_files songs (CD $disc_cd's $(awk -F'\t' '{ print $4 }' "$out/which-disc.out" | head -n 1) and more) against 2,000 CDs" \
   which-disc '`import cd` of the same disc into a copy of the archive (put back before every run)' 1.5
-row "\`search --all --words --accents\` for \"$rare\" ($folded_found)" words \
+pair_row "\`search --all --words --accents\` for \"$rare\" ($folded_found)" words \
   "the plain \`search --all\` for \"$rare\"" 2
 echo
 echo "Whole processes, medians of $rounds rounds side by side, warm cache; $(machine); load average $(cut -d' ' -f1-3 /proc/loadavg)"

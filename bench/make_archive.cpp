@@ -18,6 +18,15 @@
 //   make_archive playlist OUT_DIR LINES    OUT_DIR/playlist.m3u of LINES lines,
 //                                           and OUT_DIR/plarchive, an archive
 //                                           with no collection
+//   make_archive tags ARCHIVE_DIR 1        ARCHIVE_DIR/tags: a tag file for every
+//                                           list file of ARCHIVE_DIR/data, nine
+//                                           songs in ten tagged as a tagger
+//                                           would (artist, title, album, year,
+//                                           genre, track, time, bitrate)
+//   make_archive tagged-tree OUT_DIR FILE_COUNT
+//                                          OUT_DIR/tagged, FILE_COUNT MP3 files
+//                                           of six seconds with ID3v2.4 tags in
+//                                           folders of 40
 //   make_archive cd-disc OUT_DIR FILE_COUNT LIST_FILE
 //                                          OUT_DIR/cd-disc, the content of a
 //                                           data CD that holds the songs of
@@ -25,7 +34,10 @@
 //                                           more of the same kind, FILE_COUNT
 //                                           empty files in all
 
+#include "store/ArchivePaths.h"
 #include "store/FileError.h"
+#include "store/TagFile.h"
+#include "tests/support/TaggedFiles.h"
 #include "platform/HostFiles.h"
 #include "platform/TextCodec.h"
 #include <stdexcept>
@@ -531,11 +543,68 @@ void writePlaylist(const QString &outDir, long long lines)
                 static_cast<long long>(bytes.size()));
 }
 
+SongTags randomTags(Random &random)
+{
+    SongTags tags;
+    if (random.oneIn(10))
+        return tags; // a file with no tag
+    tags.artist = QString::fromStdString(artistName(random));
+    tags.title = QString::fromStdString(phrase(random, 2, 5));
+    tags.album = QString::fromStdString(phrase(random, 1, 4));
+    tags.genre = QString::fromUtf8(random.pick(kGenres).data());
+    tags.year = random.between(1955, 2025);
+    tags.track = random.between(1, 18);
+    tags.seconds = random.between(90, 420);
+    tags.bitrate = random.oneIn(3) ? 320 : 192;
+    return tags;
+}
+
+void writeTagFiles(const QString &archiveDir)
+{
+    Random random(20261217);
+    const ArchivePaths paths(archiveDir + u'/');
+    makeFolder(paths.tagsFolder());
+    long long songs = 0;
+    const QStringList lists = QDir(paths.dataFolder()).entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
+    for (const QString &name : lists) {
+        if (name == QLatin1String("filetitle.dat"))
+            continue;
+        QFile list(paths.dataFile(name));
+        if (!list.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot read ") + list.fileName());
+        const QByteArray bytes = list.readAll();
+        std::vector<SongTags> tags(tagfile::lineCount(bytes));
+        for (SongTags &t : tags)
+            t = randomTags(random);
+        songs += qint64(tags.size());
+        writeBenchFile(paths.tagFileOf(paths.dataFile(name)), tagfile::format(bytes, tags));
+    }
+    std::printf("%s: tag files for %lld songs\n", paths.tagsFolder().toLocal8Bit().constData(), songs);
+}
+
+void writeTaggedTree(const QString &outDir, long long fileCount)
+{
+    Random random(17122026);
+    const QString root = outDir + QStringLiteral("/tagged");
+    for (long long i = 0; i < fileCount; ++i) {
+        const SongTags t = randomTags(random);
+        const QString path = root
+            + QStringLiteral("/%1/%2 - song %3.mp3")
+                  .arg(i / 40, 4, 10, QLatin1Char('0'))
+                  .arg(i % 40 + 1, 2, 10, QLatin1Char('0'))
+                  .arg(i);
+        if (!writeMp3Id3v24Utf8(path, {t.artist, t.title, t.album, t.genre, t.year, t.track}, 6))
+            fail(QStringLiteral("cannot write ") + path);
+    }
+    std::printf("%s: %lld tagged MP3 files\n", root.toLocal8Bit().constData(), fileCount);
+}
+
 int usage()
 {
     std::fputs("Uso: make_archive songs CARTELLA NUMERO_CD [--stats] | make_archive tree CARTELLA NUMERO_FILE\n"
                "     make_archive disc CARTELLA NUMERO_FILE | make_archive playlist CARTELLA NUMERO_RIGHE\n"
-               "     make_archive cd-disc CARTELLA NUMERO_FILE FILE_LISTA_CD\n",
+               "     make_archive cd-disc CARTELLA NUMERO_FILE FILE_LISTA_CD\n"
+               "     make_archive tags CARTELLA_ARCHIVIO 1 | make_archive tagged-tree CARTELLA NUMERO_FILE\n",
                stderr);
     return 2;
 }
@@ -564,6 +633,10 @@ int main(int argc, char **argv)
             writeDisc(outDir, count);
         else if (mode == "playlist")
             writePlaylist(outDir, count);
+        else if (mode == "tags")
+            writeTagFiles(outDir);
+        else if (mode == "tagged-tree")
+            writeTaggedTree(outDir, count);
         else
             return usage();
     } catch (const FileError &error) {

@@ -36,9 +36,9 @@ void appendTagsOf(const Archive &archive, const QString &listFile, const QByteAr
     const QString tagFile = archive.paths().tagFileOf(listFile);
     if (!archive.isFile(tagFile))
         return;
-    tagfile::forEachTagLine(archive.readBytes(tagFile), listBytes, [&](std::size_t song, std::string_view line) {
-        catalogue.setTagLine(firstSong + song, line);
-    });
+    const QByteArray tagBytes = archive.readBytes(tagFile);
+    if (const std::optional<std::string_view> body = tagfile::bodyOf(tagBytes, listBytes))
+        catalogue.appendTagLines(firstSong, *body, catalogue.allCount() - firstSong);
 }
 
 } // namespace
@@ -124,10 +124,17 @@ void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSe
         catalogue.beginCollection(CollectionKind::Folder, settings.autoFolder.title, true);
         catalogue.reserve(std::size_t(found.size()));
         catalogue.appendListFile(found.constData(), std::size_t(found.size()));
-        if (archive.hasTagsFolder())
+        if (archive.hasTagsFolder()) {
+            catalogue.reserveTags(std::size_t(found.size()));
             appendTagsOf(archive, archive.paths().autoFolderList(), found, 0, catalogue);
+        }
     }
-    catalogue.reserve(listFilesSize(archive, settings));
+    const std::size_t listBytes = listFilesSize(archive, settings);
+    catalogue.reserve(listBytes);
+    // Tag lines are about as long as the paths they belong to: their room is
+    // taken once too, never grown and copied song by song.
+    if (archive.hasTagsFolder())
+        catalogue.reserveTags(listBytes);
     loadCollections(archive, settings, CollectionKind::Cd, catalogue);
     loadCollections(archive, settings, CollectionKind::Playlist, catalogue);
     if (settings.hasSingleFiles)

@@ -177,6 +177,37 @@ void Catalogue::setTagLine(std::size_t index, std::string_view line)
     tagEnds_.push(std::uint32_t(tagBytes_.size()));
 }
 
+bool Catalogue::appendTagLines(std::size_t firstSong, std::string_view body, std::size_t songs)
+{
+    // One pass: each line checked as it is kept, and all of them taken back
+    // when one is damaged or the count is wrong.
+    const std::size_t keptBytes = tagBytes_.size();
+    const std::size_t keptEnds = tagEnds_.size();
+    std::size_t song = 0;
+    bool whole = true;
+    for (std::size_t from = 0; whole && from < body.size(); ++song) {
+        const char *end = static_cast<const char *>(std::memchr(body.data() + from, '\n', body.size() - from));
+        const std::size_t to = end ? std::size_t(end - body.data()) : body.size();
+        const std::string_view line = body.substr(from, to - from);
+        const auto tabs = std::count(line.begin(), line.end(), '\t');
+        whole = end && song < songs && tabs == (line.empty() ? 0 : 7);
+        if (whole && !line.empty())
+            setTagLine(firstSong + song, line);
+        from = to + 1;
+    }
+    if (whole && song == songs)
+        return true;
+    tagBytes_.setSize(keptBytes);
+    tagEnds_.setSize(keptEnds);
+    return false;
+}
+
+void Catalogue::reserveTags(std::size_t bytes)
+{
+    tagBytes_.reserveMore(bytes);
+    tagEnds_.reserveMore(bytes / 32);
+}
+
 void Catalogue::replaceTagLines(std::size_t first, const std::vector<std::string_view> &lines)
 {
     Catalogue old;

@@ -70,6 +70,13 @@ public:
     // seconds, bitrate, TAB between them), kept as they are in one block as
     // the paths are. Songs are given their lines in catalogue order.
     void setTagLine(std::size_t index, std::string_view line);
+    // The lines of a tag file's body (each ending in LF, one per song) for
+    // the `songs` songs from `firstSong` on; nothing kept, and false, when a
+    // line has not its eight fields or the lines are not `songs`.
+    bool appendTagLines(std::size_t firstSong, std::string_view body, std::size_t songs);
+    // Room for about this many bytes of tag lines, and the songs they are
+    // likely to hold.
+    void reserveTags(std::size_t bytes);
     // New lines for the songs from `first` on, one each, the others' kept.
     void replaceTagLines(std::size_t first, const std::vector<std::string_view> &lines);
     bool hasTags() const { return !tagEnds_.empty(); }

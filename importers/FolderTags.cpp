@@ -13,17 +13,19 @@ namespace {
 
 // The lines of a stored file of the folder's, one per song (all empty when
 // it is missing or does not belong to `list`).
-std::vector<QByteArray> storedLines(const Archive &archive, const QString &file, const QByteArray &list, int fields)
+std::vector<QByteArray> storedLines(const QByteArray &bytes, const QByteArray &list, std::size_t songs, int fields)
 {
-    std::vector<QByteArray> lines(tagfile::lineCount(list));
-    if (!archive.isFile(file))
-        return lines;
-    const QByteArray bytes = archive.readBytes(file);
+    std::vector<QByteArray> lines(songs);
     if (const auto stored = tagfile::lines(bytes, list, fields)) {
         for (std::size_t i = 0; i < lines.size(); ++i)
             lines[i] = QByteArray((*stored)[i].data(), qsizetype((*stored)[i].size()));
     }
     return lines;
+}
+
+QByteArray bytesOf(const Archive &archive, const QString &file)
+{
+    return archive.isFile(file) ? archive.readBytes(file) : QByteArray();
 }
 
 std::vector<std::string_view> viewsOf(const std::vector<QByteArray> &lines)
@@ -39,34 +41,51 @@ std::vector<std::string_view> viewsOf(const std::vector<QByteArray> &lines)
 
 FolderTagCheck FolderTagCheck::begin(const Archive &archive, const PathMapping &mapping)
 {
+    // The files as they are, read at once under the lock; the rest is left
+    // to `run`, which may be in another thread.
     FolderTagCheck check;
     const ArchiveLock reading(archive, IHostLock::Mode::Shared);
     const ArchivePaths &paths = archive.paths();
     if (!archive.isFile(paths.autoFolderList()))
         return check;
     check.list_ = archive.readBytes(paths.autoFolderList());
-    check.hostPaths_ = hostPathsOf(mapping, check.list_, CollectionKind::Folder, QChar());
-    check.tagLines_ = storedLines(archive, paths.tagFileOf(paths.autoFolderList()), check.list_, tagfile::kTagFields);
-    check.stampLines_ = storedLines(archive, paths.folderStampFile(), check.list_, tagfile::kStampFields);
+    check.songs_ = tagfile::lineCount(check.list_);
+    check.tagBytes_ = bytesOf(archive, paths.tagFileOf(paths.autoFolderList()));
+    check.stampBytes_ = bytesOf(archive, paths.folderStampFile());
+    check.roots_ = mapping.roots();
     return check;
 }
 
-bool FolderTagCheck::run(ITagReader &reader, const TagProgress &progress)
+bool FolderTagCheck::run(ITagReader &reader, const TagProgress &progress, const std::function<bool()> &stopped)
 {
+    tagLines_ = storedLines(tagBytes_, list_, songs_, tagfile::kTagFields);
+    const std::vector<QByteArray> storedStamps = storedLines(stampBytes_, list_, songs_, tagfile::kStampFields);
+    // The paths as the scan found them; one whose file is not there by that
+    // spelling (a name on disk that is not UTF-8) is looked for on disk.
+    const QStringList sources = sourcePathsOf(list_, CollectionKind::Folder, QChar());
     // Every file is looked at first, so that the progress counts only the
     // songs to read.
     std::vector<std::size_t> toRead;
-    std::vector<QByteArray> stamps(songs());
-    for (std::size_t i = 0; i < songs(); ++i) {
-        const QByteArray &host = hostPaths_[qsizetype(i)];
-        stamps[i] = host.isEmpty() ? QByteArray() : tagfile::stampLineOf(reader.stamp(host));
-        if (stamps[i] != stampLines_[i])
+    std::vector<QByteArray> stamps(songs_);
+    std::vector<QByteArray> hostPaths(songs_);
+    for (std::size_t i = 0; i < songs_; ++i) {
+        if (stopped && i % 256 == 0 && stopped())
+            return false;
+        QByteArray host = hostPathOf(roots_, sources[qsizetype(i)], false);
+        std::optional<FileStamp> stamp = host.isEmpty() ? std::nullopt : reader.stamp(host);
+        if (!host.isEmpty() && !stamp) {
+            host = hostPathOf(roots_, sources[qsizetype(i)]);
+            stamp = reader.stamp(host);
+        }
+        hostPaths[i] = host;
+        stamps[i] = tagfile::stampLineOf(stamp);
+        if (stamps[i] != storedStamps[i])
             toRead.push_back(i);
     }
     std::vector<QByteArray> lines = tagLines_;
     for (std::size_t n = 0; n < toRead.size(); ++n) {
         const std::size_t i = toRead[n];
-        lines[i] = stamps[i].isEmpty() ? QByteArray() : tagfile::lineOf(reader.read(hostPaths_[qsizetype(i)]));
+        lines[i] = stamps[i].isEmpty() ? QByteArray() : tagfile::lineOf(reader.read(hostPaths[i]));
         if (progress && !progress(n + 1, toRead.size()))
             return false;
     }

@@ -7,12 +7,12 @@
 #include <QList>
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 class Archive;
 class Catalogue;
-class PathMapping;
 
 namespace importers {
 
@@ -31,11 +31,12 @@ public:
 
     // Looks at every song's file and reads the songs that changed, a song
     // whose file is gone getting no tags. `progress` counts the songs read,
-    // of those to read. False when the progress stopped it: then nothing
-    // counts as changed.
-    bool run(ITagReader &reader, const TagProgress &progress = {});
+    // of those to read; `stopped`, asked as the files are looked at, stops it
+    // before any is read. False when either stopped it: then nothing counts
+    // as changed.
+    bool run(ITagReader &reader, const TagProgress &progress = {}, const std::function<bool()> &stopped = {});
 
-    std::size_t songs() const { return tagLines_.size(); }
+    std::size_t songs() const { return songs_; }
     std::size_t read() const { return read_; }
     bool changed() const { return changed_; }
     // One tag line per song, as the catalogue keeps them.
@@ -52,7 +53,10 @@ public:
 
 private:
     QByteArray list_;
-    QList<QByteArray> hostPaths_;
+    std::size_t songs_ = 0;
+    QByteArray tagBytes_;   // the tag file as stored
+    QByteArray stampBytes_; // the stamps as stored
+    PathMapping::Roots roots_;
     std::vector<QByteArray> tagLines_;
     std::vector<QByteArray> stampLines_;
     std::size_t read_ = 0;

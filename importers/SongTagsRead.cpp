@@ -7,25 +7,62 @@
 #include "store/FileError.h"
 #include "store/TagFile.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 
 namespace importers {
+
+namespace {
+
+// Fewer songs than this are read by the calling thread alone.
+constexpr std::size_t kSongsToShare = 64;
+
+} // namespace
 
 bool readSongTags(ITagReader &reader, const QList<QByteArray> &hostPaths, std::vector<SongTags> &tags,
                   const TagProgress &progress)
 {
     tags.assign(std::size_t(hostPaths.size()), SongTags());
-    for (qsizetype i = 0; i < hostPaths.size(); ++i) {
-        if (!hostPaths[i].isEmpty())
-            tags[std::size_t(i)] = reader.read(hostPaths[i]);
-        if (progress && !progress(std::size_t(i) + 1, tags.size()))
-            return false;
-    }
-    return true;
+    // Reading a song is mostly waiting on its file and on TagLib's parsing of
+    // it: the songs are shared out over the cores, song by song. The calling
+    // thread reads too, and is the one that reports the progress.
+    const std::size_t total = tags.size();
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stop{false};
+    auto readSome = [&](bool reporting) {
+        for (std::size_t i; !stop && (i = next++) < total;) {
+            if (!hostPaths[qsizetype(i)].isEmpty())
+                tags[i] = reader.read(hostPaths[qsizetype(i)]);
+            const std::size_t count = ++done;
+            if (reporting && progress && !progress(count, total))
+                stop = true;
+        }
+    };
+    const unsigned helpers = total < kSongsToShare ? 0 : std::max(1u, std::thread::hardware_concurrency()) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned n = 0; n < helpers; ++n)
+        threads.emplace_back(readSome, false);
+    readSome(true);
+    for (std::thread &thread : threads)
+        thread.join();
+    // The last songs may have been read by the others after this thread's last report.
+    if (!stop && progress && !progress(total, total))
+        stop = true;
+    return !stop;
+}
+
+QByteArray hostPathOf(const PathMapping::Roots &roots, const QString &archivePath, bool lookOnDisk)
+{
+    return archivePath.contains(QLatin1String(":\\")) ? PathMapping::toHostBytes(archivePath, roots, lookOnDisk)
+                                                      : QByteArray();
 }
 
 QByteArray hostPathOf(const PathMapping &mapping, const QString &archivePath)
 {
-    return archivePath.contains(QLatin1String(":\\")) ? mapping.toHostBytes(archivePath) : QByteArray();
+    return hostPathOf(mapping.roots(), archivePath);
 }
 
 SongTags songTagsAt(ITagReader &reader, const PathMapping &mapping, const QString &archivePath)
@@ -34,26 +71,30 @@ SongTags songTagsAt(ITagReader &reader, const PathMapping &mapping, const QStrin
     return host.isEmpty() ? SongTags() : reader.read(host);
 }
 
-QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QByteArray &listBytes, CollectionKind kind, QChar drive)
+QStringList sourcePathsOf(const QByteArray &listBytes, CollectionKind kind, QChar drive)
 {
-    QList<QByteArray> paths;
+    QStringList paths;
     const QString entry = drive.isNull() ? QString() : QString(drive) + QLatin1Char(':');
     textcodec::forEachLine(listBytes.constData(), std::size_t(listBytes.size()),
                            [&](const char *data, std::size_t size) {
         const QString stored = textcodec::decodeLine(data, size);
-        const QString source =
-            kind == CollectionKind::Cd && entry.isEmpty() ? QString() : songcopy::sourcePath(stored, entry);
-        paths.append(hostPathOf(mapping, source));
+        paths.append(kind == CollectionKind::Cd && entry.isEmpty() ? QString() : songcopy::sourcePath(stored, entry));
     });
     return paths;
 }
 
+QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QByteArray &listBytes, CollectionKind kind, QChar drive)
+{
+    return hostPathsOf(mapping, sourcePathsOf(listBytes, kind, drive));
+}
+
 QList<QByteArray> hostPathsOf(const PathMapping &mapping, const QStringList &archivePaths)
 {
+    const PathMapping::Roots roots = mapping.roots();
     QList<QByteArray> paths;
     paths.reserve(archivePaths.size());
     for (const QString &path : archivePaths)
-        paths.append(hostPathOf(mapping, path));
+        paths.append(hostPathOf(roots, path));
     return paths;
 }
 

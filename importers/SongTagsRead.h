@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PathMapping.h"
 #include "platform/TagReader.h"
 #include "store/CollectionKind.h"
 
@@ -14,7 +15,6 @@
 #include <vector>
 
 class Archive;
-class PathMapping;
 
 // Reading the songs' tags from where the songs are, and the tags stored
 // beside the archive.
@@ -26,12 +26,22 @@ using TagProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 // The tags of the songs at `hostPaths` into `tags`, one entry per path, in
 // order; an empty path gives empty tags. False when the progress stopped it.
+// Many songs are read over the machine's cores (`reader` is asked from
+// several threads at once); the progress is asked in the calling thread.
 bool readSongTags(ITagReader &reader, const QList<QByteArray> &hostPaths, std::vector<SongTags> &tags,
                   const TagProgress &progress = {});
 
 // Where a song the archive names ("C:\\Musica\\a.mp3") is on this machine;
-// nothing for a path with no drive, which names no place.
+// nothing for a path with no drive, which names no place. Through roots read
+// once, any thread may ask; without `lookOnDisk`, the path as the archive
+// spells it (PathMapping::toHostBytes).
 QByteArray hostPathOf(const PathMapping &mapping, const QString &archivePath);
+QByteArray hostPathOf(const PathMapping::Roots &roots, const QString &archivePath, bool lookOnDisk = true);
+
+// The song each line of a list file's bytes names on this machine, in the
+// archive's form: a CD song on the disc in `drive` (none: an empty path,
+// nowhere), any other song as its path says.
+QStringList sourcePathsOf(const QByteArray &listBytes, CollectionKind kind, QChar drive);
 
 // The tags of the song the archive names so; empty when it names no place.
 SongTags songTagsAt(ITagReader &reader, const PathMapping &mapping, const QString &archivePath);

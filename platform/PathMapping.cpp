@@ -55,15 +55,6 @@ QString cleanRoot(const QString &hostRoot)
     return hostRoot.isEmpty() ? QString() : QDir::cleanPath(hostRoot);
 }
 
-QString hostRootOf(const IDriveTable &drives, QChar letter)
-{
-    for (const Drive &drive : drives.drives()) {
-        if (drive.letter.toUpper() == letter)
-            return cleanRoot(drive.hostRoot);
-    }
-    return {};
-}
-
 QByteArray joinHost(const QByteArray &folder, const QByteArray &name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
@@ -151,16 +142,32 @@ PathMapping::PathMapping(const IDriveTable &drives)
 
 QByteArray PathMapping::toHostBytes(const QString &archivePath) const
 {
+    return toHostBytes(archivePath, roots());
+}
+
+PathMapping::Roots PathMapping::roots() const
+{
+    Roots roots;
+    for (const Drive &drive : drives_.drives()) {
+        const QChar letter = drive.letter.toUpper();
+        if (!roots.contains(letter))
+            roots.insert(letter, QFile::encodeName(cleanRoot(drive.hostRoot)));
+    }
+    return roots;
+}
+
+QByteArray PathMapping::toHostBytes(const QString &archivePath, const Roots &roots, bool lookOnDisk)
+{
     const std::optional<ArchivePath> parsed = parseArchivePath(archivePath);
     if (!parsed)
         return {};
-    const QByteArray root = QFile::encodeName(hostRootOf(drives_, parsed->letter));
+    const QByteArray root = roots.value(parsed->letter);
     if (root.isEmpty())
         return {};
     QByteArray exact = root;
     for (const QString &component : parsed->components)
         exact = joinHost(exact, QFile::encodeName(component));
-    if (parsed->components.isEmpty() || entryExists(exact))
+    if (!lookOnDisk || parsed->components.isEmpty() || entryExists(exact))
         return exact;
     return resolveOnDisk(root, parsed->components);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 class IDriveTable;
@@ -24,6 +25,16 @@ public:
     // file operation uses these: a name that is not UTF-8 has no text that
     // encodes back to its bytes.
     QByteArray toHostBytes(const QString &archivePath) const;
+
+    // The drive table's roots by letter (upper case), read once: for many
+    // paths at a time, since reading the table is dearer than mapping one.
+    using Roots = QHash<QChar, QByteArray>;
+    Roots roots() const;
+    // toHostBytes through `roots`. Without `lookOnDisk`, the path exactly as
+    // the archive spells it, never looked for on disk (for a caller that
+    // finds out itself whether the file is there); uses nothing but its
+    // arguments, so any thread may call it.
+    static QByteArray toHostBytes(const QString &archivePath, const Roots &roots, bool lookOnDisk = true);
 
     // The longest host root that holds the path gives the letter:
     // "/home/u/Musica/a.mp3" -> "C:\Musica\a.mp3". Empty when no root holds it.

@@ -3,11 +3,97 @@
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
+#include <taglib/tiostream.h>
 #include <taglib/tstring.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace {
+
+// A song file for TagLib to read, its head and its tail read once: TagLib
+// asks for a few bytes at a time, seeking back and forth (some forty system
+// calls a file), and nearly all it asks for is in the first 64 KiB (the
+// ID3v2 tag, the first audio frame, a FLAC's or an MP4's header) or the last
+// 16 KiB (ID3v1, APE). Anything else is read from the file when asked.
+// Opened without waiting, so that a FIFO never holds it; anything but a
+// regular file with bytes in it is no song.
+class SongFileStream : public TagLib::IOStream {
+public:
+    explicit SongFileStream(const QByteArray &path)
+        : path_(path)
+    {
+        fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat info;
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+            return;
+        length_ = info.st_size;
+        head_ = readAt(0, std::min<long>(length_, kHead));
+        const long tailStart = std::max<long>(long(head_.size()), length_ - kTail);
+        if (tailStart < length_)
+            tail_ = readAt(tailStart, length_ - tailStart);
+        tailStart_ = length_ - long(tail_.size());
+        usable_ = long(head_.size()) == std::min<long>(length_, kHead);
+    }
+    ~SongFileStream() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    bool usable() const { return usable_; }
+
+    TagLib::FileName name() const override { return path_.constData(); }
+    TagLib::ByteVector readBlock(unsigned long length) override
+    {
+        const long size = std::max(0L, std::min<long>(long(length), length_ - position_));
+        TagLib::ByteVector bytes;
+        if (position_ + size <= long(head_.size()))
+            bytes = head_.mid(uint(position_), uint(size));
+        else if (position_ >= tailStart_ && !tail_.isEmpty())
+            bytes = tail_.mid(uint(position_ - tailStart_), uint(size));
+        else
+            bytes = readAt(position_, size);
+        position_ += long(bytes.size());
+        return bytes;
+    }
+    void writeBlock(const TagLib::ByteVector &) override {}
+    void insert(const TagLib::ByteVector &, unsigned long, unsigned long) override {}
+    void removeBlock(unsigned long, unsigned long) override {}
+    bool readOnly() const override { return true; }
+    bool isOpen() const override { return usable_; }
+    void seek(long offset, Position from) override
+    {
+        const long base = from == Beginning ? 0 : from == Current ? position_ : length_;
+        position_ = std::max(0L, base + offset);
+    }
+    long tell() const override { return position_; }
+    long length() override { return length_; }
+    void truncate(long) override {}
+
+private:
+    static constexpr long kHead = 64 * 1024;
+    static constexpr long kTail = 16 * 1024;
+
+    TagLib::ByteVector readAt(long offset, long size) const
+    {
+        TagLib::ByteVector bytes(uint(std::max(0L, size)), 0);
+        const ssize_t got = size > 0 ? ::pread(fd_, bytes.data(), std::size_t(size), offset) : 0;
+        bytes.resize(uint(std::max<ssize_t>(got, 0)));
+        return bytes;
+    }
+
+    QByteArray path_;
+    int fd_ = -1;
+    long length_ = 0;
+    long position_ = 0;
+    TagLib::ByteVector head_, tail_;
+    long tailStart_ = 0;
+    bool usable_ = false;
+};
 
 QString textOf(const TagLib::String &text)
 {
@@ -28,12 +114,14 @@ SongTags TagLibReader::read(const QByteArray &hostPath)
 {
     // Never a FIFO, a device or a folder: TagLib would wait on the first and
     // read the others as garbage.
-    struct stat info;
-    if (hostPath.isEmpty() || ::stat(hostPath.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+    if (hostPath.isEmpty())
         return {};
     SongTags tags;
     try {
-        const TagLib::FileRef file(hostPath.constData(), true, TagLib::AudioProperties::Average);
+        SongFileStream stream(hostPath);
+        if (!stream.usable())
+            return {};
+        const TagLib::FileRef file(&stream, true, TagLib::AudioProperties::Average);
         if (file.isNull())
             return {};
         if (const TagLib::Tag *tag = file.tag()) {

@@ -129,17 +129,43 @@ std::optional<std::string_view> checkedBody(const QByteArray &fileBytes, const Q
 
 } // namespace
 
+std::optional<std::string_view> bodyOf(const QByteArray &tagBytes, const QByteArray &listBytes)
+{
+    const QByteArray header = headerOf(listBytes);
+    const std::string_view all(tagBytes.constData(), std::size_t(tagBytes.size()));
+    if (!all.starts_with(std::string_view(header.constData(), std::size_t(header.size())))
+        || all.size() <= std::size_t(header.size()) || all[std::size_t(header.size())] != '\n' || !all.ends_with('\n'))
+        return std::nullopt;
+    return all.substr(std::size_t(header.size()) + 1);
+}
+
+bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes, std::size_t songs,
+                    const std::function<void(std::size_t, std::string_view)> &fn)
+{
+    const std::optional<std::string_view> body = bodyOf(tagBytes, listBytes);
+    if (!body)
+        return false;
+    // Every line checked first, so that a damaged file gives nothing at all.
+    std::vector<std::string_view> lines;
+    lines.reserve(songs);
+    bool whole = true;
+    forEachBodyLine(*body, [&](std::size_t, std::string_view text) {
+        whole = whole && std::count(text.begin(), text.end(), '\t') == (text.empty() ? 0 : kTagFields - 1);
+        lines.push_back(text);
+    });
+    if (!whole || lines.size() != songs)
+        return false;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (!lines[line].empty())
+            fn(line, lines[line]);
+    }
+    return true;
+}
+
 bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,
                     const std::function<void(std::size_t, std::string_view)> &fn)
 {
-    const std::optional<std::string_view> body = checkedBody(tagBytes, listBytes, kTagFields);
-    if (!body)
-        return false;
-    forEachBodyLine(*body, [&](std::size_t line, std::string_view text) {
-        if (!text.empty())
-            fn(line, text);
-    });
-    return true;
+    return forEachTagLine(tagBytes, listBytes, lineCount(listBytes), fn);
 }
 
 std::optional<std::vector<std::string_view>> lines(const QByteArray &fileBytes, const QByteArray &listBytes, int fields)

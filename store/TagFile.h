@@ -52,6 +52,14 @@ std::optional<std::vector<SongTags>> parse(const QByteArray &tagBytes, const QBy
 // the catalogue keeps the lines as they are.
 bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,
                     const std::function<void(std::size_t, std::string_view)> &fn);
+// The lines of a tag file after its first, when that first line ties it to
+// exactly these list bytes and the file ends with a line end; nothing
+// otherwise. The lines themselves are not looked at.
+std::optional<std::string_view> bodyOf(const QByteArray &tagBytes, const QByteArray &listBytes);
+
+// The same for list bytes already known to hold `songs` lines.
+bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes, std::size_t songs,
+                    const std::function<void(std::size_t, std::string_view)> &fn);
 
 // The lines of a file in the tag file's form whose lines hold `fields`
 // fields (a tag file's 8, or another file kept line for line with a list

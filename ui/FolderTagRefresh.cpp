@@ -38,7 +38,9 @@ void FolderTagRefresh::start(const std::shared_ptr<Catalogue> &catalogue)
     const unsigned generation = ++generation_;
     stopping_ = false;
     thread_ = std::thread([this, generation] {
-        whole_ = check_.run(*reader_, [this, generation](std::size_t done, std::size_t total) {
+        whole_ = check_.run(
+            *reader_,
+            [this, generation](std::size_t done, std::size_t total) {
             // The status line counts by hundreds, and the last.
             if (done % 100 == 0 || done == total) {
                 const QString text = QStringLiteral("Lettura dei tag della cartella: %1 di %2").arg(done).arg(total);
@@ -46,7 +48,8 @@ void FolderTagRefresh::start(const std::shared_ptr<Catalogue> &catalogue)
                     this, [this, generation, text] { showCount(generation, text); }, Qt::QueuedConnection);
             }
             return !stopping_;
-        });
+            },
+            [this] { return bool(stopping_); });
         QMetaObject::invokeMethod(
             this, [this, generation] { finish(generation); }, Qt::QueuedConnection);
     });

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMap>
 
+#include <mutex>
+
 // Tags by host path, as a test sets them; every other file has none. Records
 // the paths read, in order. Stamps are the files' own, unless a test sets one.
 class FakeTagReader : public ITagReader {
@@ -13,6 +15,7 @@ public:
     void setTags(const QByteArray &hostPath, const SongTags &tags) { tags_.insert(hostPath, tags); }
     SongTags read(const QByteArray &hostPath) override
     {
+        const std::lock_guard<std::mutex> hold(readsLock_); // the readers may share out the songs
         reads.append(hostPath);
         return tags_.value(hostPath);
     }
@@ -29,4 +32,5 @@ public:
 private:
     QMap<QByteArray, SongTags> tags_;
     QMap<QByteArray, FileStamp> stamps_;
+    std::mutex readsLock_;
 };

@@ -5,6 +5,7 @@
 #include "platform/fake/FakeFileSystem.h"
 #include "store/FileError.h"
 #include "store/IniFile.h"
+#include "store/TagFile.h"
 #include "tests/support/TempArchive.h"
 
 #include <gmock/gmock.h>
@@ -84,6 +85,41 @@ TEST_F(LoaderTest, LoadsAutoScanThenCdsThenPlaylistsThenSingleSongs)
                 ElementsAre(LoadStep::ReadingOptions, LoadStep::ReadingTitles, LoadStep::ReadingPatterns,
                             LoadStep::LoadingSongs));
     EXPECT_THAT(settings().patterns, ElementsAre("*.mp3", "*.ogg"));
+}
+
+// A CD's tag file gives its songs their tags only when it belongs to the
+// list file's bytes and is whole: anything else is left out whole, and the
+// next CD's tags still land on its own songs.
+TEST_F(LoaderTest, TagFilesAreTakenOnlyWholeAndForTheirOwnList)
+{
+    arch.writeConfig(kPatterns + "[TITOLI-CD]\r\ncd1=Uno\r\ncd2=Due\r\n");
+    const QByteArray one = "a.mp3\r\nb.mp3\r\n";
+    const QByteArray two = "c.mp3\r\n";
+    arch.writeData(QStringLiteral("cdfile_1.dat"), one);
+    arch.writeData(QStringLiteral("cdfile_2.dat"), two);
+    SongTags a, c;
+    a.artist = QStringLiteral("Uno");
+    c.artist = QStringLiteral("Tre");
+    const QByteArray good = tagfile::format(one, {a, SongTags()});
+    arch.writeFile(QStringLiteral("tags/cdfile_2.tags"), tagfile::format(two, {c}));
+    const struct {
+        const char *what;
+        QByteArray tags;
+        const char *first;
+    } cases[] = {
+        {"whole", good, "Uno"},
+        {"a field too few", QByteArray(good).replace("Uno\t", "Uno"), ""},
+        {"a line too many", good + "\n", ""},
+        {"a line too few", good.left(good.size() - 1), ""},
+        {"another list's", tagfile::format("x.mp3\r\nb.mp3\r\n", {a, SongTags()}), ""},
+    };
+    for (const auto &c : cases) {
+        arch.writeFile(QStringLiteral("tags/cdfile_1.tags"), c.tags);
+        load();
+        EXPECT_EQ(catalogue().tags(0).artist, QString::fromUtf8(c.first)) << c.what;
+        EXPECT_TRUE(catalogue().tags(1).empty()) << c.what;
+        EXPECT_EQ(catalogue().tags(2).artist, "Tre") << c.what;
+    }
 }
 
 TEST_F(LoaderTest, AutoScanOffLeavesTheOldScanAlone)

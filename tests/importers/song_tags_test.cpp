@@ -139,6 +139,10 @@ TEST_F(SongTagsTest, AutoScanCheckStoresNothingWhenTheFolderWasScannedMeanwhile)
     importers::FolderTagCheck stopped = importers::FolderTagCheck::begin(arch.archive(), mapping);
     EXPECT_FALSE(stopped.run(reader, [](std::size_t, std::size_t) { return false; }));
     EXPECT_FALSE(stopped.store(arch.archive()));
+    reader.reads.clear();
+    EXPECT_FALSE(stopped.run(reader, {}, [] { return true; })); // stopped while the files are looked at
+    EXPECT_THAT(reader.reads, IsEmpty());
+    EXPECT_FALSE(stopped.changed());
 }
 
 TEST_F(SongTagsTest, SingleSongsKeepTheirTagsByPathAsSongsComeAndGo)

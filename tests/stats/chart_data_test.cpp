@@ -186,7 +186,9 @@ TEST(PreferredChart, WhatALoadSelects)
         // A support that is neither leaves CD, so that kind 4 draws.
         {4, QStringLiteral("Nastro"), 4, CollectionKind::Cd},
         {0, QStringLiteral("CD"), std::nullopt, CollectionKind::Cd},
-        {5, QStringLiteral("CD"), std::nullopt, CollectionKind::Cd},
+        {5, QStringLiteral("CD"), 5, CollectionKind::Cd}, // the charts of the tags
+        {7, QStringLiteral("CD"), 7, CollectionKind::Cd},
+        {8, QStringLiteral("CD"), std::nullopt, CollectionKind::Cd},
         {-1, QStringLiteral("CD"), std::nullopt, CollectionKind::Cd},
     };
     for (const Case &c : cases) {
