@@ -43,10 +43,11 @@ void appendTagsOf(const Archive &archive, const QString &listFile, const QByteAr
 
 } // namespace
 
-void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue)
+void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue,
+                     LoadTags withTags)
 {
     const QStringList &titles = settings.titles(kind);
-    const bool tags = archive.hasTagsFolder();
+    const bool tags = withTags == LoadTags::Loaded && archive.hasTagsFolder();
     for (int n = 1; n <= int(titles.size()); ++n) {
         const QString file = archive.paths().collectionFile(kind, n);
         const QByteArray bytes = archive.readBytes(file);
@@ -64,7 +65,7 @@ void loadCollections(const Archive &archive, const ArchiveSettings &settings, Co
 
 namespace {
 
-void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Catalogue &catalogue)
+void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Catalogue &catalogue, LoadTags tags)
 {
     const QByteArray bytes = archive.readBytes(archive.paths().fileList());
     const std::size_t first = catalogue.allCount();
@@ -74,7 +75,7 @@ void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Ca
         catalogue.beginCollection(CollectionKind::File, titleOf(settings.fileTitles, ++line), true);
         catalogue.appendSong(data, size);
     });
-    if (archive.hasTagsFolder())
+    if (tags == LoadTags::Loaded && archive.hasTagsFolder())
         appendTagsOf(archive, archive.paths().fileList(), bytes, first, catalogue);
 }
 
@@ -114,7 +115,7 @@ void readArchiveSettings(const Archive &archive, ArchiveSettings &s, const LoadP
 }
 
 void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSettings &settings, Catalogue &catalogue,
-                   const LoadProgress &progress)
+                   const LoadProgress &progress, LoadTags tags)
 {
     const ArchiveLock reading(archive, IHostLock::Mode::Shared);
     catalogue.clear();
@@ -124,21 +125,18 @@ void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSe
         catalogue.beginCollection(CollectionKind::Folder, settings.autoFolder.title, true);
         catalogue.reserve(std::size_t(found.size()));
         catalogue.appendListFile(found.constData(), std::size_t(found.size()));
-        if (archive.hasTagsFolder()) {
-            catalogue.reserveTags(std::size_t(found.size()));
-            appendTagsOf(archive, archive.paths().autoFolderList(), found, 0, catalogue);
-        }
+        // Its tags come with its check, which follows the load.
     }
     const std::size_t listBytes = listFilesSize(archive, settings);
     catalogue.reserve(listBytes);
     // Tag lines are about as long as the paths they belong to: their room is
     // taken once too, never grown and copied song by song.
-    if (archive.hasTagsFolder())
+    if (tags == LoadTags::Loaded && archive.hasTagsFolder())
         catalogue.reserveTags(listBytes);
-    loadCollections(archive, settings, CollectionKind::Cd, catalogue);
-    loadCollections(archive, settings, CollectionKind::Playlist, catalogue);
+    loadCollections(archive, settings, CollectionKind::Cd, catalogue, tags);
+    loadCollections(archive, settings, CollectionKind::Playlist, catalogue, tags);
     if (settings.hasSingleFiles)
-        loadSingleSongs(archive, settings, catalogue);
+        loadSingleSongs(archive, settings, catalogue, tags);
 }
 
 void readSettingsToLoad(ArchiveLock &reading, const Archive &archive, ArchiveSettings &into,
@@ -153,19 +151,20 @@ void readSettingsToLoad(ArchiveLock &reading, const Archive &archive, ArchiveSet
     }
 }
 
-void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &into, const LoadProgress &progress)
+void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &into, const LoadProgress &progress,
+                 LoadTags tags)
 {
     // A fresh catalogue: whoever still holds the old one keeps it whole.
     into.catalogue = std::make_shared<Catalogue>();
     ArchiveLock reading(archive, IHostLock::Mode::Shared);
     readSettingsToLoad(reading, archive, into.settings, progress);
-    loadCatalogue(archive, mapping, into.settings, *into.catalogue, progress);
+    loadCatalogue(archive, mapping, into.settings, *into.catalogue, progress, tags);
 }
 
-LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const LoadProgress &progress)
+LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const LoadProgress &progress, LoadTags tags)
 {
     LoadedArchive loaded;
-    loadArchive(archive, mapping, loaded, progress);
+    loadArchive(archive, mapping, loaded, progress, tags);
     return loaded;
 }
 
@@ -177,10 +176,14 @@ QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const co
     const ArchivePaths &paths = archive.paths();
     // The songs still there keep their tags and stamps by path; the folder's
     // tag check reads the new ones.
-    if (archive.hasTagsFolder() && change.exists(paths.autoFolderList())) {
+    // A tag file that belongs to the new list already (the folder unchanged)
+    // is known by its first line, without reading the old list.
+    const QString tagFile = paths.tagFileOf(paths.autoFolderList());
+    if (archive.hasTagsFolder() && change.exists(paths.autoFolderList())
+        && !(archive.isFile(tagFile) && tagfile::belongsTo(archive, tagFile, list))) {
         const QByteArray old = archive.readBytes(paths.autoFolderList());
         if (old != list) {
-            tagfile::carryOver(change, paths.tagFileOf(paths.autoFolderList()), tagfile::kTagFields, old, list);
+            tagfile::carryOver(change, tagFile, tagfile::kTagFields, old, list);
             tagfile::carryOver(change, paths.folderStampFile(), tagfile::kStampFields, old, list);
         }
     }
@@ -229,7 +232,7 @@ bool loadCollectionAlone(const Archive &archive, const ArchiveSettings &settings
     if (!file)
         return false;
     if (kind == CollectionKind::File) {
-        loadSingleSongs(archive, settings, catalogue);
+        loadSingleSongs(archive, settings, catalogue, LoadTags::Left);
         return true;
     }
     const QByteArray bytes = archive.readBytes(*file);

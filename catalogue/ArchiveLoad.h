@@ -56,8 +56,17 @@ struct LoadedArchive {
 // collections 1 to N, the single songs. `into` gets a new catalogue and is
 // filled as the load goes, so a list file that cannot be opened ("Cannot open
 // file", raised) leaves what was read before it.
-void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &into, const LoadProgress &progress = {});
-LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const LoadProgress &progress = {});
+// The songs' tags come with them (`tags`) from the tag files beside the
+// archive, except the auto-scan folder's, which its tag check gives
+// (importers::FolderTagCheck); a caller that shows no tags leaves them out.
+enum class LoadTags {
+    Loaded,
+    Left
+};
+void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &into, const LoadProgress &progress = {},
+                 LoadTags tags = LoadTags::Loaded);
+LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const LoadProgress &progress = {},
+                          LoadTags tags = LoadTags::Loaded);
 
 // The first half of a load: the settings alone, in one read of config.ini.
 void readArchiveSettings(const Archive &archive, ArchiveSettings &into, const LoadProgress &progress = {});
@@ -72,7 +81,7 @@ void readSettingsToLoad(ArchiveLock &reading, const Archive &archive, ArchiveSet
 // The second half: the catalogue from settings already read (the caller
 // holds the lock).
 void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSettings &settings, Catalogue &catalogue,
-                   const LoadProgress &progress = {});
+                   const LoadProgress &progress = {}, LoadTags tags = LoadTags::Loaded);
 
 // Scans the auto-scan folder once per pattern (grouped by pattern in pattern
 // order, a file matching two patterns listed twice), rewrites
@@ -83,8 +92,8 @@ QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const co
 
 // The collections of one kind, CDs or playlists, 1 to N as the titles
 // list them, appended to `catalogue` (the caller holds the lock).
-void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind,
-                     Catalogue &catalogue);
+void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue,
+                     LoadTags tags = LoadTags::Loaded);
 
 // The title of CD or playlist `number`, or of the auto-scan folder; empty
 // for the single songs and for a number the archive does not have.

@@ -5,27 +5,21 @@
 #include "store/Archive.h"
 #include "store/TagFile.h"
 
+#include <QFile>
+
 #include <optional>
 
 namespace importers {
 
 namespace {
 
-// The lines of a stored file of the folder's, one per song (all empty when
-// it is missing or does not belong to `list`).
-std::vector<QByteArray> storedLines(const QByteArray &bytes, const QByteArray &list, std::size_t songs, int fields)
+// A file as it is now, read with no lock: the archive's files are only ever
+// replaced whole, and what is read here is checked against the folder's list
+// before anything is stored.
+QByteArray wholeFile(const QString &hostPath)
 {
-    std::vector<QByteArray> lines(songs);
-    if (const auto stored = tagfile::lines(bytes, list, fields)) {
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            lines[i] = QByteArray((*stored)[i].data(), qsizetype((*stored)[i].size()));
-    }
-    return lines;
-}
-
-QByteArray bytesOf(const Archive &archive, const QString &file)
-{
-    return archive.isFile(file) ? archive.readBytes(file) : QByteArray();
+    QFile file(hostPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 std::vector<std::string_view> viewsOf(const std::vector<QByteArray> &lines)
@@ -37,68 +31,85 @@ std::vector<std::string_view> viewsOf(const std::vector<QByteArray> &lines)
     return views;
 }
 
+std::string_view lineAt(const std::optional<std::vector<std::string_view>> &lines, std::size_t i)
+{
+    return lines && i < lines->size() ? (*lines)[i] : std::string_view();
+}
+
 } // namespace
 
 FolderTagCheck FolderTagCheck::begin(const Archive &archive, const PathMapping &mapping)
 {
-    // The files as they are, read at once under the lock; the rest is left
-    // to `run`, which may be in another thread.
+    // Only where things are: the reading is left to `run`, which may be in
+    // another thread, so that a window is not held up by it.
     FolderTagCheck check;
-    const ArchiveLock reading(archive, IHostLock::Mode::Shared);
     const ArchivePaths &paths = archive.paths();
-    if (!archive.isFile(paths.autoFolderList()))
-        return check;
-    check.list_ = archive.readBytes(paths.autoFolderList());
-    check.songs_ = tagfile::lineCount(check.list_);
-    check.tagBytes_ = bytesOf(archive, paths.tagFileOf(paths.autoFolderList()));
-    check.stampBytes_ = bytesOf(archive, paths.folderStampFile());
+    check.hasList_ = archive.isFile(paths.autoFolderList());
+    check.listFile_ = paths.autoFolderList();
+    check.tagFile_ = paths.tagFileOf(paths.autoFolderList());
+    check.stampFile_ = paths.folderStampFile();
     check.roots_ = mapping.roots();
     return check;
 }
 
 bool FolderTagCheck::run(ITagReader &reader, const TagProgress &progress, const std::function<bool()> &stopped)
 {
-    tagLines_ = storedLines(tagBytes_, list_, songs_, tagfile::kTagFields);
-    const std::vector<QByteArray> storedStamps = storedLines(stampBytes_, list_, songs_, tagfile::kStampFields);
-    // The paths as the scan found them; one whose file is not there by that
-    // spelling (a name on disk that is not UTF-8) is looked for on disk.
-    const QStringList sources = sourcePathsOf(list_, CollectionKind::Folder, QChar());
+    // A window closing stops it between any two steps.
+    const auto stopNow = [&stopped] { return stopped && stopped(); };
+    list_ = wholeFile(listFile_);
+    tagBytes_ = stopNow() ? QByteArray() : wholeFile(tagFile_);
+    const QByteArray stampBytes = stopNow() ? QByteArray() : wholeFile(stampFile_);
+    const auto storedTags = stopNow() ? std::nullopt : tagfile::lines(tagBytes_, list_, tagfile::kTagFields);
+    // Stamps are worth something only beside the tags they were read with.
+    const auto storedStamps =
+        stopNow() || !storedTags ? std::nullopt : tagfile::lines(stampBytes, list_, tagfile::kStampFields);
     // Every file is looked at first, so that the progress counts only the
-    // songs to read.
+    // songs to read. A path is taken as the scan spelled it; one whose file
+    // is not there by that spelling (a name on disk that is not UTF-8) is
+    // looked for on disk.
+    tagLines_.clear();
+    stampLines_.clear();
     std::vector<std::size_t> toRead;
-    std::vector<QByteArray> stamps(songs_);
-    std::vector<QByteArray> hostPaths(songs_);
-    for (std::size_t i = 0; i < songs_; ++i) {
-        if (stopped && i % 256 == 0 && stopped())
-            return false;
-        QByteArray host = hostPathOf(roots_, sources[qsizetype(i)], false);
+    std::vector<QByteArray> hostPaths;
+    bool stop = false;
+    textcodec::forEachLine(list_.constData(), std::size_t(list_.size()), [&](const char *data, std::size_t size) {
+        const std::size_t i = tagLines_.size();
+        stop = stop || (i % 256 == 0 && stopNow());
+        if (stop)
+            return;
+        const QString source = textcodec::decodeLine(data, size);
+        QByteArray host = hostPathOf(roots_, source, false);
         std::optional<FileStamp> stamp = host.isEmpty() ? std::nullopt : reader.stamp(host);
         if (!host.isEmpty() && !stamp) {
-            host = hostPathOf(roots_, sources[qsizetype(i)]);
+            host = hostPathOf(roots_, source);
             stamp = reader.stamp(host);
         }
-        hostPaths[i] = host;
-        stamps[i] = tagfile::stampLineOf(stamp);
-        if (stamps[i] != storedStamps[i])
+        stampLines_.push_back(tagfile::stampLineOf(stamp));
+        tagLines_.push_back(lineAt(storedTags, i));
+        if (stampLines_.back() != QByteArrayView(lineAt(storedStamps, i))) {
             toRead.push_back(i);
-    }
-    std::vector<QByteArray> lines = tagLines_;
+            hostPaths.push_back(stamp ? host : QByteArray());
+        }
+    });
+    if (stop)
+        return false;
+    songs_ = tagLines_.size();
+    newLines_.assign(toRead.size(), QByteArray());
     for (std::size_t n = 0; n < toRead.size(); ++n) {
-        const std::size_t i = toRead[n];
-        lines[i] = stamps[i].isEmpty() ? QByteArray() : tagfile::lineOf(reader.read(hostPaths[i]));
+        if (!hostPaths[n].isEmpty())
+            newLines_[n] = tagfile::lineOf(reader.read(hostPaths[n]));
+        tagLines_[toRead[n]] = std::string_view(newLines_[n].constData(), std::size_t(newLines_[n].size()));
         if (progress && !progress(n + 1, toRead.size()))
             return false;
     }
     read_ = toRead.size();
     changed_ = !toRead.empty();
-    tagLines_ = std::move(lines);
-    stampLines_ = std::move(stamps);
     return true;
 }
 
 std::vector<std::string_view> FolderTagCheck::tagLines() const
 {
-    return viewsOf(tagLines_);
+    return tagLines_;
 }
 
 bool FolderTagCheck::store(Archive &archive) const
@@ -110,7 +121,7 @@ bool FolderTagCheck::store(Archive &archive) const
     const ArchivePaths &paths = archive.paths();
     if (!archive.isFile(paths.autoFolderList()) || archive.readBytes(paths.autoFolderList()) != list_)
         return false; // scanned again meanwhile: that scan's own check reads its songs
-    change.put(paths.tagFileOf(paths.autoFolderList()), tagfile::formatLines(list_, viewsOf(tagLines_)));
+    change.put(paths.tagFileOf(paths.autoFolderList()), tagfile::formatLines(list_, tagLines_));
     change.put(paths.folderStampFile(), tagfile::formatLines(list_, viewsOf(stampLines_)));
     change.commit();
     return true;
@@ -135,9 +146,10 @@ bool FolderTagCheck::applyTo(Catalogue &catalogue) const
 void updateFolderTags(Archive &archive, const PathMapping &mapping, ITagReader &reader, Catalogue *loaded)
 {
     FolderTagCheck check = FolderTagCheck::begin(archive, mapping);
-    if (!check.run(reader) || !check.changed())
+    if (!check.run(reader))
         return;
-    check.store(archive);
+    if (check.changed())
+        check.store(archive);
     if (loaded)
         check.applyTo(*loaded);
 }

@@ -29,13 +29,17 @@ public:
     // with their stored tags and stamps; no songs when there is no list.
     static FolderTagCheck begin(const Archive &archive, const PathMapping &mapping);
 
-    // Looks at every song's file and reads the songs that changed, a song
-    // whose file is gone getting no tags. `progress` counts the songs read,
-    // of those to read; `stopped`, asked as the files are looked at, stops it
-    // before any is read. False when either stopped it: then nothing counts
-    // as changed.
+    // Whether the folder has a list (a scan was stored) to look at.
+    bool hasList() const { return hasList_; }
+
+    // Reads the folder's list and its stored tags and stamps, looks at every
+    // song's file and reads the songs that changed, a song whose file is gone
+    // getting no tags. `progress` counts the songs read, of those to read;
+    // `stopped`, asked as the files are looked at, stops it before any is
+    // read. False when either stopped it: then nothing counts as changed.
     bool run(ITagReader &reader, const TagProgress &progress = {}, const std::function<bool()> &stopped = {});
 
+    // After `run`: the songs, those read, whether any was.
     std::size_t songs() const { return songs_; }
     std::size_t read() const { return read_; }
     bool changed() const { return changed_; }
@@ -52,19 +56,22 @@ public:
     bool applyTo(Catalogue &catalogue) const;
 
 private:
-    QByteArray list_;
-    std::size_t songs_ = 0;
-    QByteArray tagBytes_;   // the tag file as stored
-    QByteArray stampBytes_; // the stamps as stored
+    bool hasList_ = false;
+    QString listFile_, tagFile_, stampFile_;
     PathMapping::Roots roots_;
-    std::vector<QByteArray> tagLines_;
+    QByteArray list_;
+    QByteArray tagBytes_; // the tag file as stored: the unchanged songs' lines are views into it
+    std::vector<QByteArray> newLines_;
+    std::vector<std::string_view> tagLines_;
     std::vector<QByteArray> stampLines_;
+    std::size_t songs_ = 0;
     std::size_t read_ = 0;
     bool changed_ = false;
 };
 
 // The whole check at once, for a command that shows tags: begun, run and
-// stored, and `loaded`'s folder songs given the new tags.
+// stored, and `loaded`'s folder songs given their tags (a load leaves them
+// to the check).
 void updateFolderTags(Archive &archive, const PathMapping &mapping, ITagReader &reader, Catalogue *loaded = nullptr);
 
 } // namespace importers

@@ -129,6 +129,18 @@ std::optional<std::string_view> checkedBody(const QByteArray &fileBytes, const Q
 
 } // namespace
 
+bool belongsTo(const Archive &archive, const QString &file, const QByteArray &listBytes)
+{
+    const QByteArray header = headerOf(listBytes) + '\n';
+    std::vector<char> buffer(std::size_t(header.size()));
+    QByteArray head;
+    archive.readBlocks(file, buffer, [&](const char *data, std::size_t size) {
+        head.append(data, qsizetype(size));
+        return head.size() < header.size();
+    });
+    return head.startsWith(header);
+}
+
 std::optional<std::string_view> bodyOf(const QByteArray &tagBytes, const QByteArray &listBytes)
 {
     const QByteArray header = headerOf(listBytes);

@@ -22,6 +22,7 @@
 // file to the exact bytes of its list file: a tag file whose list file was
 // changed since (by hand, by a build that knows no tags) is ignored, never
 // read against the wrong songs.
+class Archive;
 class ArchiveChange;
 class QString;
 
@@ -52,6 +53,10 @@ std::optional<std::vector<SongTags>> parse(const QByteArray &tagBytes, const QBy
 // the catalogue keeps the lines as they are.
 bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,
                     const std::function<void(std::size_t, std::string_view)> &fn);
+// Whether the file at `file`, in the tag file's form, belongs to exactly
+// these list bytes: its first line alone is read.
+bool belongsTo(const Archive &archive, const QString &file, const QByteArray &listBytes);
+
 // The lines of a tag file after its first, when that first line ties it to
 // exactly these list bytes and the file ends with a line end; nothing
 // otherwise. The lines themselves are not looked at.

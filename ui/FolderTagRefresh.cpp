@@ -31,7 +31,7 @@ void FolderTagRefresh::start(const std::shared_ptr<Catalogue> &catalogue)
     } catch (const FileError &) {
         return; // the folder's list cannot be read now: the next load tries again
     }
-    if (check_.songs() == 0)
+    if (!check_.hasList())
         return;
     catalogue_ = catalogue;
     pending_ = true;
@@ -85,15 +85,19 @@ void FolderTagRefresh::finish(unsigned generation)
     if (thread_.joinable())
         thread_.join();
     pending_ = false;
-    if (!whole_ || !check_.changed())
+    if (!whole_)
         return;
-    try {
-        check_.store(archive_);
-    } catch (const FileError &) {
-        // Another writer holds the archive, or a file cannot be written: the
-        // tags stay as they were, and the next load reads them again.
+    if (check_.changed()) {
+        try {
+            check_.store(archive_);
+        } catch (const FileError &) {
+            // Another writer holds the archive, or a file cannot be written:
+            // the tags stay as they were, and the next load reads them again.
+        }
     }
+    // The load leaves the folder's tags to this check, changed or not.
     if (const std::shared_ptr<Catalogue> catalogue = catalogue_.lock())
         check_.applyTo(*catalogue);
-    status_(QStringLiteral("Tag della cartella aggiornati: %1 canzoni lette.").arg(check_.read()));
+    if (check_.changed())
+        status_(QStringLiteral("Tag della cartella aggiornati: %1 canzoni lette.").arg(check_.read()));
 }

@@ -112,12 +112,16 @@ TEST_F(SongTagsTest, AutoScanTagsThatNoLongerFitTheListAreReadAgain)
 {
     addSong("a.mp3", "Uno");
     loadAndCheck();
-    // The folder's list written by another program: the stored tags and
-    // stamps belong to other bytes, and every song is read again.
+    // The folder's list written by another program in between: the next
+    // scan finds the same songs, and their tags and stamps fit them again.
     arch.writeData(QStringLiteral("autfold.dat"), "C:\\Scaricati\\a.mp3\r\nC:\\Scaricati\\x.mp3\r\n");
-    EXPECT_THAT(loadAndCheck(), ElementsAre(song("a.mp3")));
+    EXPECT_THAT(loadAndCheck(), IsEmpty());
     EXPECT_THAT(artists(), ElementsAre("a.mp3=Uno"));
 
+    // A tag file of other songs, then damaged stamps: every song is read again.
+    arch.writeFile(QStringLiteral("tags/autfold.tags"), tagfile::format("C:\\x.mp3\r\n", {byArtist("X")}));
+    EXPECT_THAT(loadAndCheck(), ElementsAre(song("a.mp3")));
+    EXPECT_THAT(artists(), ElementsAre("a.mp3=Uno"));
     arch.writeFile(QStringLiteral("tags/autfold.seen"), "random\x01bytes");
     EXPECT_THAT(loadAndCheck(), ElementsAre(song("a.mp3")));
 }

@@ -16,7 +16,7 @@ int duplicatesCommand(Arguments args)
 {
     const bool all = args.takeFlag(QStringLiteral("--all"));
     const QStringList rest = args.positional(1, 1);
-    const LoadedArchive loaded = loadArchive(openArchive(rest[0]), mapping());
+    const LoadedArchive loaded = loadArchive(openArchive(rest[0]), mapping(), {}, LoadTags::Left);
     const Catalogue &catalogue = *loaded.catalogue;
 
     const DuplicateGroups groups = findDuplicates(catalogue, all);

@@ -24,7 +24,8 @@ int searchCommand(Arguments args)
     const QStringList rest = args.positional(2, 2);
     query.text = rest[1];
     Archive &archive = openArchive(rest[0]);
-    const LoadedArchive loaded = query.tags ? loadWithTags(archive) : loadArchive(archive, mapping());
+    const LoadedArchive loaded =
+        query.tags ? loadWithTags(archive) : loadArchive(archive, mapping(), {}, LoadTags::Left);
     const Catalogue &catalogue = *loaded.catalogue;
 
     const std::vector<std::uint32_t> found =
