@@ -7,7 +7,15 @@
 #include "store/IniFile.h"
 #include "store/TagFile.h"
 
+#include <QFile>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -43,11 +51,16 @@ void appendTagsOf(const Archive &archive, const QString &listFile, const QByteAr
 
 } // namespace
 
-void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue,
-                     LoadTags withTags)
+namespace {
+
+// Told of each list file a load has just given the catalogue: its bytes and
+// the index of its first song.
+using ListRead = std::function<void(const QString &listFile, const QByteArray &bytes, std::size_t firstSong)>;
+
+void loadCollectionsOf(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind,
+                       Catalogue &catalogue, const ListRead &read)
 {
     const QStringList &titles = settings.titles(kind);
-    const bool tags = withTags == LoadTags::Loaded && archive.hasTagsFolder();
     for (int n = 1; n <= int(titles.size()); ++n) {
         const QString file = archive.paths().collectionFile(kind, n);
         const QByteArray bytes = archive.readBytes(file);
@@ -58,14 +71,13 @@ void loadCollections(const Archive &archive, const ArchiveSettings &settings, Co
         } catch (const std::length_error &) {
             throwCannotOpen(file); // more songs than a catalogue holds
         }
-        if (tags)
-            appendTagsOf(archive, file, bytes, first, catalogue);
+        if (read)
+            read(file, bytes, first);
     }
 }
 
-namespace {
-
-void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Catalogue &catalogue, LoadTags tags)
+void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Catalogue &catalogue,
+                     const ListRead &read = {})
 {
     const QByteArray bytes = archive.readBytes(archive.paths().fileList());
     const std::size_t first = catalogue.allCount();
@@ -75,9 +87,107 @@ void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Ca
         catalogue.beginCollection(CollectionKind::File, titleOf(settings.fileTitles, ++line), true);
         catalogue.appendSong(data, size);
     });
-    if (tags == LoadTags::Loaded && archive.hasTagsFolder())
-        appendTagsOf(archive, archive.paths().fileList(), bytes, first, catalogue);
+    if (read)
+        read(archive.paths().fileList(), bytes, first);
 }
+
+} // namespace
+
+void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue,
+                     LoadTags tags)
+{
+    ListRead read;
+    if (tags == LoadTags::Loaded && archive.hasTagsFolder()) {
+        read = [&](const QString &file, const QByteArray &bytes, std::size_t first) {
+            appendTagsOf(archive, file, bytes, first, catalogue);
+        };
+    }
+    loadCollectionsOf(archive, settings, kind, catalogue, read);
+}
+
+namespace {
+
+// Reads the collections' tags in a thread of its own while the calling
+// thread loads their paths: the calling thread hands over each list file's
+// bytes as it has loaded them, with the first line that ties a tag file to
+// them, and this thread reads the tag file and keeps its lines, in order,
+// into tags of its own that the catalogue takes at the end. Its tag files are
+// read with no lock of its own: the load holds the archive's for as long as
+// this lives.
+class TagLoader {
+public:
+    explicit TagLoader(std::size_t listBytes)
+    {
+        // Tag lines are about as long as the paths they belong to: their
+        // room is taken once, never grown and copied song by song.
+        tags_.reserveTags(listBytes);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~TagLoader() { finish(); }
+    TagLoader(const TagLoader &) = delete;
+    TagLoader &operator=(const TagLoader &) = delete;
+
+    void listRead(const QString &tagFile, const QByteArray &list, std::size_t firstSong, std::size_t songs)
+    {
+        Job job{tagFile, tagfile::firstLineFor(list), firstSong, songs};
+        const std::lock_guard<std::mutex> hold(lock_);
+        jobs_.push_back(std::move(job));
+        ready_.notify_one();
+    }
+
+    void giveTo(Catalogue &catalogue)
+    {
+        finish();
+        catalogue.takeTags(tags_);
+    }
+
+private:
+    struct Job {
+        QString tagFile;
+        QByteArray firstLine;
+        std::size_t firstSong = 0;
+        std::size_t songs = 0;
+    };
+
+    void finish()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            done_ = true;
+            ready_.notify_one();
+        }
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void run()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                ready_.wait(hold, [this] { return done_ || !jobs_.empty(); });
+                if (jobs_.empty())
+                    return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            QFile file(job.tagFile);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray tags = file.readAll();
+            if (const std::optional<std::string_view> body = tagfile::bodyAfter(tags, job.firstLine))
+                tags_.appendTagLines(job.firstSong, *body, job.songs);
+        }
+    }
+
+    Catalogue tags_; // its tags alone
+    std::mutex lock_;
+    std::condition_variable ready_;
+    std::deque<Job> jobs_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 std::size_t listFilesSize(const Archive &archive, const ArchiveSettings &settings)
 {
@@ -129,14 +239,21 @@ void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSe
     }
     const std::size_t listBytes = listFilesSize(archive, settings);
     catalogue.reserve(listBytes);
-    // Tag lines are about as long as the paths they belong to: their room is
-    // taken once too, never grown and copied song by song.
-    if (tags == LoadTags::Loaded && archive.hasTagsFolder())
-        catalogue.reserveTags(listBytes);
-    loadCollections(archive, settings, CollectionKind::Cd, catalogue, tags);
-    loadCollections(archive, settings, CollectionKind::Playlist, catalogue, tags);
+    // The tags are read beside the paths, in a thread of their own.
+    std::optional<TagLoader> tagLoader;
+    ListRead read;
+    if (tags == LoadTags::Loaded && archive.hasTagsFolder()) {
+        tagLoader.emplace(listBytes);
+        read = [&](const QString &file, const QByteArray &bytes, std::size_t first) {
+            tagLoader->listRead(archive.paths().tagFileOf(file), bytes, first, catalogue.allCount() - first);
+        };
+    }
+    loadCollectionsOf(archive, settings, CollectionKind::Cd, catalogue, read);
+    loadCollectionsOf(archive, settings, CollectionKind::Playlist, catalogue, read);
     if (settings.hasSingleFiles)
-        loadSingleSongs(archive, settings, catalogue, tags);
+        loadSingleSongs(archive, settings, catalogue, read);
+    if (tagLoader)
+        tagLoader->giveTo(catalogue);
 }
 
 void readSettingsToLoad(ArchiveLock &reading, const Archive &archive, ArchiveSettings &into,
@@ -232,7 +349,7 @@ bool loadCollectionAlone(const Archive &archive, const ArchiveSettings &settings
     if (!file)
         return false;
     if (kind == CollectionKind::File) {
-        loadSingleSongs(archive, settings, catalogue, LoadTags::Left);
+        loadSingleSongs(archive, settings, catalogue);
         return true;
     }
     const QByteArray bytes = archive.readBytes(*file);

@@ -202,6 +202,12 @@ bool Catalogue::appendTagLines(std::size_t firstSong, std::string_view body, std
     return false;
 }
 
+void Catalogue::takeTags(Catalogue &from)
+{
+    std::swap(tagBytes_, from.tagBytes_);
+    std::swap(tagEnds_, from.tagEnds_);
+}
+
 void Catalogue::reserveTags(std::size_t bytes)
 {
     tagBytes_.reserveMore(bytes);

@@ -74,6 +74,8 @@ public:
     // the `songs` songs from `firstSong` on; nothing kept, and false, when a
     // line has not its eight fields or the lines are not `songs`.
     bool appendTagLines(std::size_t firstSong, std::string_view body, std::size_t songs);
+    // The tags of `from` (a catalogue given tags alone) in place of these.
+    void takeTags(Catalogue &from);
     // Room for about this many bytes of tag lines, and the songs they are
     // likely to hold.
     void reserveTags(std::size_t bytes);

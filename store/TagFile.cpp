@@ -141,14 +141,23 @@ bool belongsTo(const Archive &archive, const QString &file, const QByteArray &li
     return head.startsWith(header);
 }
 
+QByteArray firstLineFor(const QByteArray &listBytes)
+{
+    return headerOf(listBytes) + '\n';
+}
+
+std::optional<std::string_view> bodyAfter(const QByteArray &tagBytes, const QByteArray &firstLine)
+{
+    const std::string_view all(tagBytes.constData(), std::size_t(tagBytes.size()));
+    if (!all.starts_with(std::string_view(firstLine.constData(), std::size_t(firstLine.size())))
+        || !all.ends_with('\n'))
+        return std::nullopt;
+    return all.substr(std::size_t(firstLine.size()));
+}
+
 std::optional<std::string_view> bodyOf(const QByteArray &tagBytes, const QByteArray &listBytes)
 {
-    const QByteArray header = headerOf(listBytes);
-    const std::string_view all(tagBytes.constData(), std::size_t(tagBytes.size()));
-    if (!all.starts_with(std::string_view(header.constData(), std::size_t(header.size())))
-        || all.size() <= std::size_t(header.size()) || all[std::size_t(header.size())] != '\n' || !all.ends_with('\n'))
-        return std::nullopt;
-    return all.substr(std::size_t(header.size()) + 1);
+    return bodyAfter(tagBytes, firstLineFor(listBytes));
 }
 
 bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes, std::size_t songs,
