@@ -19,14 +19,16 @@ namespace importers {
 // The auto-scan folder's tags, brought up to date with its songs' files. A
 // song whose file still has the size and modification time it had when its
 // tags were read keeps them, so an unchanged file is never read twice; every
-// other song is read again. Three steps, so that the looking and reading can
-// run beside a window: what is stored (under the lock), the files looked at
-// and read (no lock, any thread), the outcome stored (under the lock, and
-// only while the folder's list is still the one begun with).
+// other song is read again. Three steps, so that the reading and looking can
+// run beside a window: where things are (`begin`); the folder's list as its
+// last scan stored it, its tags and stamps read and every file looked at
+// (`run`: no lock, any thread, since the archive's files are only ever
+// replaced whole); the outcome stored (`store`: under the lock, and only
+// while the folder's list is still the one `run` read).
 class FolderTagCheck {
 public:
-    // The folder's songs as its last scan stored them ("data\autfold.dat"),
-    // with their stored tags and stamps; no songs when there is no list.
+    // Where the folder's list ("data\autfold.dat"), tags and stamps are, and
+    // the drives' roots its songs are found by; nothing is read yet.
     static FolderTagCheck begin(const Archive &archive, const PathMapping &mapping);
 
     // Whether the folder has a list (a scan was stored) to look at.
@@ -47,7 +49,7 @@ public:
     std::vector<std::string_view> tagLines() const;
 
     // Stores the tags and stamps in one change (the tags folder made when
-    // there is none), when the list is still the one begun with. False when
+    // there is none), when the list is still the one `run` read. False when
     // it was not, or nothing changed.
     bool store(Archive &archive) const;
 
