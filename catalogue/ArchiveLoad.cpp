@@ -31,28 +31,6 @@ QString titleOf(const QStringList &titles, qsizetype number)
     return number >= 1 && number <= titles.size() ? titles[number - 1] : QString();
 }
 
-} // namespace
-
-namespace {
-
-// The tags of the songs a list file's bytes just gave the catalogue, from
-// its tag file, when it has one that belongs to those bytes. An archive
-// without a tags folder is asked once, not once per list file.
-void appendTagsOf(const Archive &archive, const QString &listFile, const QByteArray &listBytes, std::size_t firstSong,
-                  Catalogue &catalogue)
-{
-    const QString tagFile = archive.paths().tagFileOf(listFile);
-    if (!archive.isFile(tagFile))
-        return;
-    const QByteArray tagBytes = archive.readBytes(tagFile);
-    if (const std::optional<std::string_view> body = tagfile::bodyOf(tagBytes, listBytes))
-        catalogue.appendTagLines(firstSong, *body, catalogue.allCount() - firstSong);
-}
-
-} // namespace
-
-namespace {
-
 // Told of each list file a load has just given the catalogue: its bytes and
 // the index of its first song.
 using ListRead = std::function<void(const QString &listFile, const QByteArray &bytes, std::size_t firstSong)>;
@@ -93,16 +71,9 @@ void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Ca
 
 } // namespace
 
-void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue,
-                     LoadTags tags)
+void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue)
 {
-    ListRead read;
-    if (tags == LoadTags::Loaded && archive.hasTagsFolder()) {
-        read = [&](const QString &file, const QByteArray &bytes, std::size_t first) {
-            appendTagsOf(archive, file, bytes, first, catalogue);
-        };
-    }
-    loadCollectionsOf(archive, settings, kind, catalogue, read);
+    loadCollectionsOf(archive, settings, kind, catalogue, {});
 }
 
 namespace {
@@ -292,9 +263,9 @@ QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const co
     ArchiveChange change(archive);
     const ArchivePaths &paths = archive.paths();
     // The songs still there keep their tags and stamps by path; the folder's
-    // tag check reads the new ones.
-    // A tag file that belongs to the new list already (the folder unchanged)
-    // is known by its first line, without reading the old list.
+    // tag check reads the new ones. A tag file that belongs to the new list
+    // already (the folder unchanged) is known by its first line, without
+    // reading the old list.
     const QString tagFile = paths.tagFileOf(paths.autoFolderList());
     if (archive.hasTagsFolder() && change.exists(paths.autoFolderList())
         && !(archive.isFile(tagFile) && tagfile::belongsTo(archive, tagFile, list))) {

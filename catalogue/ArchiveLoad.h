@@ -91,9 +91,10 @@ QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const co
                           const QStringList &patterns);
 
 // The collections of one kind, CDs or playlists, 1 to N as the titles
-// list them, appended to `catalogue` (the caller holds the lock).
-void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue,
-                     LoadTags tags = LoadTags::Loaded);
+// list them, appended to `catalogue` without their tags (the caller holds
+// the lock).
+void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind,
+                     Catalogue &catalogue);
 
 // The title of CD or playlist `number`, or of the auto-scan folder; empty
 // for the single songs and for a number the archive does not have.

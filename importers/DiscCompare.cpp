@@ -133,7 +133,7 @@ DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
     {
         const ArchiveLock reading(archive, IHostLock::Mode::Shared);
         readArchiveSettings(archive, settings);
-        loadCollections(archive, settings, CollectionKind::Cd, cds, LoadTags::Left);
+        loadCollections(archive, settings, CollectionKind::Cd, cds);
     }
     // Where each CD's songs begin, and one more entry: the end.
     std::vector<std::size_t> starts(cds.collectionCount() + 1, cds.allCount());

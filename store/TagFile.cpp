@@ -97,7 +97,7 @@ QByteArray lineOf(const SongTags &t)
 
 QByteArray format(const QByteArray &listBytes, const std::vector<SongTags> &tags)
 {
-    QByteArray out = headerOf(listBytes) + '\n';
+    QByteArray out = firstLineFor(listBytes);
     for (const SongTags &t : tags)
         out += lineOf(t) + '\n';
     return out;
@@ -111,34 +111,29 @@ namespace {
 // file gives nothing at all.
 std::optional<std::string_view> checkedBody(const QByteArray &fileBytes, const QByteArray &listBytes, int fields)
 {
-    const QByteArray header = headerOf(listBytes);
-    const std::string_view all(fileBytes.constData(), std::size_t(fileBytes.size()));
-    if (!all.starts_with(std::string_view(header.constData(), std::size_t(header.size())))
-        || all.size() <= std::size_t(header.size()) || all[std::size_t(header.size())] != '\n' || !all.ends_with('\n'))
-        return std::nullopt;
-    const std::string_view body = all.substr(std::size_t(header.size()) + 1);
-    if (std::size_t(std::count(body.begin(), body.end(), '\n')) != lineCount(listBytes))
+    const std::optional<std::string_view> body = bodyOf(fileBytes, listBytes);
+    if (!body || std::size_t(std::count(body->begin(), body->end(), '\n')) != lineCount(listBytes))
         return std::nullopt;
     const auto tabs = std::ptrdiff_t(fields - 1);
     bool whole = true;
-    forEachBodyLine(body, [&](std::size_t, std::string_view text) {
+    forEachBodyLine(*body, [&](std::size_t, std::string_view text) {
         whole = whole && std::count(text.begin(), text.end(), '\t') == (text.empty() ? 0 : tabs);
     });
-    return whole ? std::optional<std::string_view>(body) : std::nullopt;
+    return whole ? body : std::nullopt;
 }
 
 } // namespace
 
 bool belongsTo(const Archive &archive, const QString &file, const QByteArray &listBytes)
 {
-    const QByteArray header = headerOf(listBytes) + '\n';
-    std::vector<char> buffer(std::size_t(header.size()));
+    const QByteArray firstLine = firstLineFor(listBytes);
+    std::vector<char> buffer(std::size_t(firstLine.size()));
     QByteArray head;
     archive.readBlocks(file, buffer, [&](const char *data, std::size_t size) {
         head.append(data, qsizetype(size));
-        return head.size() < header.size();
+        return head.size() < firstLine.size();
     });
-    return head.startsWith(header);
+    return head.startsWith(firstLine);
 }
 
 QByteArray firstLineFor(const QByteArray &listBytes)
@@ -160,33 +155,17 @@ std::optional<std::string_view> bodyOf(const QByteArray &tagBytes, const QByteAr
     return bodyAfter(tagBytes, firstLineFor(listBytes));
 }
 
-bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes, std::size_t songs,
-                    const std::function<void(std::size_t, std::string_view)> &fn)
-{
-    const std::optional<std::string_view> body = bodyOf(tagBytes, listBytes);
-    if (!body)
-        return false;
-    // Every line checked first, so that a damaged file gives nothing at all.
-    std::vector<std::string_view> lines;
-    lines.reserve(songs);
-    bool whole = true;
-    forEachBodyLine(*body, [&](std::size_t, std::string_view text) {
-        whole = whole && std::count(text.begin(), text.end(), '\t') == (text.empty() ? 0 : kTagFields - 1);
-        lines.push_back(text);
-    });
-    if (!whole || lines.size() != songs)
-        return false;
-    for (std::size_t line = 0; line < lines.size(); ++line) {
-        if (!lines[line].empty())
-            fn(line, lines[line]);
-    }
-    return true;
-}
-
 bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,
                     const std::function<void(std::size_t, std::string_view)> &fn)
 {
-    return forEachTagLine(tagBytes, listBytes, lineCount(listBytes), fn);
+    const std::optional<std::vector<std::string_view>> all = lines(tagBytes, listBytes, kTagFields);
+    if (!all)
+        return false;
+    for (std::size_t line = 0; line < all->size(); ++line) {
+        if (!(*all)[line].empty())
+            fn(line, (*all)[line]);
+    }
+    return true;
 }
 
 std::optional<std::vector<std::string_view>> lines(const QByteArray &fileBytes, const QByteArray &listBytes, int fields)
@@ -202,7 +181,7 @@ std::optional<std::vector<std::string_view>> lines(const QByteArray &fileBytes, 
 
 QByteArray formatLines(const QByteArray &listBytes, const std::vector<std::string_view> &lines)
 {
-    QByteArray out = headerOf(listBytes) + '\n';
+    QByteArray out = firstLineFor(listBytes);
     for (std::string_view line : lines) {
         out.append(line.data(), qsizetype(line.size()));
         out += '\n';

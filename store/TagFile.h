@@ -68,9 +68,6 @@ std::optional<std::string_view> bodyAfter(const QByteArray &tagBytes, const QByt
 // otherwise. The lines themselves are not looked at.
 std::optional<std::string_view> bodyOf(const QByteArray &tagBytes, const QByteArray &listBytes);
 
-// The same for list bytes already known to hold `songs` lines.
-bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes, std::size_t songs,
-                    const std::function<void(std::size_t, std::string_view)> &fn);
 
 // The lines of a file in the tag file's form whose lines hold `fields`
 // fields (a tag file's 8, or another file kept line for line with a list

@@ -234,7 +234,7 @@ void TfrmStatistiche::LoadGenerali()
     nfile->setText(texts.nfile);
     laut->setText(texts.laut);
     ncanz->setText(texts.ncanz);
-    ldur->setText(stats::playingTimeText(load_.statistics.tags.playingSeconds()));
+    ldur->setText(texts.ldur);
 }
 
 int TfrmStatistiche::CountSongsWithExtension(const QString &pattern) const
