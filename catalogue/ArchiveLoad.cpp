@@ -1,5 +1,6 @@
 #include "catalogue/ArchiveLoad.h"
 
+#include "platform/ContentHash.h"
 #include "platform/FindFile.h"
 #include "platform/TextCodec.h"
 #include "store/Archive.h"
@@ -7,15 +8,13 @@
 #include "store/IniFile.h"
 #include "store/TagFile.h"
 
-#include <QFile>
-
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,9 +30,10 @@ QString titleOf(const QStringList &titles, qsizetype number)
     return number >= 1 && number <= titles.size() ? titles[number - 1] : QString();
 }
 
-// Told of each list file a load has just given the catalogue: its bytes and
-// the index of its first song.
-using ListRead = std::function<void(const QString &listFile, const QByteArray &bytes, std::size_t firstSong)>;
+// Told of each list file a load has just given the catalogue: its size and
+// ContentHash, and the index of its first song.
+using ListRead =
+    std::function<void(const QString &listFile, std::size_t size, std::uint64_t hash, std::size_t firstSong)>;
 
 void loadCollectionsOf(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind,
                        Catalogue &catalogue, const ListRead &read)
@@ -44,13 +44,14 @@ void loadCollectionsOf(const Archive &archive, const ArchiveSettings &settings, 
         const QByteArray bytes = archive.readBytes(file);
         catalogue.beginCollection(kind, titles[n - 1], !settings.exclusions.contains(kind, n), n);
         const std::size_t first = catalogue.allCount();
+        std::uint64_t hash = 0;
         try {
-            catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
+            catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()), read ? &hash : nullptr);
         } catch (const std::length_error &) {
             throwCannotOpen(file); // more songs than a catalogue holds
         }
         if (read)
-            read(file, bytes, first);
+            read(file, std::size_t(bytes.size()), hash, first);
     }
 }
 
@@ -66,7 +67,8 @@ void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Ca
         catalogue.appendSong(data, size);
     });
     if (read)
-        read(archive.paths().fileList(), bytes, first);
+        read(archive.paths().fileList(), std::size_t(bytes.size()),
+             ContentHash::of(bytes.constData(), std::size_t(bytes.size())), first);
 }
 
 } // namespace
@@ -80,14 +82,16 @@ namespace {
 
 // Reads the collections' tags in a thread of its own while the calling
 // thread loads their paths: the calling thread hands over each list file's
-// bytes as it has loaded them, with the first line that ties a tag file to
-// them, and this thread reads the tag file and keeps its lines, in order,
+// size and hash as it has loaded it (the hash worked out in the same pass),
+// and this thread reads the tag file that begins with the first line they
+// make, and keeps its lines, in order,
 // into tags of its own that the catalogue takes at the end. Its tag files are
 // read with no lock of its own: the load holds the archive's for as long as
-// this lives.
+// this lives. Each is read straight into the room of the kept lines.
 class TagLoader {
 public:
-    explicit TagLoader(std::size_t listBytes)
+    TagLoader(const Archive &archive, std::size_t listBytes)
+        : archive_(archive)
     {
         // Tag lines are about as long as the paths they belong to: their
         // room is taken once, never grown and copied song by song.
@@ -98,12 +102,16 @@ public:
     TagLoader(const TagLoader &) = delete;
     TagLoader &operator=(const TagLoader &) = delete;
 
-    void listRead(const QString &tagFile, const QByteArray &list, std::size_t firstSong, std::size_t songs)
+    void listRead(const QString &tagFile, std::size_t listSize, std::uint64_t listHash, std::size_t firstSong,
+                  std::size_t songs)
     {
-        Job job{tagFile, tagfile::firstLineFor(list), firstSong, songs};
+        Job job{tagFile, listSize, listHash, firstSong, songs};
         const std::lock_guard<std::mutex> hold(lock_);
         jobs_.push_back(std::move(job));
-        ready_.notify_one();
+        // Woken for a batch, not for every file: each wake costs both
+        // threads a system call.
+        if (jobs_.size() == kBatch)
+            ready_.notify_one();
     }
 
     void giveTo(Catalogue &catalogue)
@@ -115,7 +123,8 @@ public:
 private:
     struct Job {
         QString tagFile;
-        QByteArray firstLine;
+        std::size_t listSize = 0;
+        std::uint64_t listHash = 0;
         std::size_t firstSong = 0;
         std::size_t songs = 0;
     };
@@ -134,28 +143,32 @@ private:
     void run()
     {
         for (;;) {
-            Job job;
+            std::vector<Job> batch;
             {
                 std::unique_lock<std::mutex> hold(lock_);
-                ready_.wait(hold, [this] { return done_ || !jobs_.empty(); });
+                ready_.wait(hold, [this] { return done_ || jobs_.size() >= kBatch; });
                 if (jobs_.empty())
                     return;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
+                batch.swap(jobs_);
             }
-            QFile file(job.tagFile);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray tags = file.readAll();
-            if (const std::optional<std::string_view> body = tagfile::bodyAfter(tags, job.firstLine))
-                tags_.appendTagLines(job.firstSong, *body, job.songs);
+            for (const Job &job : batch)
+                readTagFile(job);
         }
     }
 
+    void readTagFile(const Job &job)
+    {
+        const QByteArray firstLine = tagfile::firstLineFor(job.listSize, job.listHash);
+        tags_.appendTagFile(job.firstSong, job.songs, std::string_view(firstLine.constData(), firstLine.size()),
+                            [&](const Catalogue::TagRoom &room) { return archive_.readWhileHeld(job.tagFile, room); });
+    }
+
+    const Archive &archive_;
     Catalogue tags_; // its tags alone
     std::mutex lock_;
     std::condition_variable ready_;
-    std::deque<Job> jobs_;
+    static constexpr std::size_t kBatch = 64;
+    std::vector<Job> jobs_;
     bool done_ = false;
     std::thread thread_;
 };
@@ -214,9 +227,9 @@ void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSe
     std::optional<TagLoader> tagLoader;
     ListRead read;
     if (tags == LoadTags::Loaded && archive.hasTagsFolder()) {
-        tagLoader.emplace(listBytes);
-        read = [&](const QString &file, const QByteArray &bytes, std::size_t first) {
-            tagLoader->listRead(archive.paths().tagFileOf(file), bytes, first, catalogue.allCount() - first);
+        tagLoader.emplace(archive, listBytes);
+        read = [&](const QString &file, std::size_t size, std::uint64_t hash, std::size_t first) {
+            tagLoader->listRead(archive.paths().tagFileOf(file), size, hash, first, catalogue.allCount() - first);
         };
     }
     loadCollectionsOf(archive, settings, CollectionKind::Cd, catalogue, read);

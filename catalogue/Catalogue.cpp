@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 
 #include "catalogue/FoldedSearch.h"
+#include "platform/ContentHash.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -68,15 +69,19 @@ void Catalogue::appendSong(const QString &path)
     appendSong(utf8.constData(), std::size_t(utf8.size()));
 }
 
-void Catalogue::appendListFile(const char *bytes, std::size_t size)
+void Catalogue::appendListFile(const char *bytes, std::size_t size, std::uint64_t *hash)
 {
+    ContentHash hasher(size);
+    std::size_t hashed = 0;
     checkRoom(size);
     // The lines take no more room than the file, CR LF becoming '\n', unless
     // Windows-1252 bytes grow them.
     bytes_.reserveMore(size + 1);
     char *out = bytes_.tail();
     const std::size_t first = ends_.size();
-    textcodec::forEachLineMarked(bytes, size, [&](const char *line, std::size_t length, bool ascii) {
+    textcodec::forEachLineMarked(
+        bytes, size,
+        [&](const char *line, std::size_t length, bool ascii) {
         if (ascii) {
             std::memcpy(out, line, length);
             out += length;
@@ -88,7 +93,18 @@ void Catalogue::appendListFile(const char *bytes, std::size_t size)
         *out = '\n';
         ends_.push(std::uint32_t(out - bytes_.data()));
         ++out;
+        },
+        [&](const char *block) {
+        if (hash) {
+            hasher.add64(block);
+            hashed += 64;
+        }
     });
+    if (hash) {
+        for (; hashed + 64 <= size; hashed += 64)
+            hasher.add64(bytes + hashed);
+        *hash = hasher.finish(bytes + hashed, size - hashed);
+    }
     bytes_.setSize(std::size_t(out - bytes_.data()));
     // Every song of the file belongs to the collection begun last.
     collectionOf_.fillTo(ends_.size(), std::uint32_t(collections_.size() - 1));
@@ -170,34 +186,91 @@ std::vector<std::uint32_t> Catalogue::search(const QString &text, bool all) cons
 
 void Catalogue::setTagLine(std::size_t index, std::string_view line)
 {
-    if (tagBytes_.size() + line.size() >= kMaxBytes)
+    if (tagBytes_.size() + line.size() + 1 >= kMaxBytes)
         return; // tags beyond what a catalogue holds are left out, never the songs
     tagEnds_.fillTo(index, std::uint32_t(tagBytes_.size()));
     tagBytes_.append(line.data(), line.size());
+    tagBytes_.push('\n');
     tagEnds_.push(std::uint32_t(tagBytes_.size()));
+}
+
+bool Catalogue::appendTagFile(std::size_t firstSong, std::size_t songs, std::string_view firstLine,
+                              const std::function<std::optional<std::size_t>(const TagRoom &room)> &read)
+{
+    // The file is read into the room beyond the kept lines, and its lines
+    // become theirs by their ends alone once the first line is dropped.
+    const std::size_t base = tagBytes_.size();
+    const std::optional<std::size_t> size = read([this, base](std::size_t used, std::size_t wanted) {
+        tagBytes_.setSize(base + used);
+        tagBytes_.reserveMore(wanted - used);
+        tagBytes_.setSize(base);
+        return tagBytes_.tail();
+    });
+    char *file = tagBytes_.tail();
+    if (!size || *size < firstLine.size() || std::string_view(file, firstLine.size()) != firstLine
+        || base + *size >= kMaxBytes)
+        return false;
+    const std::size_t body = *size - firstLine.size();
+    std::memmove(file, file + firstLine.size(), body);
+    return body == 0 ? songs == 0 : keepTagBody(firstSong, songs, body);
 }
 
 bool Catalogue::appendTagLines(std::size_t firstSong, std::string_view body, std::size_t songs)
 {
-    // One pass: each line checked as it is kept, and all of them taken back
-    // when one is damaged or the count is wrong.
-    const std::size_t keptBytes = tagBytes_.size();
+    return appendTagFile(firstSong, songs, {}, [&](const TagRoom &room) -> std::optional<std::size_t> {
+        if (!body.empty())
+            std::memcpy(room(0, body.size()), body.data(), body.size());
+        return body.size();
+    });
+}
+
+bool Catalogue::keepTagBody(std::size_t firstSong, std::size_t songs, std::size_t size)
+{
+    // One pass over the body (the `size` bytes beyond the kept lines), 64
+    // bytes at a time: each line's end kept as it
+    // is found, its tabs counted on the way, and all of them taken back when
+    // one line is damaged or the count is wrong.
+    const char *body = tagBytes_.tail();
+    const std::size_t base = tagBytes_.size();
     const std::size_t keptEnds = tagEnds_.size();
+    tagEnds_.fillTo(firstSong, std::uint32_t(base));
+    tagEnds_.reserveMore(songs);
     std::size_t song = 0;
-    bool whole = true;
-    for (std::size_t from = 0; whole && from < body.size(); ++song) {
-        const char *end = static_cast<const char *>(std::memchr(body.data() + from, '\n', body.size() - from));
-        const std::size_t to = end ? std::size_t(end - body.data()) : body.size();
-        const std::string_view line = body.substr(from, to - from);
-        const auto tabs = std::count(line.begin(), line.end(), '\t');
-        whole = end && song < songs && tabs == (line.empty() ? 0 : 7);
-        if (whole && !line.empty())
-            setTagLine(firstSong + song, line);
-        from = to + 1;
+    std::size_t lineStart = 0;
+    std::size_t tabs = 0; // in the line at hand, before the block at hand
+    bool whole = body[size - 1] == '\n';
+    auto endLine = [&](std::size_t at, std::size_t tabsInLine) {
+        whole = whole && song < songs && tabsInLine == (at == lineStart ? 0 : 7);
+        if (whole)
+            tagEnds_.push(std::uint32_t(base + at + 1));
+        ++song;
+        lineStart = at + 1;
+    };
+    std::size_t i = 0;
+    for (; whole && i + 64 <= size; i += 64) {
+        std::uint64_t ends = textcodec::detail::bytesEqual64(body + i, '\n');
+        std::uint64_t tabBits = textcodec::detail::bytesEqual64(body + i, '\t');
+        for (; ends != 0; ends &= ends - 1) {
+            const std::size_t at = std::size_t(__builtin_ctzll(ends));
+            const std::uint64_t before = ~textcodec::detail::bitsFrom(at);
+            endLine(i + at, tabs + std::size_t(__builtin_popcountll(tabBits & before)));
+            tabBits &= ~before;
+            tabs = 0;
+        }
+        tabs += std::size_t(__builtin_popcountll(tabBits));
     }
-    if (whole && song == songs)
+    for (; whole && i < size; ++i) {
+        if (body[i] == '\n') {
+            endLine(i, tabs);
+            tabs = 0;
+        } else if (body[i] == '\t') {
+            ++tabs;
+        }
+    }
+    if (whole && song == songs) {
+        tagBytes_.setSize(base + size);
         return true;
-    tagBytes_.setSize(keptBytes);
+    }
     tagEnds_.setSize(keptEnds);
     return false;
 }
@@ -233,7 +306,8 @@ std::string_view Catalogue::tagLine(std::size_t index) const
     if (index >= tagEnds_.size())
         return {};
     const std::size_t start = index == 0 ? 0 : tagEnds_[index - 1];
-    return std::string_view(tagBytes_.data() + start, tagEnds_[index] - start);
+    const std::size_t end = tagEnds_[index];
+    return std::string_view(tagBytes_.data() + start, end == start ? 0 : end - start - 1); // without its LF
 }
 
 SongTags Catalogue::tags(std::size_t index) const

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +41,9 @@ public:
     // Windows-1252 when not valid UTF-8).
     void appendSong(const char *line, std::size_t size);
     void appendSong(const QString &path);
-    // Every line of a list file's bytes, one song each, an empty line included.
-    void appendListFile(const char *bytes, std::size_t size);
+    // Every line of a list file's bytes, one song each, an empty line
+    // included; with `hash`, the bytes' ContentHash worked out on the way.
+    void appendListFile(const char *bytes, std::size_t size, std::uint64_t *hash = nullptr);
 
     // The most path bytes a catalogue holds: its offsets are 32 bits wide.
     static constexpr std::size_t kMaxBytes = 0xFFFFFFF0u;
@@ -67,12 +70,21 @@ public:
 
     // The songs' tags, when their collections have tag files: each song's
     // line of its tag file (artist, title, album, year, genre, track,
-    // seconds, bitrate, TAB between them), kept as they are in one block as
-    // the paths are. Songs are given their lines in catalogue order.
+    // seconds, bitrate, TAB between them), kept as it is with its LF in one
+    // block as the paths are. Songs are given their lines in catalogue order.
     void setTagLine(std::size_t index, std::string_view line);
-    // The lines of a tag file's body (each ending in LF, one per song) for
-    // the `songs` songs from `firstSong` on; nothing kept, and false, when a
-    // line has not its eight fields or the lines are not `songs`.
+    // A tag file read straight into the room beyond the kept lines: `read`
+    // writes the file where the room it asks for says (given the bytes
+    // already written, and the room wanted in all) and gives how many bytes
+    // it wrote, or nothing when it cannot. Its lines after `firstLine` (each
+    // ending in LF, one per song) become those of the `songs` songs from
+    // `firstSong` on. Nothing is kept, and false, when the file does not
+    // begin with `firstLine`, a line has not its eight fields or the lines
+    // are not `songs`.
+    using TagRoom = std::function<char *(std::size_t used, std::size_t size)>;
+    bool appendTagFile(std::size_t firstSong, std::size_t songs, std::string_view firstLine,
+                       const std::function<std::optional<std::size_t>(const TagRoom &room)> &read);
+    // The same for a tag file's lines at hand.
     bool appendTagLines(std::size_t firstSong, std::string_view body, std::size_t songs);
     // The tags of `from` (a catalogue given tags alone) in place of these.
     void takeTags(Catalogue &from);
@@ -102,6 +114,8 @@ private:
     std::size_t startOf(std::size_t index) const { return index == 0 ? 0 : std::size_t(ends_[index - 1]) + 1; }
     void finishSong(char *end);
     void checkRoom(std::size_t more) const;
+    bool keepTagBody(std::size_t firstSong, std::size_t songs, std::size_t size);
+
 
     RawBuffer<char> bytes_;
     RawBuffer<std::uint32_t> ends_;         // offset of the '\n' after each path
@@ -109,5 +123,5 @@ private:
     std::vector<Collection> collections_;
     std::size_t statCount_ = 0;
     RawBuffer<char> tagBytes_;
-    RawBuffer<std::uint32_t> tagEnds_; // end of each song's tag line; songs beyond it have none
+    RawBuffer<std::uint32_t> tagEnds_; // end of each song's tag line and its LF; songs beyond it have none
 };

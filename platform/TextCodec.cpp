@@ -138,6 +138,24 @@ void scan64(const char *p, std::uint64_t &breaks, std::uint64_t &high)
 #endif
 }
 
+std::uint64_t bytesEqual64(const char *p, char c)
+{
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (int k = 0; k < 4; ++k) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+        bits |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))) << (16 * k);
+    }
+#else
+    for (int k = 0; k < 64; ++k) {
+        if (p[k] == c)
+            bits |= std::uint64_t(1) << k;
+    }
+#endif
+    return bits;
+}
+
 } // namespace detail
 
 bool allAscii(const char *data, std::size_t size)

@@ -36,6 +36,8 @@ namespace detail {
 // Bits of the 64 bytes at `p`: `breaks` where a CR, LF or NUL stands,
 // `high` where a byte beyond ASCII stands.
 void scan64(const char *p, std::uint64_t &breaks, std::uint64_t &high);
+// Bits of the 64 bytes at `p` where `c` stands.
+std::uint64_t bytesEqual64(const char *p, char c);
 
 // Bits from `from` up (none when `from` is 64 or more).
 inline std::uint64_t bitsFrom(std::size_t from)
@@ -51,8 +53,15 @@ inline std::uint64_t bitsFrom(std::size_t from)
 // ends the text; a last line without its end still counts; an empty text has
 // no line. List files are scanned whole at every load: the bytes are looked
 // at 64 at a time, for line ends and bytes beyond ASCII together.
-template <typename Fn>
-void forEachLineMarked(const char *data, std::size_t size, Fn &&fn)
+//
+// `onBlock`, when given, is called with each whole block of 64 bytes looked
+// at, in order, while it is at hand (a hash worked out in the same pass); the
+// blocks end where the lines do, at a NUL or before the last few bytes.
+struct NoBlock {
+    void operator()(const char *) const {}
+};
+template <typename Fn, typename OnBlock = NoBlock>
+void forEachLineMarked(const char *data, std::size_t size, Fn &&fn, OnBlock &&onBlock = OnBlock())
 {
     std::size_t start = 0; // where the current line begins
     bool high = false;     // a byte beyond ASCII in the current line, before the block at hand
@@ -75,6 +84,7 @@ void forEachLineMarked(const char *data, std::size_t size, Fn &&fn)
         std::uint64_t breaks;
         std::uint64_t highs;
         detail::scan64(data + i, breaks, highs);
+        onBlock(data + i);
         for (; breaks != 0; breaks &= breaks - 1) {
             const std::size_t at = i + std::size_t(__builtin_ctzll(breaks));
             if (at < start)

@@ -82,6 +82,11 @@ std::size_t Archive::read(const QString &hostPath, const IHostFiles::Room &room)
     return *size;
 }
 
+std::optional<std::size_t> Archive::readWhileHeld(const QString &hostPath, const IHostFiles::Room &room) const
+{
+    return files_.read(hostPath, room);
+}
+
 QByteArray Archive::readBytes(const QString &hostPath) const
 {
     const ArchiveLock reading(*this, IHostLock::Mode::Shared);

@@ -68,6 +68,10 @@ public:
     std::size_t fileSize(const QString &hostPath) const; // 0 when there is none
     std::size_t read(const QString &hostPath, const IHostFiles::Room &room) const;
     QByteArray readBytes(const QString &hostPath) const;
+    // The same for another thread of a reader that holds the lock for it
+    // meanwhile: no lock is taken or counted and nothing is raised; nothing
+    // when the file cannot be read.
+    std::optional<std::size_t> readWhileHeld(const QString &hostPath, const IHostFiles::Room &room) const;
     // The same into `into`, its room taken whole (on huge pages when big).
     void readBytes(const QString &hostPath, RawBuffer<char> &into) const;
     QStringList readLines(const QString &hostPath) const;

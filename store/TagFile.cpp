@@ -1,5 +1,6 @@
 #include "store/TagFile.h"
 
+#include "platform/ContentHash.h"
 #include "platform/TextCodec.h"
 #include "store/Archive.h"
 
@@ -15,33 +16,16 @@ namespace {
 
 const QByteArray kMagic = "verlindo-tags 1";
 
-std::uint64_t hashBytes(const QByteArray &bytes)
+QByteArray headerOf(std::size_t listSize, std::uint64_t listHash)
 {
-    std::uint64_t h = std::uint64_t(bytes.size()) ^ 0x9e3779b97f4a7c15u;
-    const char *data = bytes.constData();
-    const std::size_t size = std::size_t(bytes.size());
-    std::size_t i = 0;
-    auto mix = [&h](std::uint64_t word) {
-        h = (h ^ word) * 0x100000001b3u;
-        h ^= h >> 31;
-    };
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        mix(word);
-    }
-    if (i < size) {
-        std::uint64_t tail = 0;
-        std::memcpy(&tail, data + i, size - i);
-        mix(tail);
-    }
-    return h;
+    return kMagic + '\t' + QByteArray::number(qulonglong(listSize)) + '\t'
+        + QByteArray::number(qulonglong(listHash), 16).rightJustified(16, '0');
 }
 
 QByteArray headerOf(const QByteArray &listBytes)
 {
-    return kMagic + '\t' + QByteArray::number(listBytes.size()) + '\t'
-        + QByteArray::number(qulonglong(hashBytes(listBytes)), 16).rightJustified(16, '0');
+    const auto size = std::size_t(listBytes.size());
+    return headerOf(size, ContentHash::of(listBytes.constData(), size));
 }
 
 QByteArray numberField(int value)
@@ -139,6 +123,11 @@ bool belongsTo(const Archive &archive, const QString &file, const QByteArray &li
 QByteArray firstLineFor(const QByteArray &listBytes)
 {
     return headerOf(listBytes) + '\n';
+}
+
+QByteArray firstLineFor(std::size_t listSize, std::uint64_t listHash)
+{
+    return headerOf(listSize, listHash) + '\n';
 }
 
 std::optional<std::string_view> bodyAfter(const QByteArray &tagBytes, const QByteArray &firstLine)

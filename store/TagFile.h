@@ -61,6 +61,8 @@ bool belongsTo(const Archive &archive, const QString &file, const QByteArray &li
 // and the lines after it in a tag file that begins so; nothing when the tag
 // file does not begin so or does not end with a line end.
 QByteArray firstLineFor(const QByteArray &listBytes);
+// The same from the list's size and its ContentHash, worked out elsewhere.
+QByteArray firstLineFor(std::size_t listSize, std::uint64_t listHash);
 std::optional<std::string_view> bodyAfter(const QByteArray &tagBytes, const QByteArray &firstLine);
 
 // The lines of a tag file after its first, when that first line ties it to

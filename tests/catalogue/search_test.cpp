@@ -1,6 +1,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/SearchResultsModel.h"
+#include "platform/ContentHash.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
@@ -146,6 +148,79 @@ TEST(Search, Summary)
     EXPECT_EQ(searchSummary(0, 120), QStringLiteral("Nessun risultato trovato."));
     EXPECT_EQ(searchSummary(3, 120), QStringLiteral("Trovate 3 canzoni su 120"));
     EXPECT_EQ(searchSummary(1000000, 1000000), QStringLiteral("Trovate 1000000 canzoni su 1000000"));
+}
+
+// The load works out each list file's hash in its scan of the lines: the
+// same as the hash of the whole bytes at every length around the scan's
+// blocks of 64, a NUL (where the lines end) included.
+TEST(CatalogueTags, ListFileHashWorkedOutInTheScan)
+{
+    std::string text;
+    for (int i = 0; text.size() < 300; ++i)
+        text += "Musica\\" + std::to_string(i) + ".mp3\r\n";
+    std::string withNul = text;
+    withNul[70] = '\0';
+    for (const std::string &bytes : {text, withNul}) {
+        for (std::size_t size : {0, 1, 7, 8, 63, 64, 65, 127, 128, 129, 200, 300}) {
+            Catalogue catalogue;
+            catalogue.beginCollection(CollectionKind::Cd, QStringLiteral("Uno"), true);
+            std::uint64_t hash = 0;
+            catalogue.appendListFile(bytes.data(), size, &hash);
+            EXPECT_EQ(hash, ContentHash::of(bytes.data(), size)) << size;
+        }
+    }
+}
+
+// A tag file's body is looked at 64 bytes at a time: lines of every length,
+// crossing those blocks, are kept each to its song, and a damaged line or a
+// wrong count anywhere leaves the whole body out and what was kept before.
+TEST(CatalogueTags, TagFileBodiesKeptLineByLineOrNotAtAll)
+{
+    const int songs = 40;
+    QStringList names;
+    for (int i = 0; i < songs + 3; ++i)
+        names << QStringLiteral("song%1.mp3").arg(i);
+    std::vector<std::string> lines;
+    std::string body;
+    for (int i = 0; i < songs; ++i) {
+        // Every fifth song untagged; the others' lines from 7 to about 200 bytes.
+        lines.push_back(i % 5 == 4 ? std::string()
+                                   : std::string(std::size_t(i * 5), 'a') + "\tT\t\t1999\tRock\t" + std::to_string(i)
+                                + "\t\t");
+        body += lines.back() + '\n';
+    }
+    Catalogue catalogue = build({{CollectionKind::Cd, QStringLiteral("Uno"), true, names}});
+    catalogue.setTagLine(0, "Prima\t\t\t\t\t\t\t");
+
+    std::string oneTabLess = body;
+    oneTabLess.erase(oneTabLess.find('\t', body.size() / 2), 1);
+    const struct {
+        const char *what;
+        std::string body;
+        std::size_t songs;
+    } damaged[] = {
+        {"a line a field short", oneTabLess, songs},
+        {"the first line a field long", "\t" + body, songs},
+        {"one line too many", body + "\n", songs},
+        {"one line too few", body, songs + 1},
+        {"no last line end", body.substr(0, body.size() - 1), songs},
+        {"a line end too many inside", body.substr(0, 100) + "\n" + body.substr(100), songs},
+    };
+    for (const auto &d : damaged) {
+        EXPECT_FALSE(catalogue.appendTagLines(2, d.body, d.songs)) << d.what;
+        for (int i = 1; i < songs + 3; ++i)
+            EXPECT_EQ(catalogue.tagLine(std::size_t(i)), "") << d.what << i;
+    }
+    ASSERT_TRUE(catalogue.appendTagLines(2, body, songs));
+    EXPECT_EQ(catalogue.tagLine(0), "Prima\t\t\t\t\t\t\t");
+    EXPECT_EQ(catalogue.tagLine(1), "");
+    for (int i = 0; i < songs; ++i)
+        EXPECT_EQ(catalogue.tagLine(std::size_t(2 + i)), lines[std::size_t(i)]) << i;
+    EXPECT_EQ(catalogue.tags(2 + 33).track, 33);
+    EXPECT_THAT(catalogue.searchTags("aaaa"), ::testing::SizeIs(songs - songs / 5 - 1));
+    // Lines of the next file go on after them.
+    ASSERT_TRUE(catalogue.appendTagLines(std::size_t(songs + 2), "Ultima\t\t\t\t\t\t\t\n", 1));
+    EXPECT_EQ(catalogue.tags(std::size_t(songs + 2)).artist, "Ultima");
 }
 
 TEST(SearchResultsModel, ShowsKindTitleAndPathAndKeepsItsCatalogue)

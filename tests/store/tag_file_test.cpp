@@ -33,7 +33,8 @@ TEST(TagFile, RoundTripLineForLine)
     const QByteArray bytes = tagfile::format(kList, someTags());
     const QList<QByteArray> lines = bytes.split('\n');
     ASSERT_EQ(lines.size(), 6); // header, four songs, the piece after the last LF
-    EXPECT_TRUE(lines[0].startsWith("verlindo-tags 1\t" + QByteArray::number(kList.size()) + '\t'));
+    // The first line names the list by its size and hash: the stored files rely on both staying the same.
+    EXPECT_EQ(lines[0], "verlindo-tags 1\t" + QByteArray::number(kList.size()) + "\t8927d0682555e03a");
     EXPECT_EQ(lines[1], "Vasco Rossi\tAlbachiara\tNon siamo mica\t1979\tRock\t3\t263\t192");
     EXPECT_EQ(lines[2], QByteArray("Città vuota\tRiga  nuova\t\t\t\t\t\t")); // no control character stays
     EXPECT_EQ(lines[3], "");
