@@ -13,7 +13,8 @@
 # VERLINDO_BENCH_DATA=DIR reuses (and keeps) the generated data in DIR;
 # otherwise it goes to a temporary folder under /tmp that is removed at the end.
 # VERLINDO_BENCH_ROUNDS=N sets the rounds of each side-by-side row (15; three
-# times that at the 10k and 100k scales).
+# times that at the 10k and 100k scales). VERLINDO_BENCH_MILLIONS=1 adds the
+# archives of 1, 4 and 10 million songs (bench/millions.sh).
 set -euo pipefail
 
 rare=quetzal
@@ -163,3 +164,9 @@ if (( have_time )); then
 fi
 echo
 echo "$(machine); $rounds rounds side by side ($((3 * rounds)) at 10k and 100k); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+# The archives of 4 and 10 million songs only when asked: 1.1 GB of data and
+# ten minutes more (bench/millions.sh, in the same data folder).
+if [[ ${VERLINDO_BENCH_MILLIONS:-0} == 1 ]]; then
+  echo
+  VERLINDO_BENCH_DATA=$data "$repo/bench/millions.sh"
+fi

@@ -43,17 +43,21 @@ machine() {
 # One row of a side-by-side table from $out/NAME.times, as `alternate` wrote
 # it (its first line ours, its second the reference's): each median and
 # spread in milliseconds, the ratio of the medians, the goal and whether it
-# is met.
+# is met ("-" for a row with no goal).
 
 times_field() { sed -n "${2}p" "$out/$1.times" | cut -d' ' -f"$3"; } # NAME LINE COLUMN: 1 median, 2 fastest, 3 slowest
 times_ms() { awk -v x="$1" 'BEGIN { if (x >= 100) printf "%.0f", x; else printf "%.3g", x }'; }
 times_spread() { echo "$(times_ms "$(times_field "$1" "$2" 2)")–$(times_ms "$(times_field "$1" "$2" 3)")"; }
 pair_row() {
-  local r
+  local r goal=- verdict=-
   r=$(ratio "$(times_field "$2" 1 1)" "$(times_field "$2" 2 1)")
-  printf '| %s | %s ms (%s) | %s | %s ms (%s) | %s | ≤ %s | %s |\n' "$1" "$(times_ms "$(times_field "$2" 1 1)")" \
-    "$(times_spread "$2" 1)" "$3" "$(times_ms "$(times_field "$2" 2 1)")" "$(times_spread "$2" 2)" "$r" "$4" \
-    "$(met "$r" "$4")"
+  if [[ $4 != - ]]; then
+    goal="≤ $4"
+    verdict=$(met "$r" "$4")
+  fi
+  printf '| %s | %s ms (%s) | %s | %s ms (%s) | %s | %s | %s |\n' "$1" "$(times_ms "$(times_field "$2" 1 1)")" \
+    "$(times_spread "$2" 1)" "$3" "$(times_ms "$(times_field "$2" 2 1)")" "$(times_spread "$2" 2)" "$r" "$goal" \
+    "$verdict"
 }
 
 # Runs bench/alternate.cpp (built by bench_setup's callers into $bin).

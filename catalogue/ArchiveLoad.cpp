@@ -38,18 +38,12 @@ using ListRead =
 void loadCollectionsOf(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind,
                        Catalogue &catalogue, const ListRead &read)
 {
-    const QStringList &titles = settings.titles(kind);
-    for (int n = 1; n <= int(titles.size()); ++n) {
+    for (int n = 1; n <= int(settings.titles(kind).size()); ++n) {
         const QString file = archive.paths().collectionFile(kind, n);
         const QByteArray bytes = archive.readBytes(file);
-        catalogue.beginCollection(kind, titles[n - 1], !settings.exclusions.contains(kind, n), n);
         const std::size_t first = catalogue.allCount();
         std::uint64_t hash = 0;
-        try {
-            catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()), read ? &hash : nullptr);
-        } catch (const std::length_error &) {
-            throwCannotOpen(file); // more songs than a catalogue holds
-        }
+        appendCollection(catalogue, settings, kind, n, bytes, file, read ? &hash : nullptr);
         if (read)
             read(file, std::size_t(bytes.size()), hash, first);
     }
@@ -60,18 +54,35 @@ void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Ca
 {
     const QByteArray bytes = archive.readBytes(archive.paths().fileList());
     const std::size_t first = catalogue.allCount();
-    qsizetype line = 0;
-    textcodec::forEachLine(bytes.constData(), std::size_t(bytes.size()), [&](const char *data, std::size_t size) {
-        // Each single song has a title of its own; one with no title line gets an empty one.
-        catalogue.beginCollection(CollectionKind::File, titleOf(settings.fileTitles, ++line), true);
-        catalogue.appendSong(data, size);
-    });
+    appendSingleSongs(catalogue, settings, bytes);
     if (read)
         read(archive.paths().fileList(), std::size_t(bytes.size()),
              ContentHash::of(bytes.constData(), std::size_t(bytes.size())), first);
 }
 
 } // namespace
+
+void appendCollection(Catalogue &catalogue, const ArchiveSettings &settings, CollectionKind kind, int number,
+                      const QByteArray &bytes, const QString &file, std::uint64_t *hash)
+{
+    catalogue.beginCollection(kind, titleOf(settings.titles(kind), number), !settings.exclusions.contains(kind, number),
+                              number);
+    try {
+        catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()), hash);
+    } catch (const std::length_error &) {
+        throwCannotOpen(file); // more songs than a catalogue holds
+    }
+}
+
+void appendSingleSongs(Catalogue &catalogue, const ArchiveSettings &settings, const QByteArray &bytes)
+{
+    qsizetype line = 0;
+    textcodec::forEachLine(bytes.constData(), std::size_t(bytes.size()), [&](const char *data, std::size_t size) {
+        // Each single song has a title of its own; one with no title line gets an empty one.
+        catalogue.beginCollection(CollectionKind::File, titleOf(settings.fileTitles, ++line), true);
+        catalogue.appendSong(data, size);
+    });
+}
 
 void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue)
 {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -67,6 +68,15 @@ void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &in
                  LoadTags tags = LoadTags::Loaded);
 LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const LoadProgress &progress = {},
                           LoadTags tags = LoadTags::Loaded);
+
+// One CD's or playlist's list bytes (read from `file`) appended to
+// `catalogue` as a load appends them: a collection with its title, counted in
+// the statistics unless excluded; with `hash`, the bytes' ContentHash worked
+// out on the way. More songs than a catalogue holds raise "Cannot open file".
+void appendCollection(Catalogue &catalogue, const ArchiveSettings &settings, CollectionKind kind, int number,
+                      const QByteArray &bytes, const QString &file, std::uint64_t *hash = nullptr);
+// The single songs' list bytes, each song a collection of its own with its title.
+void appendSingleSongs(Catalogue &catalogue, const ArchiveSettings &settings, const QByteArray &bytes);
 
 // The first half of a load: the settings alone, in one read of config.ini.
 void readArchiveSettings(const Archive &archive, ArchiveSettings &into, const LoadProgress &progress = {});

@@ -87,6 +87,8 @@ class Writer {
 public:
     Writer(Format format, Listing listing, std::function<void(std::string &)> drain);
     void add(const Row &row);
+    // The listing's last line, when it is known only once the rows are written.
+    void setSummary(const QString &summary) { listing_.summary = summary; }
     void finish();
     // The M3U8 songs left out, having no path on this machine.
     std::size_t leftOut() const { return leftOut_; }

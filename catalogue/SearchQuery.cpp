@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/FoldedSearch.h"
+#include "platform/TextCodec.h"
 
 #include <QStringList>
 
@@ -99,6 +100,23 @@ std::string foldAccents(std::string_view utf8)
     out.reserve(utf8.size());
     appendFolded(out, utf8);
     return out;
+}
+
+ListFileFilter::ListFileFilter(const SearchQuery &query)
+{
+    if (query.accents || query.tags)
+        return;
+    const std::vector<std::string> words = wordsOf(query);
+    if (!words.empty() && !words.front().empty() && isAscii(words.front()))
+        word_.emplace(words.front());
+}
+
+bool ListFileFilter::mayHold(std::string_view listBytes) const
+{
+    if (!word_)
+        return true;
+    const std::string_view text = listBytes.substr(0, textcodec::textEnd(listBytes.data(), listBytes.size()));
+    return word_->find(text, 0) != std::string::npos;
 }
 
 std::vector<std::uint32_t> searchSongs(const Catalogue &catalogue, const SearchQuery &query)

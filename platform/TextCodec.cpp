@@ -207,6 +207,19 @@ QByteArray encode(const QString &text)
     return text.toUtf8();
 }
 
+std::size_t countLines(const char *data, std::size_t size)
+{
+    std::size_t lines = 0;
+    forEachLineMarked(data, size, [&lines](const char *, std::size_t, bool) { ++lines; });
+    return lines;
+}
+
+std::size_t textEnd(const char *data, std::size_t size)
+{
+    const void *nul = std::memchr(data, '\0', size);
+    return nul ? std::size_t(static_cast<const char *>(nul) - data) : size;
+}
+
 QStringList splitLines(const QByteArray &bytes)
 {
     QStringList lines;

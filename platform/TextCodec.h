@@ -117,6 +117,11 @@ void forEachLine(const char *data, std::size_t size, Fn &&fn)
     forEachLineMarked(data, size, [&fn](const char *line, std::size_t length, bool) { fn(line, length); });
 }
 
+// The number of lines by the same rule, and where the text ends (its
+// size, or its first NUL).
+std::size_t countLines(const char *data, std::size_t size);
+std::size_t textEnd(const char *data, std::size_t size);
+
 QStringList splitLines(const QByteArray &bytes);
 
 } // namespace textcodec

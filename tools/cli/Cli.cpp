@@ -78,6 +78,11 @@ LoadedArchive loadWithTags(Archive &archive)
     return loaded;
 }
 
+void updateFolderTags(Archive &archive)
+{
+    importers::updateFolderTags(archive, mapping(), tagReader(), nullptr);
+}
+
 const PathMapping &mapping()
 {
     static const PathMapping paths(drives());

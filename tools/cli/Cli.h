@@ -68,6 +68,8 @@ IFileSystem &fileSystem();
 // brought up to date with its songs' files when the scan is on: for the
 // commands that show tags.
 LoadedArchive loadWithTags(Archive &archive);
+// The auto-scan folder's tag check alone, as loadWithTags runs it, its tags stored.
+void updateFolderTags(Archive &archive);
 
 // Standard output, gathered and written in large blocks, as UTF-8 with LF line
 // ends and a TAB between fields. A field never holds a control character as

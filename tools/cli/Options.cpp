@@ -54,17 +54,27 @@ QChar takeDrive(Arguments &args)
     return text[0].toLower();
 }
 
-void writeRows(exporting::Format format, exporting::Listing listing, std::size_t count,
-               const std::function<exporting::Row(std::size_t)> &row)
+exporting::Writer rowWriter(exporting::Format format, exporting::Listing listing)
 {
-    exporting::Writer writer(format, std::move(listing), [](std::string &bytes) { write(bytes); });
-    for (std::size_t i = 0; i < count; ++i)
-        writer.add(row(i));
+    return exporting::Writer(format, std::move(listing), [](std::string &bytes) { write(bytes); });
+}
+
+void finishRows(exporting::Writer &writer)
+{
     writer.finish();
     if (writer.leftOut() > 0)
         std::fprintf(
             stderr, "%zu canzoni lasciate fuori: nessun percorso su questa macchina (a quelle dei CD lo dà --drive).\n",
             writer.leftOut());
+}
+
+void writeRows(exporting::Format format, exporting::Listing listing, std::size_t count,
+               const std::function<exporting::Row(std::size_t)> &row)
+{
+    exporting::Writer writer = rowWriter(format, std::move(listing));
+    for (std::size_t i = 0; i < count; ++i)
+        writer.add(row(i));
+    finishRows(writer);
 }
 
 } // namespace cli

@@ -23,8 +23,11 @@ exporting::Format takeFormat(Arguments &args);
 // "--drive LETTER" ("d" or "d:"; any letter, mapped or not), or a null QChar.
 QChar takeDrive(Arguments &args);
 
-// Writes `count` rows to standard output in `format`; for M3U8 says on
-// standard error how many songs were left out for having no path here.
+// A writer of rows to the standard output, and its end: the summary, and on
+// the standard error the songs an M3U8 playlist left out.
+exporting::Writer rowWriter(exporting::Format format, exporting::Listing listing);
+void finishRows(exporting::Writer &writer);
+// Writes `count` rows to standard output in `format`, then their end.
 void writeRows(exporting::Format format, exporting::Listing listing, std::size_t count,
                const std::function<exporting::Row(std::size_t)> &row);
 

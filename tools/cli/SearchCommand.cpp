@@ -1,10 +1,10 @@
 // verlindo-cli search [--all] [--words] [--accents] [--tags] [--format F] [--drive L] ARCHIVE_DIR TEXT
 //
-// Loads the archive as the main window does (the auto-scan folder included)
-// and writes each match as Kind TAB Title TAB Path, then the search summary;
-// or the same rows as CSV, an M3U8 playlist or a page to print.
+// Searches the archive's songs as the main window loads them (the auto-scan
+// folder included) and writes each match as Kind TAB Title TAB Path, then the
+// search summary; or the same rows as CSV, an M3U8 playlist or a page to print.
 
-#include "catalogue/ArchiveLoad.h"
+#include "catalogue/ArchiveStream.h"
 #include "catalogue/SearchQuery.h"
 #include "catalogue/SearchResultsModel.h"
 #include "tools/cli/Commands.h"
@@ -24,19 +24,34 @@ int searchCommand(Arguments args)
     const QStringList rest = args.positional(2, 2);
     query.text = rest[1];
     Archive &archive = openArchive(rest[0]);
-    const LoadedArchive loaded =
-        query.tags ? loadWithTags(archive) : loadArchive(archive, mapping(), {}, LoadTags::Left);
-    const Catalogue &catalogue = *loaded.catalogue;
 
-    const std::vector<std::uint32_t> found =
-        query.text.isEmpty() ? std::vector<std::uint32_t>() : searchSongs(catalogue, query);
     exporting::Listing listing;
     listing.heading = QStringLiteral("Ricerca: ") + query.text;
-    listing.summary = query.text.isEmpty() ? QStringLiteral("Seleziona un criterio di ricerca valido.")
-                                           : searchSummary(found.size(), catalogue.count(query.all));
     listing.hostPath = exporting::hostPathsOn(mapping(), drive);
-    const exporting::CatalogueRows rows(catalogue);
-    writeRows(format, listing, found.size(), [&](std::size_t i) { return rows.row(found[i]); });
+    exporting::Writer writer = rowWriter(format, listing);
+    // The songs are read and searched part by part, in catalogue order,
+    // and each part's matches written as soon as it is searched.
+    StreamOptions stream;
+    stream.tags = query.tags ? LoadTags::Loaded : LoadTags::Left;
+    if (query.tags)
+        stream.scanned = [&archive] { updateFolderTags(archive); };
+    const ListFileFilter filter(query);
+    if (!query.text.isEmpty()) {
+        stream.select = [&query](const Catalogue &part) { return searchSongs(part, query); };
+        stream.mayHold = [&filter](std::string_view listBytes) { return filter.mayHold(listBytes); };
+    }
+    std::size_t found = 0;
+    std::size_t songs = 0;
+    streamArchive(archive, mapping(), stream, [&](const StreamedPart &part) {
+        const exporting::CatalogueRows rows(part.songs);
+        for (const std::uint32_t song : part.selected)
+            writer.add(rows.row(song));
+        found += part.selected.size();
+        songs += part.count(query.all);
+    });
+    writer.setSummary(query.text.isEmpty() ? QStringLiteral("Seleziona un criterio di ricerca valido.")
+                                           : searchSummary(found, songs));
+    finishRows(writer);
     return 0;
 }
 

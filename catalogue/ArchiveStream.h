@@ -1,0 +1,49 @@
+#pragma once
+
+#include "catalogue/ArchiveLoad.h"
+#include "catalogue/Catalogue.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class Archive;
+class PathMapping;
+
+// The archive's songs for a caller that looks at each of them once and keeps
+// none (the command-line search): the same songs in the same order as
+// loadArchive gives, in parts of a few whole collections. Each part is made
+// and looked at (`select`) in one of the machine's cores, into memory used
+// again from part to part, and given to `each` in the calling thread in
+// catalogue order. Ten million songs thus take the memory of a few parts,
+// and no page of it is fresh after the first parts.
+struct StreamedPart {
+    const Catalogue &songs;               // the part's collections and songs, counted from 0
+    std::vector<std::uint32_t> &selected; // what `select` gave for them
+    // The songs of list files that `mayHold` ruled out: counted, not made.
+    std::size_t skipped = 0;
+    std::size_t skippedInStats = 0;
+    // All the part's songs, or those that count in the statistics.
+    std::size_t count(bool all) const { return songs.count(all) + (all ? skipped : skippedInStats); }
+};
+
+struct StreamOptions {
+    LoadTags tags = LoadTags::Left;
+    // Called in one of the workers with each part: the songs it picks.
+    std::function<std::vector<std::uint32_t>(const Catalogue &part)> select;
+    // Called in one of the workers with a list file's bytes: false when the
+    // file holds no song `select` would pick (it looks at the paths alone),
+    // so that its songs are only counted.
+    std::function<bool(std::string_view listBytes)> mayHold;
+    // Called in the calling thread once the auto-scan folder is scanned
+    // (when it is on), before any part is made: the folder's tag check.
+    std::function<void()> scanned;
+};
+
+// Settings read and the auto-scan run as loadArchive does, under the lock for
+// the whole stream. A list file that cannot be read raises FileError "Cannot
+// open file" when its part is reached: the parts before it have been given.
+// Gives the settings read.
+ArchiveSettings streamArchive(Archive &archive, const PathMapping &mapping, const StreamOptions &options,
+                              const std::function<void(const StreamedPart &part)> &each);
