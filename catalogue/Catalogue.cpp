@@ -15,7 +15,7 @@ void Catalogue::clear()
     tagEnds_.clear();
     bytes_.clear();
     ends_.clear();
-    collectionOf_.clear();
+    outOfStats_.clear();
     collections_.clear();
     statCount_ = 0;
 }
@@ -25,13 +25,15 @@ void Catalogue::reserve(std::size_t pathBytes)
     // Room beyond what is already held, so that the auto-scan folder's songs
     // and then the list files' can each ask for their own. A path is seldom
     // shorter than 32 bytes: more songs than that only grow the indexes.
-    // What will surely be filled is made present in one go (see populate()):
-    // the paths' room nearly whole, and the indexes' for paths of 64 bytes.
-    bytes_.populateMore(pathBytes);
-    for (RawBuffer<std::uint32_t> *index : {&ends_, &collectionOf_}) {
-        index->reserveMore(pathBytes / 32);
-        index->populateMore(pathBytes / 64);
-    }
+    // What will surely be filled is made present in one go (see populate()),
+    // and no more, since every page made present is memory held: the paths'
+    // room less the CR that ends each line of a list file (a 64th of paths
+    // of 64 bytes), and the ends' for paths of 80 bytes. The rest is made
+    // present as it is filled.
+    bytes_.reserveMore(pathBytes);
+    bytes_.populateMore(pathBytes - pathBytes / 64);
+    ends_.reserveMore(pathBytes / 32);
+    ends_.populateMore(pathBytes / 80);
 }
 
 void Catalogue::checkRoom(std::size_t more) const
@@ -43,7 +45,7 @@ void Catalogue::checkRoom(std::size_t more) const
 
 void Catalogue::beginCollection(CollectionKind kind, const QString &title, bool inStats, int number)
 {
-    collections_.push_back(Collection{kind, inStats, title, number});
+    collections_.push_back(Collection{kind, inStats, title, number, std::uint32_t(allCount())});
 }
 
 void Catalogue::finishSong(char *end)
@@ -51,9 +53,10 @@ void Catalogue::finishSong(char *end)
     *end++ = '\n';
     bytes_.setSize(std::size_t(end - bytes_.data()));
     ends_.push(std::uint32_t(bytes_.size() - 1));
-    collectionOf_.push(std::uint32_t(collections_.size() - 1));
     if (collections_.back().inStats)
         ++statCount_;
+    else
+        markOutOfStats(ends_.size() - 1, ends_.size());
 }
 
 void Catalogue::appendSong(const char *line, std::size_t size)
@@ -107,9 +110,10 @@ void Catalogue::appendListFile(const char *bytes, std::size_t size, std::uint64_
     }
     bytes_.setSize(std::size_t(out - bytes_.data()));
     // Every song of the file belongs to the collection begun last.
-    collectionOf_.fillTo(ends_.size(), std::uint32_t(collections_.size() - 1));
     if (collections_.back().inStats)
         statCount_ += ends_.size() - first;
+    else
+        markOutOfStats(first, ends_.size());
 }
 
 std::string_view Catalogue::pathBytes(std::size_t index) const
@@ -124,22 +128,38 @@ QString Catalogue::path(std::size_t index) const
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
+void Catalogue::markOutOfStats(std::size_t from, std::size_t to)
+{
+    outOfStats_.fillTo((to + 63) / 64, 0);
+    for (std::size_t song = from; song < to; ++song)
+        outOfStats_.data()[song / 64] |= std::uint64_t(1) << (song % 64);
+}
+
+std::size_t Catalogue::collectionOf(std::size_t index) const
+{
+    // The last collection that begins at or before the song: empty ones
+    // begin where the next does, and come before it.
+    const auto after = std::upper_bound(collections_.begin(), collections_.end(), index,
+                                        [](std::size_t song, const Collection &c) { return song < c.firstSong; });
+    return std::size_t(after - collections_.begin()) - 1;
+}
+
 QString Catalogue::title(std::size_t index) const
 {
-    return collections_[collectionOf_[index]].title;
+    return collections_[collectionOf(index)].title;
 }
 CollectionKind Catalogue::kind(std::size_t index) const
 {
-    return collections_[collectionOf_[index]].kind;
+    return collections_[collectionOf(index)].kind;
 }
 bool Catalogue::inStats(std::size_t index) const
 {
-    return collections_[collectionOf_[index]].inStats;
+    return index / 64 >= outOfStats_.size() || (outOfStats_[index / 64] & (std::uint64_t(1) << (index % 64))) == 0;
 }
 
 int Catalogue::number(std::size_t index) const
 {
-    return collections_[collectionOf_[index]].number;
+    return collections_[collectionOf(index)].number;
 }
 
 SongEntry Catalogue::entry(std::size_t index) const
@@ -152,7 +172,7 @@ std::size_t Catalogue::memoryUsed() const
     std::size_t titles = 0;
     for (const Collection &c : collections_)
         titles += std::size_t(c.title.capacity()) * sizeof(QChar);
-    return bytes_.capacity() + ends_.capacity() * sizeof(ends_[0]) + collectionOf_.capacity() * sizeof(collectionOf_[0])
+    return bytes_.capacity() + ends_.capacity() * sizeof(ends_[0]) + outOfStats_.capacity() * sizeof(outOfStats_[0])
         + collections_.capacity() * sizeof(Collection) + titles + tagBytes_.capacity()
         + tagEnds_.capacity() * sizeof(tagEnds_[0]);
 }

@@ -60,7 +60,9 @@ public:
     int number(std::size_t index) const;
     // The collections, counted from 0 in the order begun, and each song's.
     std::size_t collectionCount() const { return collections_.size(); }
-    std::size_t collectionOf(std::size_t index) const { return collectionOf_[index]; }
+    std::size_t collectionOf(std::size_t index) const;
+    // The first song of a collection (where the next begins, when it is empty).
+    std::size_t firstSongOf(std::size_t collection) const { return collections_[collection].firstSong; }
     SongEntry entry(std::size_t index) const;
 
     // Indexes of the songs whose path contains `text`, ignoring the case of
@@ -109,17 +111,22 @@ private:
         bool inStats;
         QString title;
         int number;
+        std::uint32_t firstSong;
     };
 
     std::size_t startOf(std::size_t index) const { return index == 0 ? 0 : std::size_t(ends_[index - 1]) + 1; }
     void finishSong(char *end);
+    void markOutOfStats(std::size_t from, std::size_t to);
     void checkRoom(std::size_t more) const;
     bool keepTagBody(std::size_t firstSong, std::size_t songs, std::size_t size);
 
 
     RawBuffer<char> bytes_;
-    RawBuffer<std::uint32_t> ends_;         // offset of the '\n' after each path
-    RawBuffer<std::uint32_t> collectionOf_; // collection index of each song
+    RawBuffer<std::uint32_t> ends_; // offset of the '\n' after each path
+    // A bit per song, set for the songs of collections left out of the
+    // statistics, as far as the last of them: a song's collection is found
+    // by halving, but whether it counts is asked of every song by the searches.
+    RawBuffer<std::uint64_t> outOfStats_;
     std::vector<Collection> collections_;
     std::size_t statCount_ = 0;
     RawBuffer<char> tagBytes_;

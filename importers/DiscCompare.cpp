@@ -137,10 +137,8 @@ DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
     }
     // Where each CD's songs begin, and one more entry: the end.
     std::vector<std::size_t> starts(cds.collectionCount() + 1, cds.allCount());
-    for (std::size_t song = cds.allCount(); song-- > 0;)
-        starts[cds.collectionOf(song)] = song;
-    for (std::size_t c = cds.collectionCount(); c-- > 0;)
-        starts[c] = std::min(starts[c], starts[c + 1]);
+    for (std::size_t c = 0; c < cds.collectionCount(); ++c)
+        starts[c] = cds.firstSongOf(c);
 
     std::vector<DiscMatch> all(cds.collectionCount());
     folded::inParts(all.size(), 64, [&](std::size_t from, std::size_t to) {

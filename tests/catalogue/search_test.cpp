@@ -150,6 +150,32 @@ TEST(Search, Summary)
     EXPECT_EQ(searchSummary(1000000, 1000000), QStringLiteral("Trovate 1000000 canzoni su 1000000"));
 }
 
+// Each song's collection is found from where the collections begin: empty
+// collections among them, one left out of the statistics past 64 songs.
+TEST(Catalogue, EachSongsCollectionAmongEmptyOnes)
+{
+    QStringList many;
+    for (int i = 0; i < 70; ++i)
+        many << QStringLiteral("f%1.mp3").arg(i);
+    const Catalogue c = build({
+        {CollectionKind::Cd, QStringLiteral("Vuoto"), true, {}},
+        {CollectionKind::Cd, QStringLiteral("Uno"), true, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}},
+        {CollectionKind::Playlist, QStringLiteral("Vuota"), false, {}},
+        {CollectionKind::Playlist, QStringLiteral("Molti"), false, many},
+        {CollectionKind::Cd, QStringLiteral("Ultimo"), true, {QStringLiteral("z.mp3")}},
+    });
+    const std::vector<std::pair<std::size_t, const char *>> songs = {
+        {0, "Uno"}, {1, "Uno"}, {2, "Molti"}, {71, "Molti"}, {72, "Ultimo"}};
+    for (const auto &[song, title] : songs) {
+        EXPECT_EQ(c.title(song), QString::fromUtf8(title)) << song;
+        EXPECT_EQ(c.inStats(song), std::string_view(title) != "Molti") << song;
+    }
+    EXPECT_EQ(c.collectionOf(72), 4u);
+    EXPECT_EQ(c.firstSongOf(2), 2u);
+    EXPECT_EQ(c.statCount(), 3u);
+    EXPECT_THAT(c.search(QStringLiteral("mp3"), false), ::testing::ElementsAre(0, 1, 72));
+}
+
 // The load works out each list file's hash in its scan of the lines: the
 // same as the hash of the whole bytes at every length around the scan's
 // blocks of 64, a NUL (where the lines end) included.
