@@ -86,7 +86,7 @@ for scale in "${scales[@]}"; do
 done
 list_bytes=$(cat "$data/songs-10m/data/"*.dat | wc -c)
 peak=$(peak_bytes "$bin/bench_launch" verlindo "$data/songs-10m")
-r=$(ratio "$peak" "$list_bytes")
+r=$(awk -v a="$peak" -v b="$list_bytes" 'BEGIN { printf "%.3f", a / b }') # three decimals: the goal is tight
 echo "| 10m: the main window's peak memory | $(mb "$peak") MB | the list files' bytes | $(mb "$list_bytes") MB | $r | ≤ 1.1 | $(met "$r" 1.1) |"
 window_ms=$(times_field window-10m 1 1)
 echo "| 10m: start to painted main window | $(times_ms "$window_ms") ms | | | | ≤ 2000 ms | $(met "$window_ms" 2000) |"
