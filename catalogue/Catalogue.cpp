@@ -32,8 +32,7 @@ void Catalogue::reserve(std::size_t pathBytes)
     // present as it is filled.
     bytes_.reserveMore(pathBytes);
     bytes_.populateMore(pathBytes - pathBytes / 64);
-    ends_.reserveMore(pathBytes / 32);
-    ends_.populateMore(pathBytes / 80);
+    ends_.reserveMore(pathBytes / 32, pathBytes / 80);
 }
 
 void Catalogue::checkRoom(std::size_t more) const
@@ -172,7 +171,7 @@ std::size_t Catalogue::memoryUsed() const
     std::size_t titles = 0;
     for (const Collection &c : collections_)
         titles += std::size_t(c.title.capacity()) * sizeof(QChar);
-    return bytes_.capacity() + ends_.capacity() * sizeof(ends_[0]) + outOfStats_.capacity() * sizeof(outOfStats_[0])
+    return bytes_.capacity() + ends_.bytesHeld() + outOfStats_.capacity() * sizeof(outOfStats_[0])
         + collections_.capacity() * sizeof(Collection) + titles + tagBytes_.capacity()
         + tagEnds_.capacity() * sizeof(tagEnds_[0]);
 }
@@ -196,7 +195,7 @@ std::vector<std::uint32_t> Catalogue::search(const QString &text, bool all) cons
         // The song whose '\n' is the first at or after the hit: the next
         // one when hits are close, else found by halving.
         if (ends_[song] < at)
-            song = std::size_t(std::lower_bound(ends_.begin() + song, ends_.end(), std::uint32_t(at)) - ends_.begin());
+            song = ends_.firstEndingAtOrAfter(song, at);
         if (all || inStats(song))
             found.push_back(std::uint32_t(song));
         from = ends_[song] + 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/SongEnds.h"
 #include "platform/RawBuffer.h"
 #include "platform/TagReader.h"
 #include "store/CollectionKind.h"
@@ -122,7 +123,7 @@ private:
 
 
     RawBuffer<char> bytes_;
-    RawBuffer<std::uint32_t> ends_; // offset of the '\n' after each path
+    SongEnds ends_; // offset of the '\n' after each path
     // A bit per song, set for the songs of collections left out of the
     // statistics, as far as the last of them: a song's collection is found
     // by halving, but whether it counts is asked of every song by the searches.
