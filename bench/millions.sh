@@ -76,10 +76,10 @@ for scale in "${scales[@]}"; do
   found=$("$cli" search --all "$data/songs-$scale" "$rare" | tail -n 1)
   pair_row "$scale: \`search --all\` for \"$rare\" ($found)" "rare-$scale" '`grep -F -i -c`' \
     "$([[ $scale == 10m ]] && echo 0.5 || echo -)"
-  pair_row "$scale: \`search --all\` for \"$hundredth\", every match printed, \`| wc -l\`" "hundredth-$scale" \
-    '`grep -F -i -h ... | wc -l`' "$([[ $scale == 10m ]] && echo 1 || echo -)"
-  pair_row "$scale: \`search --all\` for \"mp3\", every match printed, \`| wc -l\`" "mp3-$scale" \
-    '`grep -F -i -h ... | wc -l`' "$([[ $scale == 10m ]] && echo 1.5 || echo -)"
+  pair_row "$scale: \`search --all\` for \"$hundredth\", every match printed, \`\\| wc -l\`" "hundredth-$scale" \
+    '`grep -F -i -h ... \| wc -l`' "$([[ $scale == 10m ]] && echo 1 || echo -)"
+  pair_row "$scale: \`search --all\` for \"mp3\", every match printed, \`\\| wc -l\`" "mp3-$scale" \
+    '`grep -F -i -h ... \| wc -l`' "$([[ $scale == 10m ]] && echo 1.5 || echo -)"
   pair_row "$scale: the archive's load (\`bench_load\`)" "load-$scale" '`wc -l` over the list files' -
   pair_row "$scale: start to painted main window (\`bench_launch verlindo\`)" "window-$scale" \
     'a bare Qt window painted' -
