@@ -8,7 +8,9 @@
 //                                          --stats one CD in ten is excluded
 //                                          (not one in fifty) and the preferred
 //                                          chart is kind 4 on the CDs, the
-//                                          statistics window's heaviest opening
+//                                          statistics window's heaviest opening;
+//                                          2000, 8000 and 20000 CDs make the
+//                                          archives of 1, 4 and 10 million songs
 //   make_archive tree OUT_DIR FILE_COUNT   OUT_DIR/tree, a music folder of
 //                                           FILE_COUNT files, and OUT_DIR/scan,
 //                                           an archive whose auto-scan folder is
