@@ -84,6 +84,14 @@ void appendSingleSongs(Catalogue &catalogue, const ArchiveSettings &settings, co
     });
 }
 
+bool appendTagFileOf(const Archive &archive, const QString &tagFile, std::size_t listSize, std::uint64_t listHash,
+                     std::size_t firstSong, std::size_t songs, Catalogue &into)
+{
+    const QByteArray firstLine = tagfile::firstLineFor(listSize, listHash);
+    return into.appendTagFile(firstSong, songs, std::string_view(firstLine.constData(), std::size_t(firstLine.size())),
+                              [&](const Catalogue::TagRoom &room) { return archive.readWhileHeld(tagFile, room); });
+}
+
 void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue)
 {
     loadCollectionsOf(archive, settings, kind, catalogue, {});
@@ -95,10 +103,9 @@ namespace {
 // thread loads their paths: the calling thread hands over each list file's
 // size and hash as it has loaded it (the hash worked out in the same pass),
 // and this thread reads the tag file that begins with the first line they
-// make, and keeps its lines, in order,
-// into tags of its own that the catalogue takes at the end. Its tag files are
-// read with no lock of its own: the load holds the archive's for as long as
-// this lives. Each is read straight into the room of the kept lines.
+// make and keeps its lines, in order, into tags of its own that the
+// catalogue takes at the end. Its tag files are read with no lock of its
+// own: the load holds the archive's for as long as this lives.
 class TagLoader {
 public:
     TagLoader(const Archive &archive, std::size_t listBytes)
@@ -169,9 +176,7 @@ private:
 
     void readTagFile(const Job &job)
     {
-        const QByteArray firstLine = tagfile::firstLineFor(job.listSize, job.listHash);
-        tags_.appendTagFile(job.firstSong, job.songs, std::string_view(firstLine.constData(), firstLine.size()),
-                            [&](const Catalogue::TagRoom &room) { return archive_.readWhileHeld(job.tagFile, room); });
+        appendTagFileOf(archive_, job.tagFile, job.listSize, job.listHash, job.firstSong, job.songs, tags_);
     }
 
     const Archive &archive_;

@@ -78,6 +78,14 @@ void appendCollection(Catalogue &catalogue, const ArchiveSettings &settings, Col
 // The single songs' list bytes, each song a collection of its own with its title.
 void appendSingleSongs(Catalogue &catalogue, const ArchiveSettings &settings, const QByteArray &bytes);
 
+// The songs' lines of the tag file `tagFile`, when it belongs to the list of
+// `listSize` bytes and that ContentHash, given to the `songs` songs of
+// `into` from `firstSong` on; nothing, and false, otherwise. It is read
+// straight into `into`'s room, with no lock of its own: for a thread of a
+// reader that holds the archive's lock meanwhile.
+bool appendTagFileOf(const Archive &archive, const QString &tagFile, std::size_t listSize, std::uint64_t listHash,
+                     std::size_t firstSong, std::size_t songs, Catalogue &into);
+
 // The first half of a load: the settings alone, in one read of config.ini.
 void readArchiveSettings(const Archive &archive, ArchiveSettings &into, const LoadProgress &progress = {});
 

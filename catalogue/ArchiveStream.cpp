@@ -4,7 +4,6 @@
 #include "platform/TextCodec.h"
 #include "store/Archive.h"
 #include "store/FileError.h"
-#include "store/TagFile.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -190,7 +189,8 @@ private:
             break;
         }
         if (tags_)
-            addTags(paths.tagFileOf(file), std::size_t(bytes->size()), hash, first, songs);
+            appendTagFileOf(archive_, paths.tagFileOf(file), std::size_t(bytes->size()), hash, first,
+                            songs.allCount() - first, songs);
     }
 
     void skip(const Piece &piece, const QByteArray &bytes, Slot &slot) const
@@ -201,15 +201,6 @@ private:
             && settings_.exclusions.contains(piece.kind, piece.number);
         if (!excluded)
             slot.skippedInStats += songs;
-    }
-
-    void addTags(const QString &tagFile, std::size_t listSize, std::uint64_t listHash, std::size_t first,
-                 Catalogue &songs) const
-    {
-        const QByteArray firstLine = tagfile::firstLineFor(listSize, listHash);
-        songs.appendTagFile(first, songs.allCount() - first,
-                            std::string_view(firstLine.constData(), std::size_t(firstLine.size())),
-                            [&](const Catalogue::TagRoom &room) { return archive_.readWhileHeld(tagFile, room); });
     }
 
     const Archive &archive_;
