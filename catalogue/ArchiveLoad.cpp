@@ -54,10 +54,10 @@ void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Ca
 {
     const QByteArray bytes = archive.readBytes(archive.paths().fileList());
     const std::size_t first = catalogue.allCount();
-    appendSingleSongs(catalogue, settings, bytes);
+    std::uint64_t hash = 0;
+    appendSingleSongs(catalogue, settings, bytes, read ? &hash : nullptr);
     if (read)
-        read(archive.paths().fileList(), std::size_t(bytes.size()),
-             ContentHash::of(bytes.constData(), std::size_t(bytes.size())), first);
+        read(archive.paths().fileList(), std::size_t(bytes.size()), hash, first);
 }
 
 } // namespace
@@ -65,7 +65,7 @@ void loadSingleSongs(const Archive &archive, const ArchiveSettings &settings, Ca
 void appendCollection(Catalogue &catalogue, const ArchiveSettings &settings, CollectionKind kind, int number,
                       const QByteArray &bytes, const QString &file, std::uint64_t *hash)
 {
-    catalogue.beginCollection(kind, titleOf(settings.titles(kind), number), !settings.exclusions.contains(kind, number),
+    catalogue.beginCollection(kind, titleOf(settings.titles(kind), number), countsInStats(settings, kind, number),
                               number);
     try {
         catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()), hash);
@@ -74,7 +74,14 @@ void appendCollection(Catalogue &catalogue, const ArchiveSettings &settings, Col
     }
 }
 
-void appendSingleSongs(Catalogue &catalogue, const ArchiveSettings &settings, const QByteArray &bytes)
+void appendFolder(Catalogue &catalogue, const ArchiveSettings &settings, const QByteArray &bytes, std::uint64_t *hash)
+{
+    catalogue.beginCollection(CollectionKind::Folder, settings.autoFolder.title, true);
+    catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()), hash);
+}
+
+void appendSingleSongs(Catalogue &catalogue, const ArchiveSettings &settings, const QByteArray &bytes,
+                       std::uint64_t *hash)
 {
     qsizetype line = 0;
     textcodec::forEachLine(bytes.constData(), std::size_t(bytes.size()), [&](const char *data, std::size_t size) {
@@ -82,6 +89,14 @@ void appendSingleSongs(Catalogue &catalogue, const ArchiveSettings &settings, co
         catalogue.beginCollection(CollectionKind::File, titleOf(settings.fileTitles, ++line), true);
         catalogue.appendSong(data, size);
     });
+    if (hash)
+        *hash = ContentHash::of(bytes.constData(), std::size_t(bytes.size()));
+}
+
+bool countsInStats(const ArchiveSettings &settings, CollectionKind kind, int number)
+{
+    const bool numbered = kind == CollectionKind::Cd || kind == CollectionKind::Playlist;
+    return !numbered || !settings.exclusions.contains(kind, number);
 }
 
 bool appendTagFileOf(const Archive &archive, const QString &tagFile, std::size_t listSize, std::uint64_t listHash,
@@ -232,9 +247,8 @@ void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSe
     report(progress, LoadStep::LoadingSongs);
     if (settings.autoFolder.scan) {
         const QByteArray found = scanAutoFolder(archive, mapping, settings.autoFolder, settings.patterns);
-        catalogue.beginCollection(CollectionKind::Folder, settings.autoFolder.title, true);
         catalogue.reserve(std::size_t(found.size()));
-        catalogue.appendListFile(found.constData(), std::size_t(found.size()));
+        appendFolder(catalogue, settings, found);
         // Its tags come with its check, which follows the load.
     }
     const std::size_t listBytes = listFilesSize(archive, settings);
@@ -353,8 +367,8 @@ bool loadCollectionAlone(const Archive &archive, const ArchiveSettings &settings
         return true;
     }
     const QByteArray bytes = archive.readBytes(*file);
-    catalogue.beginCollection(kind, collectionTitle(settings, kind, number),
-                              !settings.exclusions.contains(kind, number), number);
+    catalogue.beginCollection(kind, collectionTitle(settings, kind, number), countsInStats(settings, kind, number),
+                              number);
     catalogue.appendListFile(bytes.constData(), std::size_t(bytes.size()));
     return true;
 }

@@ -75,8 +75,15 @@ LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const Lo
 // out on the way. More songs than a catalogue holds raise "Cannot open file".
 void appendCollection(Catalogue &catalogue, const ArchiveSettings &settings, CollectionKind kind, int number,
                       const QByteArray &bytes, const QString &file, std::uint64_t *hash = nullptr);
+// The auto-scan folder's list bytes, as a collection counted in the statistics.
+void appendFolder(Catalogue &catalogue, const ArchiveSettings &settings, const QByteArray &bytes,
+                  std::uint64_t *hash = nullptr);
 // The single songs' list bytes, each song a collection of its own with its title.
-void appendSingleSongs(Catalogue &catalogue, const ArchiveSettings &settings, const QByteArray &bytes);
+void appendSingleSongs(Catalogue &catalogue, const ArchiveSettings &settings, const QByteArray &bytes,
+                       std::uint64_t *hash = nullptr);
+// Whether a collection's songs count in the statistics: all but the CDs and
+// playlists config.ini excludes.
+bool countsInStats(const ArchiveSettings &settings, CollectionKind kind, int number);
 
 // The songs' lines of the tag file `tagFile`, when it belongs to the list of
 // `listSize` bytes and that ContentHash, given to the `songs` songs of

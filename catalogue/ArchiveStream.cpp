@@ -1,6 +1,5 @@
 #include "catalogue/ArchiveStream.h"
 
-#include "platform/ContentHash.h"
 #include "platform/TextCodec.h"
 #include "store/Archive.h"
 #include "store/FileError.h"
@@ -176,12 +175,10 @@ private:
         }
         switch (piece.kind) {
         case CollectionKind::Folder:
-            songs.beginCollection(CollectionKind::Folder, settings_.autoFolder.title, true);
-            songs.appendListFile(bytes->constData(), std::size_t(bytes->size()), &hash);
+            appendFolder(songs, settings_, *bytes, &hash);
             break;
         case CollectionKind::File:
-            appendSingleSongs(songs, settings_, *bytes);
-            hash = ContentHash::of(bytes->constData(), std::size_t(bytes->size()));
+            appendSingleSongs(songs, settings_, *bytes, &hash);
             break;
         case CollectionKind::Cd:
         case CollectionKind::Playlist:
@@ -197,9 +194,7 @@ private:
     {
         const std::size_t songs = textcodec::countLines(bytes.constData(), std::size_t(bytes.size()));
         slot.skipped += songs;
-        const bool excluded = (piece.kind == CollectionKind::Cd || piece.kind == CollectionKind::Playlist)
-            && settings_.exclusions.contains(piece.kind, piece.number);
-        if (!excluded)
+        if (countsInStats(settings_, piece.kind, piece.number))
             slot.skippedInStats += songs;
     }
 

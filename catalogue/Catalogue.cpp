@@ -73,17 +73,13 @@ void Catalogue::appendSong(const QString &path)
 
 void Catalogue::appendListFile(const char *bytes, std::size_t size, std::uint64_t *hash)
 {
-    ContentHash hasher(size);
-    std::size_t hashed = 0;
     checkRoom(size);
     // The lines take no more room than the file, CR LF becoming '\n', unless
     // Windows-1252 bytes grow them.
     bytes_.reserveMore(size + 1);
     char *out = bytes_.tail();
     const std::size_t first = ends_.size();
-    textcodec::forEachLineMarked(
-        bytes, size,
-        [&](const char *line, std::size_t length, bool ascii) {
+    auto appendLine = [&](const char *line, std::size_t length, bool ascii) {
         if (ascii) {
             std::memcpy(out, line, length);
             out += length;
@@ -95,13 +91,18 @@ void Catalogue::appendListFile(const char *bytes, std::size_t size, std::uint64_
         *out = '\n';
         ends_.push(std::uint32_t(out - bytes_.data()));
         ++out;
-        },
-        [&](const char *block) {
+    };
+    // The hash takes the blocks the scan looks at while they are at hand,
+    // then whatever the scan left.
+    ContentHash hasher(size);
+    std::size_t hashed = 0;
+    auto hashBlock = [&](const char *block) {
         if (hash) {
             hasher.add64(block);
             hashed += 64;
         }
-    });
+    };
+    textcodec::forEachLineMarked(bytes, size, appendLine, hashBlock);
     if (hash) {
         for (; hashed + 64 <= size; hashed += 64)
             hasher.add64(bytes + hashed);

@@ -130,18 +130,14 @@ QByteArray firstLineFor(std::size_t listSize, std::uint64_t listHash)
     return headerOf(listSize, listHash) + '\n';
 }
 
-std::optional<std::string_view> bodyAfter(const QByteArray &tagBytes, const QByteArray &firstLine)
+std::optional<std::string_view> bodyOf(const QByteArray &tagBytes, const QByteArray &listBytes)
 {
+    const QByteArray firstLine = firstLineFor(listBytes);
     const std::string_view all(tagBytes.constData(), std::size_t(tagBytes.size()));
     if (!all.starts_with(std::string_view(firstLine.constData(), std::size_t(firstLine.size())))
         || !all.ends_with('\n'))
         return std::nullopt;
     return all.substr(std::size_t(firstLine.size()));
-}
-
-std::optional<std::string_view> bodyOf(const QByteArray &tagBytes, const QByteArray &listBytes)
-{
-    return bodyAfter(tagBytes, firstLineFor(listBytes));
 }
 
 bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,

@@ -57,13 +57,10 @@ bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,
 // these list bytes: its first line alone is read.
 bool belongsTo(const Archive &archive, const QString &file, const QByteArray &listBytes);
 
-// The first line that ties a tag file to these list bytes (its LF included),
-// and the lines after it in a tag file that begins so; nothing when the tag
-// file does not begin so or does not end with a line end.
+// The first line that ties a tag file to these list bytes (its LF included).
 QByteArray firstLineFor(const QByteArray &listBytes);
 // The same from the list's size and its ContentHash, worked out elsewhere.
 QByteArray firstLineFor(std::size_t listSize, std::uint64_t listHash);
-std::optional<std::string_view> bodyAfter(const QByteArray &tagBytes, const QByteArray &firstLine);
 
 // The lines of a tag file after its first, when that first line ties it to
 // exactly these list bytes and the file ends with a line end; nothing
