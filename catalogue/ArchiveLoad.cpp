@@ -239,16 +239,15 @@ void readArchiveSettings(const Archive &archive, ArchiveSettings &s, const LoadP
     }
 }
 
-void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSettings &settings, Catalogue &catalogue,
-                   const LoadProgress &progress, LoadTags tags)
+void loadCatalogue(Archive &archive, const ArchiveSettings &settings, Catalogue &catalogue,
+                   const std::optional<QByteArray> &folderList, const LoadProgress &progress, LoadTags tags)
 {
     const ArchiveLock reading(archive, IHostLock::Mode::Shared);
     catalogue.clear();
     report(progress, LoadStep::LoadingSongs);
-    if (settings.autoFolder.scan) {
-        const QByteArray found = scanAutoFolder(archive, mapping, settings.autoFolder, settings.patterns);
-        catalogue.reserve(std::size_t(found.size()));
-        appendFolder(catalogue, settings, found);
+    if (folderList) {
+        catalogue.reserve(std::size_t(folderList->size()));
+        appendFolder(catalogue, settings, *folderList);
         // Its tags come with its check, which follows the load.
     }
     const std::size_t listBytes = listFilesSize(archive, settings);
@@ -270,16 +269,54 @@ void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSe
         tagLoader->giveTo(catalogue);
 }
 
-void readSettingsToLoad(ArchiveLock &reading, const Archive &archive, ArchiveSettings &into,
-                        const LoadProgress &progress)
+std::optional<FolderScan> refreshAutoFolder(Archive &archive, const PathMapping &mapping,
+                                            const ArchiveSettings &settings)
 {
-    readArchiveSettings(archive, into, progress);
-    if (into.autoFolder.scan) {
-        // The scan writes "data\autfold.dat": the lock alone, and the
-        // settings read again, since another writer may have gone first.
-        reading.makeExclusive();
-        readArchiveSettings(archive, into);
+    if (!settings.autoFolder.scan)
+        return std::nullopt;
+    const config::AutoFolder &folder = settings.autoFolder;
+    FolderScan scan{folder, settings.patterns,
+                    findFilesAsListFile(mapping, folder.path, settings.patterns, folder.recurse), true, QString()};
+    const ArchivePaths &paths = archive.paths();
+    // The same list as the archive keeps: nothing to write, no lock alone.
+    if (archive.isFile(paths.autoFolderList()) && archive.readBytes(paths.autoFolderList()) == scan.list)
+        return scan;
+    try {
+        ArchiveChange change(archive);
+        const SnapshotIni ini = change.config();
+        if (!sameScan(scan, config::readAutoFolder(ini), config::readPatterns(ini))) {
+            // Another program changed the folder meanwhile: its list is
+            // its own scan's, and the next load scans again.
+            scan.stored = false;
+            return scan;
+        }
+        putFolderList(change, scan.list);
+        change.commit();
+    } catch (const ArchiveNotWritable &e) {
+        scan.stored = false;
+        scan.whyNotStored = e.message();
+    } catch (const ArchiveBusy &e) {
+        scan.stored = false;
+        scan.whyNotStored = e.message();
     }
+    return scan;
+}
+
+bool sameScan(const FolderScan &scan, const config::AutoFolder &folder, const QStringList &patterns)
+{
+    return folder.scan && folder.path == scan.folder.path && folder.recurse == scan.folder.recurse
+        && patterns == scan.patterns;
+}
+
+std::optional<QByteArray> folderListFor(const Archive &archive, const ArchiveSettings &settings,
+                                        const std::optional<FolderScan> &scan)
+{
+    if (!settings.autoFolder.scan)
+        return std::nullopt;
+    if (scan && sameScan(*scan, settings.autoFolder, settings.patterns))
+        return scan->list;
+    const QString list = archive.paths().autoFolderList();
+    return archive.isFile(list) ? archive.readBytes(list) : QByteArray();
 }
 
 void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &into, const LoadProgress &progress,
@@ -287,9 +324,15 @@ void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &in
 {
     // A fresh catalogue: whoever still holds the old one keeps it whole.
     into.catalogue = std::make_shared<Catalogue>();
-    ArchiveLock reading(archive, IHostLock::Mode::Shared);
-    readSettingsToLoad(reading, archive, into.settings, progress);
-    loadCatalogue(archive, mapping, into.settings, *into.catalogue, progress, tags);
+    readArchive(archive, [&] { readArchiveSettings(archive, into.settings, progress); });
+    report(progress, LoadStep::LoadingSongs);
+    into.folderScan = refreshAutoFolder(archive, mapping, into.settings);
+    readArchive(archive, [&] {
+        into.catalogue = std::make_shared<Catalogue>();
+        readArchiveSettings(archive, into.settings);
+        loadCatalogue(archive, into.settings, *into.catalogue, folderListFor(archive, into.settings, into.folderScan),
+                      {}, tags);
+    });
 }
 
 LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const LoadProgress &progress, LoadTags tags)
@@ -299,26 +342,30 @@ LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const Lo
     return loaded;
 }
 
+void putFolderList(ArchiveChange &change, const QByteArray &list)
+{
+    const Archive &archive = change.archive();
+    const ArchivePaths &paths = archive.paths();
+    const bool had = change.exists(paths.autoFolderList()) && archive.isFile(paths.autoFolderList());
+    const QByteArray old = had ? archive.readBytes(paths.autoFolderList()) : QByteArray();
+    if (had && old == list)
+        return;
+    // The songs still there keep their tags and stamps by path; the folder's
+    // tag check reads the new ones.
+    const QString tagFile = paths.tagFileOf(paths.autoFolderList());
+    if (had && archive.hasTagsFolder() && !(archive.isFile(tagFile) && tagfile::belongsTo(archive, tagFile, list))) {
+        tagfile::carryOver(change, tagFile, tagfile::kTagFields, old, list);
+        tagfile::carryOver(change, paths.folderStampFile(), tagfile::kStampFields, old, list);
+    }
+    change.put(paths.autoFolderList(), list);
+}
+
 QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const config::AutoFolder &folder,
                           const QStringList &patterns)
 {
     const QByteArray list = findFilesAsListFile(mapping, folder.path, patterns, folder.recurse);
     ArchiveChange change(archive);
-    const ArchivePaths &paths = archive.paths();
-    // The songs still there keep their tags and stamps by path; the folder's
-    // tag check reads the new ones. A tag file that belongs to the new list
-    // already (the folder unchanged) is known by its first line, without
-    // reading the old list.
-    const QString tagFile = paths.tagFileOf(paths.autoFolderList());
-    if (archive.hasTagsFolder() && change.exists(paths.autoFolderList())
-        && !(archive.isFile(tagFile) && tagfile::belongsTo(archive, tagFile, list))) {
-        const QByteArray old = archive.readBytes(paths.autoFolderList());
-        if (old != list) {
-            tagfile::carryOver(change, tagFile, tagfile::kTagFields, old, list);
-            tagfile::carryOver(change, paths.folderStampFile(), tagfile::kStampFields, old, list);
-        }
-    }
-    change.put(paths.autoFolderList(), list);
+    putFolderList(change, list);
     change.commit();
     return list;
 }

@@ -13,7 +13,7 @@
 #include <memory>
 
 class Archive;
-class ArchiveLock;
+class ArchiveChange;
 class PathMapping;
 
 // What config.ini says the archive holds, with the single songs' titles.
@@ -44,19 +44,31 @@ enum class LoadStep {
 };
 using LoadProgress = std::function<void(LoadStep)>;
 
+// The auto-scan folder as one scan found it, and whether the archive keeps
+// that list.
+struct FolderScan {
+    config::AutoFolder folder; // scanned with these settings
+    QStringList patterns;
+    QByteArray list;      // what it found, as "data\autfold.dat" holds it
+    bool stored = true;   // "data\autfold.dat" holds it
+    QString whyNotStored; // when it does not: a read-only archive, a busy one
+};
+
 // Everything one load of the archive gives.
 struct LoadedArchive {
     ArchiveSettings settings;
     std::shared_ptr<Catalogue> catalogue = std::make_shared<Catalogue>();
+    std::optional<FolderScan> folderScan; // when the auto-scan is on
 };
 
-// Loads the archive, under its lock so that no change is seen half made: one
-// read of config.ini (settings, patterns, exclusions), then the catalogue:
-// the auto-scan folder's songs when the scan is on (rewriting
-// "data\autfold.dat", under the lock alone), CD collections 1 to N, playlist
-// collections 1 to N, the single songs. `into` gets a new catalogue and is
-// filled as the load goes, so a list file that cannot be opened ("Cannot open
-// file", raised) leaves what was read before it.
+// Loads the archive: the settings, then, when the auto-scan is on, the
+// folder scanned and its list brought up to date (refreshAutoFolder), then
+// the catalogue, all read at one moment (readArchive) so that no change is
+// seen half made: the auto-scan folder's songs, CD collections 1 to N,
+// playlist collections 1 to N, the single songs. It writes nothing but a
+// changed folder list. `into` gets a new catalogue and is filled as the load
+// goes, so a list file that cannot be opened ("Cannot open file", raised)
+// leaves what was read before it.
 // The songs' tags come with them (`tags`) from the tag files beside the
 // archive, except the auto-scan folder's, which its tag check gives
 // (importers::FolderTagCheck); a caller that shows no tags leaves them out.
@@ -96,22 +108,35 @@ bool appendTagFileOf(const Archive &archive, const QString &tagFile, std::size_t
 // The first half of a load: the settings alone, in one read of config.ini.
 void readArchiveSettings(const Archive &archive, ArchiveSettings &into, const LoadProgress &progress = {});
 
-// The first half as a load that may write begins it, under `reading`, a
-// shared hold of the lock: the settings, and when the auto-scan is on the
-// hold made exclusive (the scan rewrites "data\autfold.dat") and the settings
-// read again, since another writer may have gone first.
-void readSettingsToLoad(ArchiveLock &reading, const Archive &archive, ArchiveSettings &into,
-                        const LoadProgress &progress = {});
-
 // The second half: the catalogue from settings already read (the caller
-// holds the lock).
-void loadCatalogue(Archive &archive, const PathMapping &mapping, const ArchiveSettings &settings, Catalogue &catalogue,
-                   const LoadProgress &progress = {}, LoadTags tags = LoadTags::Loaded);
+// holds the lock), the auto-scan folder's songs from `folderList`.
+void loadCatalogue(Archive &archive, const ArchiveSettings &settings, Catalogue &catalogue,
+                   const std::optional<QByteArray> &folderList, const LoadProgress &progress = {},
+                   LoadTags tags = LoadTags::Loaded);
 
-// Scans the auto-scan folder once per pattern (grouped by pattern in pattern
-// order, a file matching two patterns listed twice), rewrites
-// "data\autfold.dat" with what it found, even nothing, and returns the file's
-// bytes. An empty folder text finds nothing.
+// Scans the auto-scan folder when `settings` have it on, once per pattern
+// (grouped by pattern in pattern order, a file matching two patterns listed
+// twice), and brings "data\autfold.dat" up to date: replaced, its songs'
+// tags carried over, only when the scan found something else than it holds,
+// under the lock alone; never written when it holds the same bytes. Where
+// the archive cannot be written (a read-only disc or share) or another
+// program keeps it busy, the list is left as it is and the scan says why:
+// it is still what a load shows. Nothing when the auto-scan is off.
+std::optional<FolderScan> refreshAutoFolder(Archive &archive, const PathMapping &mapping,
+                                            const ArchiveSettings &settings);
+// Whether `scan` was made with this folder and these patterns.
+bool sameScan(const FolderScan &scan, const config::AutoFolder &folder, const QStringList &patterns);
+// The auto-scan folder's songs a load shows with these settings: the scan's
+// when it was made with them, else the list the archive keeps; nothing when
+// the auto-scan is off. The caller holds the lock.
+std::optional<QByteArray> folderListFor(const Archive &archive, const ArchiveSettings &settings,
+                                        const std::optional<FolderScan> &scan);
+// The auto-scan folder's list put in a change, the tags of its songs still
+// there carried over; nothing when the archive holds these bytes already.
+void putFolderList(ArchiveChange &change, const QByteArray &list);
+
+// Scans the auto-scan folder as refreshAutoFolder does and writes its list
+// when it changed, whatever the settings say; gives the list's bytes.
 QByteArray scanAutoFolder(Archive &archive, const PathMapping &mapping, const config::AutoFolder &folder,
                           const QStringList &patterns);
 

@@ -219,13 +219,15 @@ ArchiveSettings streamArchive(Archive &archive, const PathMapping &mapping, cons
                               const std::function<void(const StreamedPart &part)> &each)
 {
     ArchiveSettings settings;
-    ArchiveLock reading(archive, IHostLock::Mode::Shared);
-    readSettingsToLoad(reading, archive, settings);
-    QByteArray folderList;
-    if (settings.autoFolder.scan)
-        folderList = scanAutoFolder(archive, mapping, settings.autoFolder, settings.patterns);
+    readArchive(archive, [&] { readArchiveSettings(archive, settings); });
+    const std::optional<FolderScan> scan = refreshAutoFolder(archive, mapping, settings);
     if (options.scanned)
         options.scanned();
+    const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+    readArchiveSettings(archive, settings);
+    const QByteArray folderList = folderListFor(archive, settings, scan).value_or(QByteArray());
     Stream(archive, settings, options, folderList).giveOut(each);
+    if (!reading.whole())
+        throw ArchiveChangedMeanwhile();
     return settings;
 }

@@ -41,9 +41,13 @@ struct StreamOptions {
     std::function<void()> scanned;
 };
 
-// Settings read and the auto-scan run as loadArchive does, under the lock for
-// the whole stream. A list file that cannot be read raises FileError "Cannot
-// open file" when its part is reached: the parts before it have been given.
-// Gives the settings read.
+// Settings read and the auto-scan folder scanned as loadArchive does, then
+// the parts made and given under the lock for the whole stream, so that the
+// songs are the archive's at one moment. A list file that cannot be read
+// raises FileError "Cannot open file" when its part is reached: the parts
+// before it have been given. When a writer of another machine went through
+// the stream all the same (a network share whose locks stay on each
+// machine), ArchiveChangedMeanwhile is raised once every part is given: a
+// caller that held them back can stream again. Gives the settings read.
 ArchiveSettings streamArchive(Archive &archive, const PathMapping &mapping, const StreamOptions &options,
                               const std::function<void(const StreamedPart &part)> &each);

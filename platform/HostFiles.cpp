@@ -23,31 +23,6 @@ QByteArray encoded(const QString &hostPath)
     return QFile::encodeName(hostPath);
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
 // A read that goes on through interruptions; -1 on an error.
 ssize_t readSome(int fd, char *data, std::size_t size)
 {
@@ -58,33 +33,16 @@ ssize_t readSome(int fd, char *data, std::size_t size)
     }
 }
 
-class FileLock : public IHostLock {
-public:
-    explicit FileLock(int fd)
-        : fd_(fd)
-    {
-    }
-
-    bool take(Mode mode, std::chrono::milliseconds wait) override
-    {
-        const int operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        for (;;) {
-            if (::flock(fd_.get(), operation) == 0)
-                return true;
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return false;
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    void release() override { ::flock(fd_.get(), LOCK_UN); }
-
-private:
-    Descriptor fd_;
-};
+// Puts a file's bytes, or a folder's names, on the disk. A file system that
+// cannot flush a folder (some network ones refuse) has nothing more to give.
+bool flushToDisk(const QByteArray &path, bool folder)
+{
+    const Descriptor fd(::open(path.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    const int result = folder ? ::fsync(fd.get()) : ::fdatasync(fd.get());
+    return result == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
+}
 
 } // namespace
 
@@ -131,14 +89,13 @@ std::size_t SystemHostFiles::fileSize(const QString &hostPath) const
     return ::stat(encoded(hostPath).constData(), &info) == 0 ? std::size_t(info.st_size) : 0;
 }
 
-QString SystemHostFiles::linkTarget(const QString &hostPath) const
+std::optional<FileIdentity> SystemHostFiles::identity(const QString &hostPath) const
 {
     struct stat info;
-    if (::lstat(encoded(hostPath).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return hostPath;
-    const QString target = QFileInfo(hostPath).canonicalFilePath();
-    // A dangling link: the name it points at, made whole.
-    return target.isEmpty() ? QFileInfo(hostPath).symLinkTarget() : target;
+    if (::stat(encoded(hostPath).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                        qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 QStringList SystemHostFiles::names(const QString &folder) const
@@ -222,28 +179,28 @@ bool SystemHostFiles::write(const QString &hostPath, std::span<const QByteArrayV
     return written;
 }
 
-bool SystemHostFiles::flush(std::span<const QString> hostPaths)
+bool SystemHostFiles::flush(std::span<const QString> files, std::span<const QString> folders)
 {
-    // One file: its own bytes. Several: the whole file system each lies on,
-    // once, which here costs about what one file's flush does (a change of
-    // the archive writes two to four files and its journal).
-    if (hostPaths.size() == 1) {
-        const Descriptor fd(::open(encoded(hostPaths[0]).constData(), O_RDONLY | O_CLOEXEC));
-        return fd.get() >= 0 && ::fdatasync(fd.get()) == 0;
-    }
-    std::vector<dev_t> flushed;
-    for (const QString &path : hostPaths) {
-        const Descriptor fd(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC));
-        struct stat info;
-        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
-            return false;
-        if (std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end())
-            continue;
-        if (::syncfs(fd.get()) != 0)
-            return false;
-        flushed.push_back(info.st_dev);
-    }
-    return true;
+    // Each file and folder flushed on its own, all at once: the file system
+    // writes what they ask together, so that a change of four files and
+    // three folders costs about what one flush does.
+    std::vector<std::pair<QByteArray, bool>> targets; // path, whether a folder
+    for (const QString &file : files)
+        targets.emplace_back(encoded(file), false);
+    for (const QString &folder : folders)
+        targets.emplace_back(encoded(folder), true);
+    std::vector<char> flushed(targets.size(), 0);
+    const auto flushOne = [&targets, &flushed](std::size_t i) {
+        flushed[i] = flushToDisk(targets[i].first, targets[i].second);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < targets.size(); ++i)
+        helpers.emplace_back(flushOne, i);
+    if (!targets.empty())
+        flushOne(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    return std::all_of(flushed.begin(), flushed.end(), [](char ok) { return ok != 0; });
 }
 
 bool SystemHostFiles::rename(const QString &from, const QString &to)
@@ -267,15 +224,4 @@ bool SystemHostFiles::makeFolder(const QString &hostPath)
     ::mkdir(path.constData(), 0777);
     struct stat info;
     return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::unique_ptr<IHostLock> SystemHostFiles::openLock(const QString &hostPath)
-{
-    const QByteArray path = encoded(hostPath);
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return nullptr;
-    return std::make_unique<FileLock>(fd);
 }

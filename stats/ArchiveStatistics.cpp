@@ -118,10 +118,8 @@ void clearSongFigures(ArchiveStatistics &s, const StatisticsInputs &inputs)
     s.playlistSongs = 0;
 }
 
-void addAutoFolderSongs(Archive &archive, const PathMapping &mapping, const config::AutoFolder &folder,
-                        ArchiveStatistics &s)
+void addAutoFolderSongs(const Archive &archive, const QByteArray &found, ArchiveStatistics &s)
 {
-    const QByteArray found = scanAutoFolder(archive, mapping, folder, s.extensionPatterns);
     s.countedSongs.reserve(std::size_t(found.size()));
     s.autoFolderSongs = s.countedSongs.appendListFile(found);
     if (archive.hasTagsFolder())
@@ -223,31 +221,39 @@ QString extensionCountText(int songs, const QString &pattern)
 }
 
 void loadStatistics(Archive &archive, const PathMapping &mapping, StatisticsLoad &into,
-                    const StatisticsProgress &progress)
+                    const StatisticsProgress &progress, const std::function<void()> &alsoRead)
 {
-    ArchiveLock reading(archive, IHostLock::Mode::Shared);
     const auto report = [&progress](StatisticsStep step) {
         if (progress)
             progress(step);
     };
-    ArchiveStatistics &s = into.statistics;
-    into.inputs = readInputs(archive, s);
-    if (into.inputs.autoFolder.scan) {
-        // The scan writes "data\autfold.dat": the lock alone, and the
-        // inputs read again, since another writer may have gone first.
-        reading.makeExclusive();
+    // The auto-scan folder scanned first, its list brought up to date;
+    // then everything read at one moment.
+    ArchiveSettings folder;
+    readArchive(archive, [&] {
+        const StatisticsInputs inputs = readInputs(archive, into.statistics);
+        folder.autoFolder = inputs.autoFolder;
+        folder.patterns = inputs.patterns;
+    });
+    const std::optional<FolderScan> scan = refreshAutoFolder(archive, mapping, folder);
+    readArchive(archive, [&] {
+        ArchiveStatistics &s = into.statistics;
         into.inputs = readInputs(archive, s);
-    }
-    report(StatisticsStep::InputsRead);
-    s.extensionPatterns = into.inputs.patterns;
-    into.lblest = patternCountText(s.extensionPatterns.size());
-    report(StatisticsStep::PatternsRead);
-    clearSongFigures(s, into.inputs);
-    if (into.inputs.autoFolder.scan)
-        addAutoFolderSongs(archive, mapping, into.inputs.autoFolder, s);
-    addCollectionSongs(archive, into.inputs, s);
-    countExclusions(archive, s);
-    into.texts = computeGeneralFigures(s);
+        report(StatisticsStep::InputsRead);
+        s.extensionPatterns = into.inputs.patterns;
+        into.lblest = patternCountText(s.extensionPatterns.size());
+        report(StatisticsStep::PatternsRead);
+        clearSongFigures(s, into.inputs);
+        folder.autoFolder = into.inputs.autoFolder;
+        folder.patterns = into.inputs.patterns;
+        if (const std::optional<QByteArray> found = folderListFor(archive, folder, scan))
+            addAutoFolderSongs(archive, *found, s);
+        addCollectionSongs(archive, into.inputs, s);
+        countExclusions(archive, s);
+        into.texts = computeGeneralFigures(s);
+        if (alsoRead)
+            alsoRead();
+    });
 }
 
 } // namespace stats

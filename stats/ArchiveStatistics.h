@@ -88,10 +88,8 @@ StatisticsInputs readInputs(const Archive &archive, ArchiveStatistics &into);
 // the counts of the patterns' extensions, taken while the songs are read.
 void clearSongFigures(ArchiveStatistics &into, const StatisticsInputs &inputs);
 
-// Scans the auto-scan folder with `into.extensionPatterns`, rewrites
-// "data\autfold.dat" and counts what it found.
-void addAutoFolderSongs(Archive &archive, const PathMapping &mapping, const config::AutoFolder &folder,
-                        ArchiveStatistics &into);
+// Counts the auto-scan folder's songs, as a scan found them.
+void addAutoFolderSongs(const Archive &archive, const QByteArray &found, ArchiveStatistics &into);
 
 // The CD collections, the playlist collections and the single songs. A list
 // file that cannot be opened throws FileError, leaving what was read before.
@@ -130,10 +128,12 @@ enum class StatisticsStep {
 };
 using StatisticsProgress = std::function<void(StatisticsStep)>;
 
-// Runs every step above in order, config.ini read once (the preferred chart
-// is read, not applied). `into` is filled as the load goes, so a file error
-// leaves what was read.
+// The auto-scan folder scanned and its list brought up to date
+// (refreshAutoFolder), then every step above in order, config.ini read once
+// (the preferred chart is read, not applied), all at one moment of the
+// archive, with `alsoRead` (more of it for the same moment). `into` is
+// filled as the load goes, so a file error leaves what was read.
 void loadStatistics(Archive &archive, const PathMapping &mapping, StatisticsLoad &into,
-                    const StatisticsProgress &progress = {});
+                    const StatisticsProgress &progress = {}, const std::function<void()> &alsoRead = {});
 
 } // namespace stats

@@ -4,17 +4,14 @@
 #include "store/IniFile.h"
 #include "store/Journal.h"
 
-
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
-journal::Files journalFiles(const ArchivePaths &paths)
-{
-    return {paths.root(), paths.journalFile(), paths.finishedJournalFile()};
-}
-
-// Whether a step puts the file at `path` (a link's final target).
+// Whether a step puts the file at `path`.
 auto isPutOf(QString path)
 {
     return [path = std::move(path)](const journal::Step &step) {
@@ -22,14 +19,23 @@ auto isPutOf(QString path)
     };
 }
 
-} // namespace
+using Clock = std::chrono::steady_clock;
 
-ArchiveBusy::ArchiveBusy(bool writing)
-    : FileError(QStringLiteral("L'archivio è occupato da un altro programma che lo sta modificando (un'altra "
-                               "finestra di Verlindo o verlindo-cli). Riprova tra qualche istante")
-                + (writing ? QStringLiteral(": nulla è stato scritto.") : QStringLiteral(".")))
+void waitAMoment()
 {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
+
+std::chrono::milliseconds left(Clock::time_point deadline)
+{
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+}
+
+// How many times a reader reads again when writers keep going through it.
+constexpr int kRereads = 5;
+
+} // namespace
 
 // ---- Archive ----
 
@@ -42,9 +48,24 @@ Archive::Archive(ArchivePaths paths, IHostFiles &files, std::chrono::millisecond
 
 Archive::~Archive() = default;
 
+journal::Files Archive::journalFiles() const
+{
+    journal::Files names{paths_.root(), paths_.journalFile(), paths_.readyJournalFile(), paths_.finishedJournalFile(),
+                         files_.self(), false, {}};
+    if (writer_) {
+        names.maker = writer_->record().maker;
+        const writerfile::Hold *writer = writer_.get();
+        names.stillHeld = [writer] { return writer->held(); };
+    }
+    if (!keepsOrder_)
+        keepsOrder_ = files_.keepsRenameOrder(paths_.root());
+    names.reordering = !*keepsOrder_;
+    return names;
+}
+
 bool Archive::exists() const
 {
-    return files_.exists(paths_.configFile()) || journal::pending(files_, journalFiles(paths_));
+    return files_.exists(paths_.configFile()) || journal::pending(files_, journalFiles());
 }
 
 void Archive::makeDataFolder()
@@ -54,12 +75,41 @@ void Archive::makeDataFolder()
 
 void Archive::makeTagsFolder()
 {
-    files_.makeFolder(paths_.tagsFolder());
+    if (!files_.exists(paths_.tagsFolder()))
+        files_.makeFolder(paths_.tagsFolder());
 }
 
 bool Archive::hasTagsFolder() const
 {
     return files_.exists(paths_.tagsFolder());
+}
+
+bool Archive::mayBeShared() const
+{
+    if (!sharedFileSystem_)
+        sharedFileSystem_ = files_.mayBeShared(paths_.root());
+    return *sharedFileSystem_;
+}
+
+QByteArray Archive::stamp() const
+{
+    QByteArray stamp = writerfile::lastMark(files_, paths_);
+    const auto add = [&](const QString &path) {
+        const std::optional<FileIdentity> identity = files_.identity(path);
+        stamp += path.toUtf8() + '\n';
+        if (identity)
+            stamp += QByteArray::number(identity->device) + ' ' + QByteArray::number(identity->inode) + ' '
+                + QByteArray::number(identity->size) + ' ' + QByteArray::number(identity->modifiedNs) + '\n';
+    };
+    add(paths_.configFile());
+    for (const QString &folder : {paths_.dataFolder(), paths_.tagsFolder()}) {
+        add(folder);
+        QStringList names = files_.names(folder);
+        names.sort();
+        for (const QString &name : names)
+            add(folder + QLatin1Char('/') + name);
+    }
+    return stamp;
 }
 
 bool Archive::isFile(const QString &hostPath) const
@@ -142,21 +192,16 @@ void Archive::hold(IHostLock::Mode mode) const
     const bool wasExclusive = exclusive_ > 0;
     (mode == IHostLock::Mode::Exclusive ? exclusive_ : shared_) += 1;
     try {
-        if (wasFree) {
-            takeLock(mode);
-            if (journal::pending(files_, journalFiles(paths_))) {
-                if (mode == IHostLock::Mode::Shared)
-                    takeLock(IHostLock::Mode::Exclusive);
-                recover();
-                if (mode == IHostLock::Mode::Shared)
-                    takeLock(IHostLock::Mode::Shared);
-            }
-            clearLeftovers();
-        } else if (mode == IHostLock::Mode::Exclusive && !wasExclusive) {
-            takeLock(IHostLock::Mode::Exclusive);
-        }
+        if (wasFree)
+            begin(mode);
+        else if (mode == IHostLock::Mode::Exclusive && !wasExclusive)
+            becomeWriter();
     } catch (...) {
-        letGo(mode);
+        (mode == IHostLock::Mode::Exclusive ? exclusive_ : shared_) -= 1;
+        if (wasFree)
+            letGoOfEverything();
+        else if (mode == IHostLock::Mode::Exclusive && !wasExclusive && lock_)
+            lock_->take(IHostLock::Mode::Shared, lockWait_);
         throw;
     }
 }
@@ -164,68 +209,249 @@ void Archive::hold(IHostLock::Mode mode) const
 void Archive::letGo(IHostLock::Mode mode) const
 {
     (mode == IHostLock::Mode::Exclusive ? exclusive_ : shared_) -= 1;
-    if (!lock_)
-        return;
-    if (shared_ == 0 && exclusive_ == 0)
-        lock_->release();
-    else if (mode == IHostLock::Mode::Exclusive && exclusive_ == 0)
-        lock_->take(IHostLock::Mode::Shared, lockWait_);
+    if (shared_ == 0 && exclusive_ == 0) {
+        letGoOfEverything();
+    } else if (mode == IHostLock::Mode::Exclusive && exclusive_ == 0) {
+        // Back to the read this change was made in, which sees it.
+        releaseWriterFile();
+        if (lock_)
+            lock_->take(IHostLock::Mode::Shared, lockWait_);
+        mark_ = writerfile::lastMark(files_, paths_);
+    }
 }
 
-void Archive::takeLock(IHostLock::Mode mode) const
+void Archive::letGoOfEverything() const
 {
-    if (!lockOpened_) {
-        lockOpened_ = true;
-        lock_ = files_.openLock(paths_.lockFile());
-    }
-    const bool writing = mode == IHostLock::Mode::Exclusive;
-    if (!lock_) {
-        // A folder nobody can write to (a disc) can be read without a lock;
-        // a writer could not write there anyway.
-        if (writing)
-            throwCannotCreate(paths_.lockFile());
+    releaseWriterFile();
+    if (lock_)
+        lock_->release();
+}
+
+void Archive::begin(IHostLock::Mode mode) const
+{
+    const Clock::time_point deadline = Clock::now() + lockWait_;
+    openLock();
+    takeLock(mode, deadline);
+    if (mode == IHostLock::Mode::Exclusive) {
+        takeWriterFile(deadline);
         return;
     }
-    if (!lock_->take(mode, lockWait_))
-        throw ArchiveBusy(writing);
+    waitForNoWriter(deadline);
+    mark_ = writerfile::lastMark(files_, paths_);
+    torn_ = false;
+}
+
+// A write within this program's own read: the read is torn when another
+// writer went through it before.
+void Archive::becomeWriter() const
+{
+    const Clock::time_point deadline = Clock::now() + lockWait_;
+    if (!readStillWhole())
+        torn_ = true;
+    takeLock(IHostLock::Mode::Exclusive, deadline);
+    takeWriterFile(deadline);
+}
+
+void Archive::openLock() const
+{
+    if (opening_)
+        return;
+    LockOpening opening = files_.openLock(paths_.lockFile());
+    if (opening.problem != LockOpening::Problem::None && opening.problem != LockOpening::Problem::NoFile)
+        throw LockFileUnusable(opening.problem, opening.error, paths_.lockFile());
+    lock_ = std::move(opening.lock);
+    opening_ = std::move(opening);
+}
+
+ArchiveUser Archive::holderSeen(bool writing) const
+{
+    const writerfile::Seen seen = writerfile::look(files_, paths_.writerFile(), lease_);
+    ArchiveUser holder;
+    if (seen.state == writerfile::Seen::State::Live && seen.record) {
+        holder.process = seen.record->maker;
+        return holder;
+    }
+    // No writer at work: a writer is kept out by readers, a reader by a
+    // writer about to make its file.
+    holder.writing = !writing;
+    return holder;
+}
+
+void Archive::takeLock(IHostLock::Mode mode, Clock::time_point deadline) const
+{
+    const bool writing = mode == IHostLock::Mode::Exclusive;
+    if (!lock_) {
+        // No lock file can be made here: nobody can write the archive from
+        // this machine, and a reader relies on the writer file and on
+        // looking again when it has done.
+        if (writing)
+            throwNotWritable(opening_->error);
+        return;
+    }
+    switch (lock_->take(mode, left(deadline))) {
+    case IHostLock::Outcome::Taken:
+        return;
+    case IHostLock::Outcome::Unsupported:
+        throw LockFileUnusable::withoutLocks(paths_.lockFile());
+    case IHostLock::Outcome::Busy:
+        throw ArchiveBusy(writing, holderSeen(writing));
+    }
+}
+
+void Archive::throwNotWritable(int error) const
+{
+    if (ArchiveNotWritable::says(error))
+        throw ArchiveNotWritable(paths_.root(), error);
+    throwCannotCreate(paths_.lockFile());
+}
+
+void Archive::takeWriterFile(Clock::time_point deadline) const
+{
+    writer_ = writerfile::Hold::take(files_, paths_, lease_, deadline);
+    changed_ = false;
+    try {
+        if (journal::pending(files_, journalFiles())) {
+            journal::recover(files_, journalFiles());
+            changed_ = true;
+        }
+        clearLeftovers();
+    } catch (...) {
+        releaseWriterFile();
+        throw;
+    }
+}
+
+void Archive::releaseWriterFile() const
+{
+    if (!writer_)
+        return;
+    writer_->release(changed_);
+    writer_.reset();
+}
+
+void Archive::waitForNoWriter(Clock::time_point deadline) const
+{
+    using State = writerfile::Seen::State;
+    for (;;) {
+        const writerfile::Seen seen = writerfile::look(files_, paths_.writerFile(), lease_);
+        const bool writerAtWork = seen.state == State::Live || seen.state == State::Unreadable;
+        if (!writerAtWork) {
+            if (!journal::pending(files_, journalFiles()))
+                return;
+            recoverFirst(deadline);
+            continue;
+        }
+        if (Clock::now() >= deadline) {
+            ArchiveUser holder;
+            if (seen.record)
+                holder.process = seen.record->maker;
+            throw ArchiveBusy(false, holder);
+        }
+        waitAMoment();
+    }
+}
+
+// A change that a crash left half made, found by a reader: finished or
+// taken back by the reader turned writer, before it reads.
+void Archive::recoverFirst(Clock::time_point deadline) const
+{
+    if (!lock_)
+        throw ArchiveHalfChanged(paths_.journalFile(), QString::fromLocal8Bit(std::strerror(opening_->error)));
+    takeLock(IHostLock::Mode::Exclusive, deadline);
+    try {
+        takeWriterFile(deadline);
+    } catch (const ArchiveNotWritable &e) {
+        lock_->take(IHostLock::Mode::Shared, left(deadline));
+        throw ArchiveHalfChanged(paths_.journalFile(), e.message());
+    }
+    releaseWriterFile();
+    takeLock(IHostLock::Mode::Shared, deadline);
+}
+
+bool Archive::readStillWhole() const
+{
+    using State = writerfile::Seen::State;
+    if (torn_)
+        return false;
+    const State writer = writerfile::look(files_, paths_.writerFile(), lease_).state;
+    if (writer == State::Live || writer == State::Unreadable || journal::pending(files_, journalFiles()))
+        return false;
+    return writerfile::lastMark(files_, paths_) == mark_;
 }
 
 void Archive::clearLeftovers() const
 {
-    // What a single write cut short may have left: it never took its file's
-    // place, so it is only clutter. With the lock held, shared or not, nobody
-    // is writing now.
-    for (const QString &path : {paths_.configFile(), paths_.autoFolderList()}) {
-        const QString staged = journal::stagingName(path);
-        if (files_.exists(staged))
-            files_.remove(staged);
+    // What a change cut short may have left beside its files (a single
+    // write never takes the place of its file, a power cut may keep a name
+    // the finished journal had cleared), and the making of a writer file
+    // cut short: clutter only, since no journal is left now. With the
+    // archive held for a change, nobody else is writing.
+    const auto isLeftover = [](const QString &name) {
+        return name.endsWith(QLatin1String(".verlindo-new")) || name.endsWith(QLatin1String(".verlindo-old"))
+            || name.endsWith(QLatin1String(".verlindo-moving"));
+    };
+    for (const QString &folder : {paths_.root(), paths_.dataFolder() + QLatin1Char('/'),
+                                  paths_.tagsFolder() + QLatin1Char('/')}) {
+        for (const QString &name : files_.names(folder)) {
+            const bool writerLeftover = folder == paths_.root() && name.startsWith(QLatin1String("verlindo.writer-"))
+                && name.endsWith(QLatin1String(".new"));
+            if (isLeftover(name) || writerLeftover)
+                files_.remove(folder + name);
+        }
     }
-}
-
-void Archive::recover() const
-{
-    journal::recover(files_, journalFiles(paths_));
 }
 
 ArchiveLock::ArchiveLock(const Archive &archive, IHostLock::Mode mode)
     : archive_(archive)
     , mode_(mode)
+    , outermost_(archive.shared_ == 0 && archive.exclusive_ == 0)
 {
     archive_.hold(mode_);
 }
 
 ArchiveLock::~ArchiveLock()
 {
-    archive_.letGo(mode_);
+    try {
+        archive_.letGo(mode_);
+    } catch (...) {
+        // Letting go raises nothing a caller could act on; a process that
+        // dies meanwhile leaves what the next one clears.
+    }
 }
 
-void ArchiveLock::makeExclusive()
+bool ArchiveLock::whole() const
 {
-    if (mode_ == IHostLock::Mode::Exclusive)
-        return;
-    archive_.hold(IHostLock::Mode::Exclusive);
-    archive_.letGo(IHostLock::Mode::Shared);
-    mode_ = IHostLock::Mode::Exclusive;
+    return !outermost_ || mode_ == IHostLock::Mode::Exclusive || archive_.readStillWhole();
+}
+
+void readArchive(const Archive &archive, const std::function<void()> &read)
+{
+    for (int attempt = 0;; ++attempt) {
+        {
+            const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+            if (!reading.outermost()) {
+                read();
+                return;
+            }
+            bool failed = false;
+            try {
+                read();
+            } catch (const ArchiveBusy &) {
+                throw;
+            } catch (const FileError &) {
+                // A file gone from under it is a writer's doing when one
+                // went through: read again.
+                if (reading.whole())
+                    throw;
+                failed = true;
+            }
+            if (!failed && reading.whole())
+                return;
+        }
+        if (attempt >= kRereads)
+            throw ArchiveBusy::changingAllTheTime();
+        waitAMoment();
+    }
 }
 
 // ---- A change ----
@@ -252,19 +478,26 @@ SnapshotIni ArchiveChange::config() const
     return SnapshotIni(configBytes());
 }
 
+void ArchiveChange::checkOwn(const QString &hostPath) const
+{
+    const QString &root = paths().root();
+    if (!hostPath.startsWith(root) || !ArchivePaths::isArchiveFile(QStringView(hostPath).mid(root.size())))
+        throw std::logic_error("not one of the archive's own files: " + hostPath.toStdString());
+}
+
 journal::Step &ArchiveChange::addPut(const QString &hostPath)
 {
-    const QString target = archive_.files_.linkTarget(hostPath);
-    if (exists(target) && !archive_.files_.isFile(target))
+    checkOwn(hostPath);
+    if (exists(hostPath) && !archive_.files_.isFile(hostPath))
         throwCannotCreate(hostPath);
-    const auto same = std::find_if(steps_.begin(), steps_.end(), isPutOf(target));
+    const auto same = std::find_if(steps_.begin(), steps_.end(), isPutOf(hostPath));
     if (same != steps_.end())
         return *same;
     journal::Step step;
     step.kind = journal::Step::Kind::Put;
-    step.path = target;
-    step.existed = exists(target);
-    setPresent(target, true);
+    step.path = hostPath;
+    step.existed = exists(hostPath);
+    setPresent(hostPath, true);
     steps_.push_back(std::move(step));
     return steps_.back();
 }
@@ -293,7 +526,7 @@ void ArchiveChange::putConfig(QByteArray bytes)
     // Compared with what this change read, when it read it: the same bytes
     // need no write.
     if (config_ && bytes == *config_ && exists(paths().configFile())) {
-        std::erase_if(steps_, isPutOf(archive_.files_.linkTarget(paths().configFile())));
+        std::erase_if(steps_, isPutOf(paths().configFile()));
         changedConfig_.reset();
         return;
     }
@@ -303,6 +536,7 @@ void ArchiveChange::putConfig(QByteArray bytes)
 
 void ArchiveChange::remove(const QString &hostPath)
 {
+    checkOwn(hostPath);
     if (!exists(hostPath))
         return;
     journal::Step step;
@@ -314,6 +548,8 @@ void ArchiveChange::remove(const QString &hostPath)
 
 void ArchiveChange::move(const QString &from, const QString &to)
 {
+    checkOwn(from);
+    checkOwn(to);
     if (!exists(from))
         return;
     if (exists(to))
@@ -354,7 +590,10 @@ void ArchiveChange::commit()
 {
     std::vector<journal::Step> steps = std::move(steps_);
     steps_.clear();
-    journal::run(archive_.files_, journalFiles(paths()), steps);
+    if (steps.empty())
+        return;
+    archive_.changed_ = true;
+    journal::run(archive_.files_, archive_.journalFiles(), steps);
 }
 
 void editConfig(Archive &archive, const std::function<void(SnapshotIni &)> &edit)

@@ -2,8 +2,10 @@
 
 #include "platform/HostFiles.h"
 #include "platform/RawBuffer.h"
+#include "store/ArchiveErrors.h"
 #include "store/ArchivePaths.h"
 #include "store/FileError.h"
+#include "store/WriterFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -21,24 +23,22 @@
 class SnapshotIni;
 namespace journal {
 struct Step;
+struct Files;
 }
-
-// The archive is busy: another program (a window of Verlindo, verlindo-cli)
-// holds its lock and did not let go within the wait. Nothing was read or
-// written.
-class ArchiveBusy : public FileError {
-public:
-    explicit ArchiveBusy(bool writing);
-};
 
 // The archive's own files: config.ini and the list files of the data folder,
 // with the lock and the journal beside them. It is the one way to them: every
 // read, and every change through an ArchiveChange.
 //
-// Readers share the lock, a writer holds it alone, so a load never sees a
-// change half made; the operating system lets go of it when its process
-// ends. Whoever takes the lock first finishes or takes back a change that a
-// crash left half made (see store/Journal.h).
+// Readers share the lock file's lock, a writer holds it alone, so that on
+// one machine a load never sees a change half made; the operating system
+// lets go of it when its process ends. A writer also makes the writer file
+// (store/WriterFile.h), which keeps out writers and readers of other
+// machines where a network share's locks stay on each machine; and a reader
+// looks, when it has done, whether a writer went through it meanwhile
+// (ArchiveLock::whole), so that it can read again. Whoever writes first
+// finishes or takes back a change that a crash left half made (see
+// store/Journal.h); a reader that finds one does so before it reads.
 class Archive {
 public:
     // How long a reader or a writer waits for the lock before giving up.
@@ -51,6 +51,10 @@ public:
 
     const ArchivePaths &paths() const { return paths_; }
 
+    // How long a writer file's lease lasts (tests make it short).
+    void setLease(const writerfile::Lease &lease) { lease_ = lease; }
+    const writerfile::Lease &lease() const { return lease_; }
+
     // Whether the folder holds an archive: config.ini, or the journal of a
     // change that a crash cut short (which the first lock mends).
     bool exists() const;
@@ -59,6 +63,12 @@ public:
     void makeTagsFolder();
     // Whether the archive keeps any tags: a load without them looks for no tag file.
     bool hasTagsFolder() const;
+    // Whether programs of other machines may reach the archive (a network
+    // share), which this machine's locks may not keep out.
+    bool mayBeShared() const;
+    // Where config.ini, the data folder and the tags folder stand now, and
+    // the mark of the last change: what differs once any of them changed.
+    QByteArray stamp() const;
 
     // Reading, each under the shared lock (unless one is held already). A
     // file that is missing, unreadable, or no regular file (a FIFO, a
@@ -85,21 +95,44 @@ private:
     friend class ArchiveLock;
     friend class ArchiveChange;
 
+    using Clock = std::chrono::steady_clock;
+
     void hold(IHostLock::Mode mode) const;
     void letGo(IHostLock::Mode mode) const;
-    void takeLock(IHostLock::Mode mode) const;
-    void recover() const;
+    void begin(IHostLock::Mode mode) const;
+    void becomeWriter() const;
+    void openLock() const;
+    void takeLock(IHostLock::Mode mode, Clock::time_point deadline) const;
+    [[noreturn]] void throwNotWritable(int error) const;
+    void takeWriterFile(Clock::time_point deadline) const;
+    void releaseWriterFile() const;
+    void letGoOfEverything() const;
+    void waitForNoWriter(Clock::time_point deadline) const;
+    void recoverFirst(Clock::time_point deadline) const;
+    bool readStillWhole() const;
+    ArchiveUser holderSeen(bool writing) const;
+    journal::Files journalFiles() const;
     void clearLeftovers() const;
 
     ArchivePaths paths_;
     IHostFiles &files_;
     std::chrono::milliseconds lockWait_;
+    writerfile::Lease lease_;
     // The lock, held while any ArchiveLock lives: alone while one of them is
-    // exclusive.
+    // exclusive. None where no lock file can be made (a read-only disc).
     mutable std::unique_ptr<IHostLock> lock_;
-    mutable bool lockOpened_ = false;
+    mutable std::optional<LockOpening> opening_;
     mutable int shared_ = 0;
     mutable int exclusive_ = 0;
+    // While the lock is alone: the writer file, and whether anything changed.
+    mutable std::unique_ptr<writerfile::Hold> writer_;
+    mutable bool changed_ = false;
+    // While the outermost hold is a read: the mark the last writer had left
+    // when it began, and whether a writer went through it since.
+    mutable QByteArray mark_;
+    mutable bool torn_ = false;
+    mutable std::optional<bool> sharedFileSystem_;
+    mutable std::optional<bool> keepsOrder_;
 };
 
 // Holds the archive's lock while it lives: shared for a reader, alone for a
@@ -112,20 +145,30 @@ public:
     ArchiveLock(const ArchiveLock &) = delete;
     ArchiveLock &operator=(const ArchiveLock &) = delete;
 
-    // Turns this shared hold into the lock alone, for a reader that finds it
-    // must write (a load that scans the auto-scan folder). Another writer may
-    // go first: what was read before is to be read again.
-    void makeExclusive();
+    // Whether this hold took the lock (it is held by no other in this program).
+    bool outermost() const { return outermost_; }
+    // For the outermost read: whether no writer went through it since it
+    // began (one of another machine, where the locks of a network share do
+    // not reach it), so that what it read is the archive at one moment.
+    bool whole() const;
 
 private:
     const Archive &archive_;
     IHostLock::Mode mode_;
+    bool outermost_;
 };
+
+// Runs `read` as one reading of the archive at one moment: under the lock
+// shared with other readers, and once more whenever a writer of another
+// machine went through it (a few times at most, then ArchiveBusy). `read`
+// starts afresh each time. Within another hold it simply runs.
+void readArchive(const Archive &archive, const std::function<void()> &read);
 
 // One change of the archive: the lock alone from its creation, so that what
 // it reads (counts, titles, list files) stands until it is made; then the
 // files it puts, removes and moves, in the order given, all at once at
-// `commit`: wholly made, or, on a failure or a crash, wholly not.
+// `commit`: wholly made, or, on a failure, a crash or a power cut, wholly
+// not. Only the archive's own files may be changed (ArchivePaths::isArchiveFile).
 class ArchiveChange {
 public:
     // Waits for the lock (ArchiveBusy when it stays taken).
@@ -139,8 +182,9 @@ public:
     SnapshotIni config() const;
     QByteArray configBytes() const;
 
-    // A file with these bytes in place of any there (a link followed; a
-    // FIFO or a device there raises "Cannot create file").
+    // A file with these bytes in place of anything there, a link included
+    // (never written through: it may lead out of the archive); a FIFO, a
+    // device or a folder there raises "Cannot create file".
     void put(const QString &hostPath, QByteArray bytes);
     // The same from pieces, which are read at `commit`: the caller keeps
     // them until then.
@@ -156,12 +200,14 @@ public:
     // Whether something is at `hostPath` once the steps so far are made.
     bool exists(const QString &hostPath) const;
 
-    // Makes every step; on failure raises FileError with the archive as before.
+    // Makes every step, on the disk before it returns; on failure raises
+    // FileError with the archive as before.
     void commit();
 
 private:
     journal::Step &addPut(const QString &hostPath);
     void setPresent(const QString &hostPath, bool present);
+    void checkOwn(const QString &hostPath) const;
 
     Archive &archive_;
     ArchiveLock lock_;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+
 ArchivePaths::ArchivePaths(QString root)
     : root_(std::move(root))
 {
@@ -93,7 +95,59 @@ QString ArchivePaths::journalFile() const
 {
     return root_ + QStringLiteral("verlindo.journal");
 }
+QString ArchivePaths::readyJournalFile() const
+{
+    return root_ + QStringLiteral("verlindo.journal-ready");
+}
 QString ArchivePaths::finishedJournalFile() const
 {
     return root_ + QStringLiteral("verlindo.journal-done");
+}
+QString ArchivePaths::writerFile() const
+{
+    return root_ + QStringLiteral("verlindo.writer");
+}
+QString ArchivePaths::writtenFile() const
+{
+    return root_ + QStringLiteral("verlindo.written");
+}
+QString ArchivePaths::breakFile() const
+{
+    return root_ + QStringLiteral("verlindo.writer-break");
+}
+
+namespace {
+
+bool allDigits(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A list file's name without its ending: "cdfile_12", "plfile_3",
+// "filelist", "filetitle", "autfold".
+bool isListStem(QStringView stem)
+{
+    for (const QLatin1String numbered : {QLatin1String("cdfile_"), QLatin1String("plfile_")}) {
+        if (stem.startsWith(numbered))
+            return allDigits(stem.mid(numbered.size()));
+    }
+    return stem == u"filelist" || stem == u"filetitle" || stem == u"autfold";
+}
+
+} // namespace
+
+bool ArchivePaths::isArchiveFile(QStringView relative)
+{
+    if (relative == u"config.ini")
+        return true;
+    const qsizetype slash = relative.indexOf(u'/');
+    if (slash < 0 || relative.indexOf(u'/', slash + 1) >= 0)
+        return false;
+    const QStringView folder = relative.left(slash);
+    const QStringView name = relative.mid(slash + 1);
+    if (folder == u"data")
+        return name.endsWith(u".dat") && isListStem(name.chopped(4));
+    if (folder == u"tags")
+        return name == u"autfold.seen" || (name.endsWith(u".tags") && isListStem(name.chopped(5)));
+    return false;
 }

@@ -38,10 +38,27 @@ public:
     QString folderStampFile() const;
     // Beside config.ini, never in the data folder: the lock every writer
     // holds, and the journal of a change of several files while it is made
-    // (renamed when the change is whole, until its leftovers are cleared).
+    // (renamed as the change goes on: see store/Journal.h).
     QString lockFile() const;            // root + "verlindo.lock"
     QString journalFile() const;         // root + "verlindo.journal"
+    QString readyJournalFile() const;    // root + "verlindo.journal-ready"
     QString finishedJournalFile() const; // root + "verlindo.journal-done"
+    // Who holds the archive for a change now (made by that writer alone,
+    // gone when it has done), what the last writer left when it had done
+    // (readers on other machines tell by it that a change went through
+    // them), and the file a writer makes to clear away a writer file whose
+    // maker is gone.
+    QString writerFile() const;  // root + "verlindo.writer"
+    QString writtenFile() const; // root + "verlindo.written"
+    QString breakFile() const;   // root + "verlindo.writer-break"
+
+    // Whether `relative` (to the root, with "/") names one of the archive's
+    // own files, the only ones a change may touch: config.ini, a list file
+    // of the data folder ("data/cdfile_12.dat", "data/filelist.dat") and a
+    // file of the tags folder beside one ("tags/cdfile_12.tags",
+    // "tags/autfold.seen"). Nothing with "..", "." or an empty part, nothing
+    // absolute, nothing else.
+    static bool isArchiveFile(QStringView relative);
 
 private:
     QString root_;

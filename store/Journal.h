@@ -1,25 +1,42 @@
 #pragma once
 
+#include "platform/HostFiles.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
-class IHostFiles;
-
 // A change of several archive files made whole or not at all, even when the
-// process dies half-way. First the journal (what will be done, step by step)
-// beside config.ini, and every new file in full under a staging name, all
-// flushed to the disk together; then the steps, each a single rename: an old
-// file is kept aside under a name of its own, never copied, so that putting
-// it back needs no disk space. When every step is made, the journal is
-// renamed "done" and the files kept aside go.
+// process dies or the power goes half-way.
 //
-// Whoever opens the archive next finds a journal left behind and finishes
-// the change (a "done" journal) or takes it back (any other), telling from
-// the files which steps were made: the archive is then wholly as before or
-// wholly as after.
+// First the journal (who makes the change, and what it does, step by step)
+// beside config.ini, and every new file in full under a staging name, all on
+// the disk. Then the steps, each a rename, in two rounds: the way is cleared
+// (an old file goes aside under a name of its own, never copied, so that
+// putting it back needs no disk space), then the new files take their places
+// and the moved files their new names. The journal's name says which round
+// has begun: "verlindo.journal", "verlindo.journal-ready" once the way is
+// clear, "verlindo.journal-done" once every file is in place; then the files
+// kept aside go, and the journal.
+//
+// Each round is on the disk before the journal's name says the next has
+// begun, and the change is reported done only once the done journal is on
+// the disk. On a file system that may put a folder's renames on the disk in
+// any order (FAT, exFAT, ext2, a network share), a moved file is parked
+// under a name of its own in the first round, so that no rename of a round
+// takes a name another one of that round leaves.
+//
+// Whoever opens the archive next finds a journal left behind: a first round
+// is taken back, a second finished, a done journal's leftovers cleared; the
+// archive is then wholly as before or wholly as after. Every path in a
+// journal must be one of the archive's own files, inside its folder, each
+// named by one step only, and every rename a recovery would make must find
+// its file and a free name: otherwise the journal is refused whole and left
+// in place, and nothing is touched.
 namespace journal {
 
 struct Step {
@@ -38,17 +55,28 @@ struct Step {
     std::vector<QByteArrayView> pieces;
 };
 
-// Where a put's new file is written before it takes its place, and where an
-// old file waits while the change is made.
+// Where a put's new file is written before it takes its place, where an old
+// file waits while the change is made, and where a moved file is parked.
 QString stagingName(const QString &path);
 QString asideName(const QString &path);
+QString parkingName(const QString &path);
 
-// The names of the journal and where it stands.
+// The names of the journal, where the change stands, and who makes it.
 struct Files {
     QString root;     // the archive's folder, paths in the journal are relative to it
-    QString journal;  // being made
+    QString journal;  // the first round
+    QString ready;    // the way is clear: the new files go in
     QString finished; // made whole: only leftovers to clear
+    HostProcess maker;
+    // Whether the folders' renames may reach the disk in another order.
+    bool reordering = false;
+    // Asked before each round: whether this process holds the archive still.
+    std::function<bool()> stillHeld;
 };
+
+// Whether the steps can make one journal: each path one of the archive's
+// own files, named by one step only. The reason when not.
+std::optional<QString> refusal(const QString &root, const std::vector<Step> &steps);
 
 // Makes the steps. A step that cannot be made takes back those made before
 // and raises FileError naming the file; the archive is then as before. One
@@ -56,11 +84,17 @@ struct Files {
 void run(IHostFiles &files, const Files &names, std::vector<Step> &steps);
 
 // Finishes or takes back a change a journal was left behind for; nothing
-// when there is none. Raises FileError when a file cannot be put back (the
-// journal stays for the next try).
+// when there is none. Raises JournalRefused for a journal that cannot be
+// trusted, ArchiveBusy when its maker is still at work on this machine, and
+// FileError when a file cannot be put back (the journal stays for the next
+// try).
 void recover(IHostFiles &files, const Files &names);
 
 // Whether a journal was left behind.
 bool pending(const IHostFiles &files, const Files &names);
+
+// The largest journal read: a delete of a hundred thousand collections
+// writes a few megabytes.
+constexpr std::size_t kLargestJournal = 64 * 1024 * 1024;
 
 } // namespace journal

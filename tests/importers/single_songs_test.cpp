@@ -211,8 +211,9 @@ TEST_F(SingleSongsTest, AFailedSongListWriteLeavesTheArchiveAsItWas)
 
 struct FullDiskCase {
     QByteArray list;
-    rlim_t limit;       // no file may grow beyond it
-    const char *failed; // the file whose write fails
+    QByteArray moreSettings; // after config.ini's first-run lines
+    rlim_t limit;            // no file may grow beyond it: the journal (some 250 bytes) fits
+    const char *failed;      // the file whose write fails
 };
 
 class FullDiskTest : public SingleSongsTest, public ::testing::WithParamInterface<FullDiskCase> {};
@@ -221,15 +222,18 @@ class FullDiskTest : public SingleSongsTest, public ::testing::WithParamInterfac
 // the writes made before it are taken back.
 TEST_P(FullDiskTest, TheArchiveStaysAsItWas)
 {
+    arch.writeConfig(archive::firstRunConfig() + GetParam().moreSettings);
     arch.writeData(QStringLiteral("filelist.dat"), GetParam().list);
     arch.writeData(QStringLiteral("filetitle.dat"), "A\r\n");
     const Snapshot before = snapshot();
     try {
+        // The archive held for the change while there is room on the disk.
+        const ArchiveLock writing(arch.archive(), IHostLock::Mode::Exclusive);
         FileSizeLimit limit(GetParam().limit);
         add(QStringLiteral("nuova.mp3"), QStringLiteral("Nuova"));
         ADD_FAILURE() << "no error";
     } catch (const FileError &e) {
-        EXPECT_TRUE(e.message().endsWith(QLatin1String(GetParam().failed))) << e.what();
+        EXPECT_TRUE(e.message().endsWith(QLatin1String(GetParam().failed))) << e.message().toStdString();
     }
     EXPECT_TRUE(snapshot() == before);
 }
@@ -237,10 +241,11 @@ TEST_P(FullDiskTest, TheArchiveStaysAsItWas)
 INSTANTIATE_TEST_SUITE_P(Writes, FullDiskTest,
                          ::testing::Values(
                              // the titles fit, the song list does not
-                             FullDiskCase{QByteArray("C:\\Musica\\una canzone dal nome lungo.mp3\r\n").repeated(8), 100,
-                                          "filelist.dat"},
-                             // both lists fit, config.ini (214 bytes) does not
-                             FullDiskCase{"a.mp3\r\n", 100, "config.ini"}));
+                             FullDiskCase{QByteArray("C:\\Musica\\una canzone dal nome lungo.mp3\r\n").repeated(16),
+                                          "", 400, "filelist.dat"},
+                             // both lists fit, config.ini does not
+                             FullDiskCase{"a.mp3\r\n", "\r\n[NOTE]\r\nk=" + QByteArray(500, 'x') + "\r\n", 400,
+                                          "config.ini"}));
 
 TEST_F(SingleSongsTest, ATitlesFileCreatedBeforeAFailureIsRemovedAgain)
 {

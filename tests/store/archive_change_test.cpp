@@ -8,6 +8,7 @@
 #include "tests/support/TempArchive.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -92,7 +93,11 @@ TEST(ArchiveChange, ASinglePutNeedsNoJournal)
     change.putConfig(QByteArray("[B]\r\n"));
     change.commit();
     EXPECT_EQ(arch.config(), "[B]\r\n");
-    EXPECT_EQ(files.steps(), 3); // written beside, flushed, renamed over
+    // Written beside, flushed, renamed over: the only rename of the archive.
+    QList<QPair<QString, QString>> renamed = files.renames;
+    renamed.removeIf([](const auto &r) { return r.first.contains(QLatin1String("verlindo.writer")); });
+    EXPECT_EQ(renamed, (QList<QPair<QString, QString>>{
+                           {arch.paths().configFile() + QStringLiteral(".verlindo-new"), arch.paths().configFile()}}));
 }
 
 TEST(ArchiveChange, TheSameBytesWriteNothing)
@@ -106,19 +111,31 @@ TEST(ArchiveChange, TheSameBytesWriteNothing)
     change.putConfig(QByteArray("[A]\r\nk=2\r\n"));
     change.putConfig(read);
     change.commit();
-    EXPECT_EQ(files.steps(), 0);
+    EXPECT_TRUE(files.renames.isEmpty());
+    EXPECT_EQ(arch.config(), "[A]\r\nk=1\r\n");
 }
 
-TEST(ArchiveChange, APutFollowsALinkAndRefusesADevice)
+// A link in the archive folder may lead anywhere (a planted one to another
+// user's file): it is read, but a change puts a file of its own in its place.
+TEST(ArchiveChange, APutNeverWritesThroughALinkAndRefusesADevice)
 {
     TempArchive arch;
-    arch.writeFile(QStringLiteral("elsewhere.ini"), "[A]\r\n");
-    ASSERT_TRUE(QFile::link(arch.path(QStringLiteral("elsewhere.ini")), arch.paths().configFile()));
+    QTemporaryDir outside;
+    const QString elsewhere = outside.path() + QStringLiteral("/elsewhere.ini");
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[A]\r\n");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, arch.paths().configFile()));
     editConfig(arch.archive(), [](SnapshotIni &ini) {
         ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
     });
-    EXPECT_EQ(arch.file(QStringLiteral("elsewhere.ini")), "[A]\r\nk=v\r\n\r\n");
-    EXPECT_TRUE(QFileInfo(arch.paths().configFile()).isSymLink());
+    EXPECT_EQ(arch.config(), "[A]\r\nk=v\r\n\r\n");
+    EXPECT_FALSE(QFileInfo(arch.paths().configFile()).isSymLink());
+    QFile file(elsewhere);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "[A]\r\n");
 
     arch.makeFolder(QStringLiteral("data"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), arch.paths().cdFile(1)));
@@ -207,13 +224,18 @@ TEST(ArchiveRecovery, AConfigurationCaughtAsideIsPutBack)
     EXPECT_EQ(arch.files().keys(), QStringList({"config.ini", "data/filelist.dat", "data/filetitle.dat"}));
 }
 
-TEST(ArchiveRecovery, ASpoiltJournalIsDroppedAndTheFilesStayAsTheyAre)
+TEST(ArchiveRecovery, ASpoiltJournalIsRefusedAndLeftWithTheFilesAsTheyAre)
 {
     TempArchive arch;
     arch.writeConfig("[A]\r\n");
     arch.writeFile(QStringLiteral("verlindo.journal"), "scritto a mano\n");
-    arch.archive().readConfigBytes();
-    EXPECT_EQ(arch.files(), (Files{{"config.ini", "[A]\r\n"}}));
+    try {
+        arch.archive().readConfigBytes();
+        ADD_FAILURE() << "no error";
+    } catch (const JournalRefused &e) {
+        EXPECT_THAT(e.message().toStdString(), ::testing::HasSubstr("non è un giornale di Verlindo"));
+    }
+    EXPECT_EQ(arch.files(), (Files{{"config.ini", "[A]\r\n"}, {"verlindo.journal", "scritto a mano\n"}}));
 }
 
 // ---- The lock ----
@@ -263,18 +285,25 @@ TEST(ArchiveLock, ReadersShareItAndHoldsNest)
     EXPECT_EQ(second.readConfigBytes(), "[A]\r\n");
 }
 
-TEST(ArchiveLock, ADeadWritersLockIsFree)
+// A writer that dies half-way leaves its writer file and a half-written
+// file beside config.ini: a reader reads on, and the next writer clears both.
+TEST(ArchiveLock, ADeadWritersHoldIsFree)
 {
     TempArchive arch;
     arch.writeConfig("[A]\r\n");
     FakeHostFiles dying;
-    dying.crashAt = 1;
+    dying.crashAt = 2; // the first step is the writer file
     Archive first(arch.paths(), dying, 100ms);
-    ArchiveChange change(first);
-    change.putConfig(QByteArray("[B]\r\n"));
-    EXPECT_THROW(change.commit(), SimulatedCrash);
+    {
+        ArchiveChange change(first);
+        change.putConfig(QByteArray("[B]\r\n"));
+        EXPECT_THROW(change.commit(), SimulatedCrash);
+    }
+    EXPECT_TRUE(arch.exists(QStringLiteral("verlindo.writer")));
     EXPECT_EQ(arch.archive().readConfigBytes(), "[A]\r\n");
-    EXPECT_EQ(arch.files(), (Files{{"config.ini", "[A]\r\n"}})) << "the half-written file is left beside";
+    editConfig(arch.archive(), [](SnapshotIni &ini) { ini.writeString("C", "k", "v"); });
+    EXPECT_EQ(arch.files(), (Files{{"config.ini", "[A]\r\n\r\n[C]\r\nk=v\r\n\r\n"}}));
+    EXPECT_FALSE(arch.exists(QStringLiteral("verlindo.writer")));
 }
 
 } // namespace

@@ -169,8 +169,8 @@ TEST(ListFile, WrittenLinesReadBack)
 TEST(ListFile, WriteIntoAMissingFolderFailsNamingTheFile)
 {
     TempArchive archive;
-    archive.writeFile(QStringLiteral("somefile"), "x");
-    const QString path = archive.path(QStringLiteral("somefile/cdfile_1.dat"));
+    archive.writeFile(QStringLiteral("data"), "x");
+    const QString path = archive.path(QStringLiteral("data/cdfile_1.dat"));
     try {
         archive.writeList(path, {"a"});
         FAIL() << "no error";

@@ -19,7 +19,7 @@
 // leaves the archive as before; one that is not (clearing up after the
 // change) leaves it as after once it is opened again; after a crash, opened
 // again by another program, it is wholly as before or wholly as after, every
-// file byte for byte and nothing left beside.
+// file byte for byte and nothing left beside once a writer has opened it.
 inline void expectWholeAtEveryStep(const std::function<void(const TempArchive &)> &setup,
                                    const std::function<void(Archive &)> &change)
 {
@@ -61,13 +61,20 @@ inline void expectWholeAtEveryStep(const std::function<void(const TempArchive &)
             if (reported) {
                 EXPECT_EQ(arch.files(), before) << stop << " was reported, yet the archive changed";
             }
-            arch.archive().readConfigBytes(); // opened again
+            // Opened again by a reader, which finishes or takes back a change
+            // left half made; then by a writer, which also clears what a
+            // single write left beside its file.
+            arch.archive().readConfigBytes();
+            Files read = arch.files();
+            read.removeIf([](const auto &file) { return file.key().endsWith(QLatin1String(".verlindo-new")); });
+            { const ArchiveLock writing(arch.archive(), IHostLock::Mode::Exclusive); }
             const Files found = arch.files();
             if (crash) {
                 EXPECT_TRUE(found == before || found == after) << stop << " left " << names(found);
             } else {
                 EXPECT_EQ(found, reported ? before : after) << stop << (reported ? "" : ", not reported,");
             }
+            EXPECT_EQ(read, found) << stop << " was read otherwise than it is";
         }
     }
 }

@@ -70,7 +70,9 @@ QMap<QString, QByteArray> TempArchive::files() const
     QDirIterator it(paths_.root(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString relative = it.next().mid(paths_.root().size());
-        if (relative != QLatin1String("verlindo.lock"))
+        // Who holds the archive, or held it last, is no part of it.
+        if (relative != QLatin1String("verlindo.lock") && relative != QLatin1String("verlindo.writer")
+            && relative != QLatin1String("verlindo.written"))
             all.insert(relative, file(relative));
     }
     return all;

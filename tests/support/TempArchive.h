@@ -32,8 +32,9 @@ public:
     QByteArray data(const QString &name) const;
     QByteArray file(const QString &relative) const;
     bool exists(const QString &relative) const;
-    // Every file under the folder (relative path -> bytes), folders and the
-    // lock file left out: the archive as a whole, to compare.
+    // Every file under the folder (relative path -> bytes), folders, the
+    // lock file and the writer files left out: the archive as a whole, to
+    // compare.
     QMap<QString, QByteArray> files() const;
 
     // config.ini as a snapshot, and a snapshot committed as config.ini.

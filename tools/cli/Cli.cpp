@@ -12,8 +12,12 @@
 #include <QDir>
 #include <optional>
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace cli {
 
@@ -32,18 +36,149 @@ void appendField(std::string &out, QByteArrayView field, bool first)
     exporting::appendEscaped(out, std::string_view(field.data(), std::size_t(field.size())));
 }
 
+// Standard output, written by a thread of its own: a command that reads the
+// archive holds it only while it reads, never while the program its output
+// goes to (a pager, a slow pipe) takes its time. What waits beyond 64 MB
+// waits in a temporary file. It may be held back, to be let go or dropped
+// whole (a search read again).
+class Output {
+public:
+    ~Output() { drain(); }
+
+    void push(std::string &bytes)
+    {
+        if (bytes.empty())
+            return;
+        std::unique_lock<std::mutex> hold(lock_);
+        if (!writer_.joinable())
+            writer_ = std::thread([this] { writeOut(); });
+        Chunk chunk;
+        if (inMemory_ + bytes.size() > kInMemory && spillTo())
+            chunk = spill(bytes);
+        else
+            inMemory_ += bytes.size();
+        chunk.bytes.swap(bytes);
+        bytes.clear();
+        chunks_.push_back(std::move(chunk));
+        wake_.notify_all();
+    }
+
+    void holdBack(bool held)
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        held_ = held;
+        wake_.notify_all();
+    }
+
+    void drop()
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        chunks_.clear();
+        inMemory_ = 0;
+    }
+
+    // Waits until everything is written.
+    void drain()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        held_ = false;
+        done_ = true;
+        wake_.notify_all();
+        hold.unlock();
+        if (writer_.joinable())
+            writer_.join();
+        hold.lock();
+        done_ = false;
+    }
+
+private:
+    static constexpr std::size_t kInMemory = 64u << 20;
+
+    struct Chunk {
+        std::string bytes;     // in memory, or
+        long spilled = -1;     // where it starts in the temporary file
+        std::size_t size = 0;  // and how long it is
+    };
+
+    std::FILE *spillTo()
+    {
+        if (!spill_)
+            spill_ = std::tmpfile();
+        return spill_;
+    }
+
+    Chunk spill(std::string &bytes)
+    {
+        Chunk chunk;
+        std::fseek(spill_, 0, SEEK_END);
+        chunk.spilled = std::ftell(spill_);
+        chunk.size = bytes.size();
+        if (chunk.spilled < 0 || std::fwrite(bytes.data(), 1, bytes.size(), spill_) != bytes.size()) {
+            // No room for it there: it waits in memory after all.
+            chunk.spilled = -1;
+            inMemory_ += bytes.size();
+            return chunk;
+        }
+        std::fflush(spill_);
+        bytes.clear();
+        return chunk;
+    }
+
+    void writeOut()
+    {
+        for (;;) {
+            Chunk chunk;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                wake_.wait(hold, [this] { return (!held_ && !chunks_.empty()) || (done_ && chunks_.empty()); });
+                if (chunks_.empty())
+                    return;
+                chunk = std::move(chunks_.front());
+                chunks_.pop_front();
+                if (chunk.spilled < 0)
+                    inMemory_ -= chunk.bytes.size();
+                else
+                    chunk.bytes = readSpilled(chunk);
+            }
+            std::fwrite(chunk.bytes.data(), 1, chunk.bytes.size(), stdout);
+            std::fflush(stdout);
+        }
+    }
+
+    std::string readSpilled(const Chunk &chunk)
+    {
+        std::string bytes(chunk.size, '\0');
+        std::fseek(spill_, chunk.spilled, SEEK_SET);
+        bytes.resize(std::fread(bytes.data(), 1, chunk.size, spill_));
+        return bytes;
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<Chunk> chunks_;
+    std::size_t inMemory_ = 0;
+    std::FILE *spill_ = nullptr;
+    bool held_ = false;
+    bool done_ = false;
+    std::thread writer_;
+};
+
+Output &output()
+{
+    static Output out;
+    return out;
+}
+
 void writeOut(std::string &bytes)
 {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
-    bytes.clear();
+    output().push(bytes);
 }
 
 void endRecord(std::string &out)
 {
     out += '\n';
     if (out.size() > (1 << 20))
-        flush();
+        writeOut(out);
 }
 
 } // namespace
@@ -119,11 +254,30 @@ void print(const QString &line)
 void flush()
 {
     writeOut(buffer());
+    output().drain();
+}
+
+void holdOutput()
+{
+    writeOut(buffer());
+    output().holdBack(true);
+}
+
+void releaseOutput()
+{
+    writeOut(buffer());
+    output().holdBack(false);
+}
+
+void dropHeldOutput()
+{
+    buffer().clear();
+    output().drop();
 }
 
 void write(std::string &bytes)
 {
-    flush(); // what was printed before comes first
+    writeOut(buffer()); // what was printed before comes first
     writeOut(bytes);
 }
 

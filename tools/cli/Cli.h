@@ -81,9 +81,16 @@ void print(const QString &line);
 void printFields(const QStringList &fields);
 // The same for fields that are UTF-8 bytes already (the catalogue's paths).
 void printRecord(std::initializer_list<QByteArrayView> fields);
+// Waits until everything printed is written out.
 void flush();
 // Bytes already formed, written out after what was printed before; emptied.
 void write(std::string &bytes);
+// Standard output is written by a thread of its own, so that a command never
+// holds the archive while the program its output goes to takes its time.
+// What is printed from now on is held back until it is let go, or dropped.
+void holdOutput();
+void releaseOutput();
+void dropHeldOutput();
 
 // The arguments left after the command's name; options taken out by name.
 class Arguments {

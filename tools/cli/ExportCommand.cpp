@@ -22,12 +22,14 @@ int exportCommand(Arguments args)
 
     ArchiveSettings settings;
     Catalogue songs;
-    {
-        const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+    bool found = false;
+    readArchive(archive, [&] {
+        songs.clear();
         readArchiveSettings(archive, settings);
-        if (!loadCollectionAlone(archive, settings, chosen.kind, chosen.number, songs))
-            throw CommandFailed(QStringLiteral("Nell'archivio non c'è questa collezione."));
-    }
+        found = loadCollectionAlone(archive, settings, chosen.kind, chosen.number, songs);
+    });
+    if (!found)
+        throw CommandFailed(QStringLiteral("Nell'archivio non c'è questa collezione."));
     exporting::Listing listing;
     listing.heading =
         exporting::collectionHeading(chosen.kind, chosen.number, collectionTitle(settings, chosen.kind, chosen.number));

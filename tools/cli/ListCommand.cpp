@@ -3,7 +3,7 @@
 // Lists the archive as the collections window does, reading only what it
 // shows: the settings, the auto-scan folder rescanned when it is on (as the
 // main window's reload does before the window opens, "data\autfold.dat"
-// rewritten) and the line counts of the list files. Prints "row" and the five
+// rewritten when the scan found something new) and the line counts of the list files. Prints "row" and the five
 // cells of every row, then the five totals, each as the name of its label
 // and the label's text.
 
@@ -16,15 +16,13 @@ namespace cli {
 int listCommand(Arguments args)
 {
     Archive &archive = openArchive(args.positional(1, 1)[0]);
+    ArchiveSettings settings;
+    readArchive(archive, [&] { readArchiveSettings(archive, settings); });
+    refreshAutoFolder(archive, mapping(), settings);
     collections::CollectionListing listing;
-    {
-        ArchiveLock reading(archive, IHostLock::Mode::Shared);
-        ArchiveSettings settings;
-        readSettingsToLoad(reading, archive, settings);
-        if (settings.autoFolder.scan)
-            scanAutoFolder(archive, mapping(), settings.autoFolder, settings.patterns);
-        collections::listCollections(archive, settings.autoFolder.scan, listing);
-    }
+    readArchive(archive, [&] {
+        collections::listCollections(archive, collections::readAutoScan(archive), listing);
+    });
     for (const collections::CollectionRow &row : listing.rows)
         printFields(QStringList{QStringLiteral("row")} + row.cells());
     printFields({QStringLiteral("lcd"), QString::number(listing.cdSongs)});

@@ -28,7 +28,6 @@ int searchCommand(Arguments args)
     exporting::Listing listing;
     listing.heading = QStringLiteral("Ricerca: ") + query.text;
     listing.hostPath = exporting::hostPathsOn(mapping(), drive);
-    exporting::Writer writer = rowWriter(format, listing);
     // The songs are read and searched part by part, in catalogue order,
     // and each part's matches written as soon as it is searched.
     StreamOptions stream;
@@ -40,18 +39,36 @@ int searchCommand(Arguments args)
         stream.select = [&query](const Catalogue &part) { return searchSongs(part, query); };
         stream.mayHold = [&filter](std::string_view listBytes) { return filter.mayHold(listBytes); };
     }
-    std::size_t found = 0;
-    std::size_t songs = 0;
-    streamArchive(archive, mapping(), stream, [&](const StreamedPart &part) {
-        const exporting::CatalogueRows rows(part.songs);
-        for (const std::uint32_t song : part.selected)
-            writer.add(rows.row(song));
-        found += part.selected.size();
-        songs += part.count(query.all);
-    });
-    writer.setSummary(query.text.isEmpty() ? QStringLiteral("Seleziona un criterio di ricerca valido.")
-                                           : searchSummary(found, songs));
-    finishRows(writer);
+    // On a network share a writer of another machine may go through the
+    // search: what it found is held back until the search is known whole,
+    // and the search made again when it is not.
+    const bool readAgainWhenChanged = archive.mayBeShared();
+    for (int attempt = 1;; ++attempt) {
+        if (readAgainWhenChanged)
+            holdOutput();
+        exporting::Writer writer = rowWriter(format, listing);
+        std::size_t found = 0;
+        std::size_t songs = 0;
+        try {
+            streamArchive(archive, mapping(), stream, [&](const StreamedPart &part) {
+                const exporting::CatalogueRows rows(part.songs);
+                for (const std::uint32_t song : part.selected)
+                    writer.add(rows.row(song));
+                found += part.selected.size();
+                songs += part.count(query.all);
+            });
+        } catch (const ArchiveChangedMeanwhile &) {
+            if (!readAgainWhenChanged || attempt == 5)
+                throw;
+            dropHeldOutput();
+            continue;
+        }
+        writer.setSummary(query.text.isEmpty() ? QStringLiteral("Seleziona un criterio di ricerca valido.")
+                                               : searchSummary(found, songs));
+        finishRows(writer);
+        releaseOutput();
+        break;
+    }
     return 0;
 }
 

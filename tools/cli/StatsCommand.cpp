@@ -47,11 +47,10 @@ int statsCommand(Arguments args)
         return tagStats(archive);
     stats::StatisticsLoad load;
     QList<stats::ExcludedTitleRow> excluded;
-    {
-        const ArchiveLock reading(archive, IHostLock::Mode::Shared);
-        stats::loadStatistics(archive, mapping(), load);
+    stats::loadStatistics(archive, mapping(), load, {}, [&] {
+        excluded.clear();
         stats::readExcludedTitles(archive, stats::kAllKinds, excluded, load.statistics.excludedFileLines);
-    }
+    });
 
     const stats::GeneralTexts &t = load.texts;
     const std::pair<const char *, QString> labels[] = {

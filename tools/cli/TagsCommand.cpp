@@ -27,11 +27,13 @@ QString numberText(int value)
 std::optional<QString> readCollection(const Archive &archive, const ChosenCollection &chosen, QByteArray &listBytes)
 {
     ArchiveSettings settings;
-    const ArchiveLock reading(archive, IHostLock::Mode::Shared);
-    readArchiveSettings(archive, settings);
-    const std::optional<QString> listFile = collectionListFile(archive, settings, chosen.kind, chosen.number);
-    if (listFile)
-        listBytes = archive.readBytes(*listFile);
+    std::optional<QString> listFile;
+    readArchive(archive, [&] {
+        readArchiveSettings(archive, settings);
+        listFile = collectionListFile(archive, settings, chosen.kind, chosen.number);
+        if (listFile)
+            listBytes = archive.readBytes(*listFile);
+    });
     return listFile;
 }
 
@@ -58,13 +60,15 @@ int tagsCommand(Arguments args)
         importers::updateFolderTags(archive, mapping(), tagReader());
     QByteArray listBytes;
     std::vector<SongTags> tags;
-    {
-        const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+    bool found = false;
+    readArchive(archive, [&] {
         const std::optional<QString> listFile = readCollection(archive, chosen, listBytes);
-        if (!listFile)
-            throw CommandFailed(QStringLiteral("Nell'archivio non c'è questa collezione."));
-        tags = importers::storedTags(archive, *listFile, listBytes);
-    }
+        found = listFile.has_value();
+        if (found)
+            tags = importers::storedTags(archive, *listFile, listBytes);
+    });
+    if (!found)
+        throw CommandFailed(QStringLiteral("Nell'archivio non c'è questa collezione."));
     std::size_t song = 0;
     textcodec::forEachLine(listBytes.constData(), std::size_t(listBytes.size()),
                            [&](const char *data, std::size_t size) {
