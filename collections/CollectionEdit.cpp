@@ -40,6 +40,22 @@ std::optional<Target> namedCollection(const IniReader &ini, const RememberedRow 
     return Target{*kind, number, std::move(titles)};
 }
 
+// Whether a row a window showed names a collection that is no longer the
+// one it showed: gone, retitled, or with another list file. A row given by
+// number alone (the command line) names whatever bears that number now.
+bool changedSinceShown(const Archive &archive, const IniReader &ini, const RememberedRow &row,
+                       const std::optional<Target> &target)
+{
+    if (!row.shown || row.number.isEmpty())
+        return false;
+    if (!target)
+        return true;
+    const QString title = target->kind == CollectionKind::Folder ? config::readAutoFolder(ini).title
+                                                                  : target->titles.value(target->number - 1);
+    const QString file = archive.paths().listFileOf(target->kind, target->number);
+    return title != row.shown->title || archive.identity(file) != row.shown->list;
+}
+
 // Exclusion keys numbered above `number` move down one, in ascending order,
 // keeping their values; those below stay. Keys that name no collection
 // ("pl", "plx") stay as they are.
@@ -135,11 +151,21 @@ const QString kTitleCaption = QStringLiteral("Modifica titolo");
 
 } // namespace
 
+QString changedElsewhereMessage()
+{
+    return QStringLiteral("Questa collezione è stata cambiata da un altro programma dopo che l'elenco è stato letto: "
+                          "nulla è stato scritto. L'elenco viene letto di nuovo.");
+}
+
 DeleteOutcome deleteCollection(Archive &archive, IDialogs &dialogs, const RememberedRow &row, bool autoScan)
 {
     const QByteArray seen = archive.readConfigBytes();
     SnapshotIni seenIni(seen);
     const std::optional<Target> asked = namedCollection(seenIni, row, autoScan);
+    if (changedSinceShown(archive, seenIni, row, asked)) {
+        dialogs.showError(changedElsewhereMessage());
+        return DeleteOutcome::Changed;
+    }
     if (!asked)
         return DeleteOutcome::NoCollection;
     const KindTexts texts = textsOf(asked->kind);
@@ -154,6 +180,10 @@ DeleteOutcome deleteCollection(Archive &archive, IDialogs &dialogs, const Rememb
         const bool unchanged = change.configBytes() == seen;
         SnapshotIni ini = unchanged ? std::move(seenIni) : change.config();
         const std::optional<Target> target = unchanged ? asked : namedCollection(ini, row, autoScan);
+        if (changedSinceShown(archive, ini, row, target)) {
+            dialogs.showError(changedElsewhereMessage());
+            return DeleteOutcome::Changed;
+        }
         if (!target)
             return DeleteOutcome::NoCollection;
         if (target->kind == CollectionKind::Folder)
@@ -168,7 +198,12 @@ DeleteOutcome deleteCollection(Archive &archive, IDialogs &dialogs, const Rememb
 
 RetitleOutcome retitleCollection(Archive &archive, IDialogs &dialogs, const RememberedRow &row, bool autoScan)
 {
-    const std::optional<Target> asked = namedCollection(archive.readConfig(), row, autoScan);
+    const SnapshotIni seenIni = archive.readConfig();
+    const std::optional<Target> asked = namedCollection(seenIni, row, autoScan);
+    if (changedSinceShown(archive, seenIni, row, asked)) {
+        dialogs.showError(changedElsewhereMessage());
+        return RetitleOutcome::Changed;
+    }
     if (!asked)
         return RetitleOutcome::NoCollection;
     const KindTexts texts = textsOf(asked->kind);
@@ -193,7 +228,12 @@ RetitleOutcome retitleCollection(Archive &archive, IDialogs &dialogs, const Reme
     {
         ArchiveChange change(archive);
         SnapshotIni ini = change.config();
-        if (!namedCollection(ini, row, autoScan))
+        const std::optional<Target> target = namedCollection(ini, row, autoScan);
+        if (changedSinceShown(archive, ini, row, target)) {
+            dialogs.showError(changedElsewhereMessage());
+            return RetitleOutcome::Changed;
+        }
+        if (!target)
             return RetitleOutcome::NoCollection;
         if (kind == CollectionKind::Folder) {
             config::writeAutoFolderTitle(ini, title);

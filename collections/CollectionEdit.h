@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/HostFiles.h"
+
 #include <QString>
+
+#include <optional>
 
 class Archive;
 class IDialogs;
@@ -15,10 +19,19 @@ struct RememberedRow {
     QString kind;   // "Posizione": "Playlist", "CD" or "[cartella]"
     QString title;  // "Titolo"
     QString mark;   // "Statistiche": "Si", "No" or "#"
+    // What the window shows now under the row's number, when it shows it:
+    // the collection must still bear that title and have that list file, or
+    // another program has changed the archive since the window read it.
+    struct Shown {
+        QString title;
+        std::optional<FileIdentity> list;
+    };
+    std::optional<Shown> shown;
 };
 
 enum class DeleteOutcome {
     NoCollection,  // the row names no collection of the archive: nothing asked
+    Changed,       // another program changed the collection since it was shown: nothing written, said so
     Declined,      // the confirmation was not answered Yes
     Deleted,       // a playlist or a CD; the ones above it moved down
     FolderDeleted, // the auto-scan folder: the caller turns its AutoScan off
@@ -38,6 +51,7 @@ DeleteOutcome deleteCollection(Archive &archive, IDialogs &dialogs, const Rememb
 
 enum class RetitleOutcome {
     NoCollection, // the row names no collection: nothing asked
+    Changed,      // another program changed the collection since it was shown: nothing written, said so
     Unchanged,    // the title prompt gave an empty title
     Retitled,
 };
@@ -45,7 +59,12 @@ enum class RetitleOutcome {
 // "Modifca ...": asks the new title (the default being the title the
 // collection bears now) and, for a playlist or a CD, whether it counts in the
 // statistics; writes both to config.ini under the archive's lock (the row
-// looked up again then) and shows "Titolo modificato.".
+// looked up again then, and a row a window showed found the same) and shows
+// "Titolo modificato.".
 RetitleOutcome retitleCollection(Archive &archive, IDialogs &dialogs, const RememberedRow &row, bool autoScan);
+
+// What an error box says when a window's row names a collection another
+// program has changed since the window read it.
+QString changedElsewhereMessage();
 
 } // namespace collections

@@ -28,9 +28,11 @@ void listKind(const Archive &archive, const IniReader &ini, const config::Exclus
         const QString &title = titles[number - 1];
         if (title.isEmpty())
             continue;
-        CollectionRow row{kind, number, title, 0, exclusions.contains(kind, number)};
+        CollectionRow row{kind, number, title, 0, exclusions.contains(kind, number), std::nullopt};
         ++rowCount;
-        row.songs = counter.countFile(archive, archive.paths().collectionFile(kind, number));
+        const QString file = archive.paths().collectionFile(kind, number);
+        row.list = archive.identity(file);
+        row.songs = counter.countFile(archive, file);
         if (!row.excluded)
             songsTotal += row.songs;
         into.rows.push_back(std::move(row));
@@ -64,8 +66,8 @@ void listCollections(const Archive &archive, bool autoScan, CollectionListing &i
     if (autoScan) {
         into.folderListed = true;
         into.folderSongs = counter.countFile(archive, paths.autoFolderList());
-        into.rows.push_back(
-            CollectionRow{CollectionKind::Folder, 0, config::readAutoFolder(ini).title, into.folderSongs, false});
+        into.rows.push_back(CollectionRow{CollectionKind::Folder, 0, config::readAutoFolder(ini).title,
+                                          into.folderSongs, false, archive.identity(paths.autoFolderList())});
     }
     // Single songs are no rows, only counted; without their list there are none.
     if (archive.isFile(paths.fileList()))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HostFiles.h"
 #include "store/CollectionKind.h"
 
 #include <QAbstractTableModel>
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 class Archive;
@@ -20,6 +22,9 @@ struct CollectionRow {
     QString title;
     std::size_t songs = 0;
     bool excluded = false; // from the statistics
+    // Its list file as the listing found it: a change of its own acts on
+    // this collection only while the file is still this one.
+    std::optional<FileIdentity> list;
 
     // The cells as the table shows them: "N.", "Posizione", "Titolo",
     // "N.canzoni", "Statistiche" ("#" in the first and last for the folder).

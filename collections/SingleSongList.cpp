@@ -182,6 +182,12 @@ void SingleSongList::clear()
     endResetModel();
 }
 
+SingleSongsChanged::SingleSongsChanged()
+    : FileError(QStringLiteral("Le canzoni aggiunte sono state modificate da un altro programma mentre questo elenco "
+                               "era aperto: nulla è stato scritto. L'elenco viene letto di nuovo."))
+{
+}
+
 void SingleSongList::apply(Archive &archive) const
 {
     ArchiveChange change(archive);
@@ -189,9 +195,7 @@ void SingleSongList::apply(Archive &archive) const
     // Another program may have added or changed single songs while the
     // editor was open: this list written over theirs would lose them.
     if (!titles_.stillAsRead(archive, paths.fileTitles()) || !paths_.stillAsRead(archive, paths.fileList()))
-        throw FileError(QStringLiteral("Le canzoni aggiunte sono state modificate da un altro programma mentre "
-                                       "questo elenco era aperto: nulla è stato scritto. Chiudi l'elenco e "
-                                       "riaprilo per vedere le canzoni come sono ora."));
+        throw SingleSongsChanged();
     const QByteArray titles = titles_.fileBytes();
     const QByteArray songs = paths_.fileBytes();
     singlesongfiles::put(change, {titles}, {songs}, false);

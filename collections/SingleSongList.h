@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/FileError.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,12 @@ namespace collections {
 // for line, the titles of "data\filetitle.dat". Every change stays here until
 // `apply` writes both files. As a table: "N." (the position from 1),
 // "Nome del file", "Titolo".
+// Another program changed the single songs while they were being edited.
+class SingleSongsChanged : public FileError {
+public:
+    SingleSongsChanged();
+};
+
 class SingleSongList : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -43,7 +51,8 @@ public:
     // Writes the titles file and the song list file, each with one line per
     // song (a line never changed keeps its bytes), in one change of the
     // archive: both or, on a failure, neither. When another program changed
-    // either file since `load`, nothing is written and FileError says so.
+    // either file since `load`, nothing is written and SingleSongsChanged
+    // says so.
     void apply(Archive &archive) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;

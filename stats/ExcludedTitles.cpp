@@ -6,6 +6,8 @@
 #include "store/Archive.h"
 #include "store/IniFile.h"
 
+#include <algorithm>
+
 namespace stats {
 
 namespace {
@@ -36,7 +38,7 @@ void readExcludedTitles(const Archive &archive, const QString &filter, QList<Exc
             int songs = knownLines.value(file, -1);
             if (songs < 0)
                 songs = namesCollection || archive.isFile(file) ? int(counter.countFile(archive, file)) : 0;
-            into.append(ExcludedTitleRow{entry.numberText(), kind, entry.title, songs, entry.key});
+            into.append(ExcludedTitleRow{entry.numberText(), kind, entry.title, songs, entry.key, archive.identity(file)});
         }
     }
 }
@@ -49,10 +51,19 @@ int excludedSongCount(const QList<ExcludedTitleRow> &rows)
     return songs;
 }
 
-void restoreExcludedTitle(Archive &archive, const ExcludedTitleRow &row)
+bool restoreExcludedTitle(Archive &archive, const ExcludedTitleRow &row)
 {
+    const ArchiveChange holding(archive);
+    const SnapshotIni now = holding.config();
+    const QList<config::ExclusionEntry> entries = config::readExclusionEntries(now, row.kind);
+    const bool stillShown = std::any_of(entries.cbegin(), entries.cend(), [&row](const config::ExclusionEntry &entry) {
+        return entry.key == row.key && entry.title == row.title;
+    });
+    if (!stillShown || archive.identity(archive.paths().collectionFile(row.kind, row.number)) != row.list)
+        return false;
     DirectIni ini(archive);
     config::deleteExclusion(ini, row.kind, config::ExclusionEntry{row.key, row.title});
+    return true;
 }
 
 // ---- ExcludedTitlesModel ----

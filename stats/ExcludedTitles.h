@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/HostFiles.h"
 #include "store/CollectionKind.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class Archive;
 
@@ -18,6 +21,7 @@ struct ExcludedTitleRow {
     QString title;       // "Titolo": everything after the first "="
     int songs = 0;       // "N. canzoni": the lines of its list file
     QString key;         // the key as the file spells it
+    std::optional<FileIdentity> list; // its list file as it was read
 };
 
 // The filter that shows the excluded collections of both kinds.
@@ -37,8 +41,10 @@ int excludedSongCount(const QList<ExcludedTitleRow> &rows);
 
 // Brings the row's collection back into the statistics: its entry, under the
 // row's own key so that any entry the list shows can be removed, leaves
-// config.ini.
-void restoreExcludedTitle(Archive &archive, const ExcludedTitleRow &row);
+// config.ini. Only while the entry still bears the row's title and the list
+// file is the one read for the row: false, and nothing written, when another
+// program has changed them since.
+bool restoreExcludedTitle(Archive &archive, const ExcludedTitleRow &row);
 
 // The rows of the exclusions list: "N.", "Tipo", "Titolo", "N. canzoni".
 class ExcludedTitlesModel : public QAbstractTableModel {

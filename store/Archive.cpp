@@ -65,7 +65,14 @@ journal::Files Archive::journalFiles() const
 
 bool Archive::exists() const
 {
-    return files_.exists(paths_.configFile()) || journal::pending(files_, journalFiles());
+    // Looked at without the lock (a folder that is no archive gets no lock
+    // file): config.ini is away only while a change's journal is there, but
+    // a change may end between the two looks, and the next one begin.
+    for (int look = 0; look < 8; ++look) {
+        if (files_.exists(paths_.configFile()) || journal::pending(files_, journalFiles()))
+            return true;
+    }
+    return false;
 }
 
 void Archive::makeDataFolder()
@@ -93,7 +100,7 @@ bool Archive::mayBeShared() const
 
 QByteArray Archive::stamp() const
 {
-    QByteArray stamp = writerfile::lastMark(files_, paths_);
+    QByteArray stamp;
     const auto add = [&](const QString &path) {
         const std::optional<FileIdentity> identity = files_.identity(path);
         stamp += path.toUtf8() + '\n';
@@ -121,6 +128,11 @@ bool Archive::isFile(const QString &hostPath) const
 std::size_t Archive::fileSize(const QString &hostPath) const
 {
     return files_.fileSize(hostPath);
+}
+
+std::optional<FileIdentity> Archive::identity(const QString &hostPath) const
+{
+    return files_.identity(hostPath);
 }
 
 std::size_t Archive::read(const QString &hostPath, const IHostFiles::Room &room) const
@@ -310,6 +322,8 @@ void Archive::takeWriterFile(Clock::time_point deadline) const
     writer_ = writerfile::Hold::take(files_, paths_, lease_, deadline);
     changed_ = false;
     try {
+        if (ownChanges_.before)
+            ownChanges_.before();
         if (journal::pending(files_, journalFiles())) {
             journal::recover(files_, journalFiles());
             changed_ = true;
@@ -325,6 +339,8 @@ void Archive::releaseWriterFile() const
 {
     if (!writer_)
         return;
+    if (changed_ && ownChanges_.after)
+        ownChanges_.after();
     writer_->release(changed_);
     writer_.reset();
 }

@@ -66,9 +66,19 @@ public:
     // Whether programs of other machines may reach the archive (a network
     // share), which this machine's locks may not keep out.
     bool mayBeShared() const;
-    // Where config.ini, the data folder and the tags folder stand now, and
-    // the mark of the last change: what differs once any of them changed.
+    // Where config.ini and every file of the data and tags folders stand now
+    // (their identity, size and last change): what differs once another
+    // program changed any of them.
     QByteArray stamp() const;
+    // Told around every change this program makes, while the archive is held
+    // for it: `before` once it is held (before anything is finished or
+    // taken back), `after` once the change is made. A window tells its own
+    // changes from other programs' by them.
+    struct OwnChanges {
+        std::function<void()> before;
+        std::function<void()> after;
+    };
+    void watchOwnChanges(OwnChanges watch) { ownChanges_ = std::move(watch); }
 
     // Reading, each under the shared lock (unless one is held already). A
     // file that is missing, unreadable, or no regular file (a FIFO, a
@@ -76,6 +86,9 @@ public:
     // this way, a playlist the user chose included.
     bool isFile(const QString &hostPath) const;
     std::size_t fileSize(const QString &hostPath) const; // 0 when there is none
+    // Where a file stands: it differs once the file was replaced, moved in
+    // from another name or written; nothing when there is no file.
+    std::optional<FileIdentity> identity(const QString &hostPath) const;
     std::size_t read(const QString &hostPath, const IHostFiles::Room &room) const;
     QByteArray readBytes(const QString &hostPath) const;
     // The same for another thread of a reader that holds the lock for it
@@ -132,6 +145,7 @@ private:
     mutable QByteArray mark_;
     mutable bool torn_ = false;
     mutable std::optional<bool> sharedFileSystem_;
+    OwnChanges ownChanges_;
     mutable std::optional<bool> keepsOrder_;
 };
 

@@ -34,6 +34,10 @@ void checkFolder(Archive &archive)
 
 bool checkConfig(Archive &archive)
 {
+    // Looked at first without holding the archive alone: a start or a
+    // reload that finds config.ini writes nothing and keeps nobody out.
+    if (archive.isFile(archive.paths().configFile()))
+        return true;
     ArchiveChange change(archive);
     if (change.exists(archive.paths().configFile()))
         return true;

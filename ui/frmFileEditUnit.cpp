@@ -151,6 +151,14 @@ void TfrmFileEdit::removeRows(const std::function<void()> &remove)
 
 void TfrmFileEdit::BitBtn1Click()
 {
-    songs->apply(services_.archive);
+    try {
+        songs->apply(services_.archive);
+    } catch (const collections::SingleSongsChanged &changed) {
+        // Nothing was written: the songs as they are now, to edit again.
+        services_.dialogs.showError(changed.message());
+        LoadList();
+        Count();
+        return;
+    }
     accept();
 }

@@ -188,7 +188,7 @@ void TfrmListaplaylist::listaSelectItem(int row)
     if (row < 0 || std::size_t(row) >= model->rows().size())
         return;
     const QStringList cells = model->rows()[std::size_t(row)].cells();
-    Remembered = {cells[0], cells[1], cells[2], cells[4]};
+    Remembered = {cells[0], cells[1], cells[2], cells[4], std::nullopt};
 }
 
 void TfrmListaplaylist::GroupBox1Click()
@@ -216,10 +216,24 @@ void TfrmListaplaylist::listaDblClick()
                                     + QLatin1Char('.'));
 }
 
+// The remembered row, with what the list shows now under its number: the
+// delete and the retitle act on that collection only while another program
+// has not changed it.
+collections::RememberedRow TfrmListaplaylist::rememberedAsShown() const
+{
+    collections::RememberedRow row = Remembered;
+    for (const collections::CollectionRow &shown : model->rows()) {
+        const QStringList cells = shown.cells();
+        if (cells[0] == row.number && cells[1] == row.kind)
+            row.shown = collections::RememberedRow::Shown{shown.title, shown.list};
+    }
+    return row;
+}
+
 void TfrmListaplaylist::Button1Click()
 {
     const collections::DeleteOutcome outcome =
-        collections::deleteCollection(services_.archive, services_.dialogs, Remembered, autoScan());
+        collections::deleteCollection(services_.archive, services_.dialogs, rememberedAsShown(), autoScan());
     if (outcome == collections::DeleteOutcome::FolderDeleted && context_.setAutoScan)
         context_.setAutoScan(false);
     CaricaElenco();
@@ -228,7 +242,7 @@ void TfrmListaplaylist::Button1Click()
 void TfrmListaplaylist::Button2Click()
 {
     const collections::RetitleOutcome outcome =
-        collections::retitleCollection(services_.archive, services_.dialogs, Remembered, autoScan());
+        collections::retitleCollection(services_.archive, services_.dialogs, rememberedAsShown(), autoScan());
     if (outcome != collections::RetitleOutcome::Unchanged)
         CaricaElenco();
 }

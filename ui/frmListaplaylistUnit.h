@@ -74,6 +74,7 @@ private:
     void connectHandlers();
     void showListing(const collections::CollectionListing &listing, bool complete);
     bool autoScan() const;
+    collections::RememberedRow rememberedAsShown() const;
     // The remembered row's songs in `songs`, and what its list says of them;
     // false (and said why) when no row names a collection.
     bool loadRemembered(Catalogue &songs, exporting::Listing &listing);

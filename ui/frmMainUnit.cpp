@@ -19,6 +19,7 @@
 #include "ui/FormLayout.h"
 #include "ui/frmAboutUnit.h"
 #include "importers/SongTagsRead.h"
+#include "ui/ArchiveWatch.h"
 #include "ui/FolderTagRefresh.h"
 #include "ui/ListCommands.h"
 #include "ui/frmAutofolderUnit.h"
@@ -59,6 +60,13 @@ TfrmMain::TfrmMain(Services services, QWidget *parent)
     , services_(std::move(services))
     , folderTags_(new FolderTagRefresh(
           services_.archive, services_.mapping, services_.tags, [this](const QString &text) { setStatus(text); }, this))
+    , watch_(new ArchiveWatch(
+          services_.archive,
+          [this] {
+              setStatus(QStringLiteral("L'archivio è stato modificato da un altro programma: premi \"Aggiorna\" per "
+                                       "ricaricarlo."));
+          },
+          this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(programTitle());
@@ -247,7 +255,7 @@ void TfrmMain::FormShow()
     Statistiche();
     delete splash_;
     splash_ = nullptr;
-    setStatus(QStringLiteral("Elenco canzoni caricato."));
+    setStatus(QStringLiteral("Elenco canzoni caricato.") + folderListNote());
 }
 
 // The steps of a load in the status line and, at start-up, in the splash window.
@@ -316,8 +324,20 @@ void TfrmMain::LoadAll()
     // The rows on show keep the catalogue they were found in.
     folderTags_->stop();
     loadArchive(services_.archive, services_.mapping, archive_, [this](LoadStep step) { showStep(step); });
+    watch_->loaded(archive_.stamp);
     if (AutoScan())
         folderTags_->start(archive_.catalogue);
+}
+
+// What the status line adds when the load could not keep the auto-scan
+// folder's new list: the archive may not be written here, or another
+// program held it. The window shows the folder as scanned all the same.
+QString TfrmMain::folderListNote() const
+{
+    if (!archive_.folderScan || archive_.folderScan->stored)
+        return QString();
+    return QStringLiteral(" L'elenco della cartella ad analisi automatica non è stato salvato (archivio di sola "
+                          "lettura o occupato).");
 }
 
 void TfrmMain::Statistiche()
@@ -344,7 +364,7 @@ void TfrmMain::reloadClick()
         Button5Click();
     else
         results->clear();
-    setStatus(QStringLiteral("Elenco canzoni aggiornato."));
+    setStatus(QStringLiteral("Elenco canzoni aggiornato.") + folderListNote());
 }
 
 // --- Imports ----------------------------------------------------------------

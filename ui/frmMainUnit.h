@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class ArchiveWatch;
 class FolderTagRefresh;
 class FormLayout;
 class QAction;
@@ -86,6 +87,8 @@ public:
     void setAutoScan(bool on) { archive_.settings.autoFolder.scan = on; }
     // The auto-scan folder's tag check that follows every load.
     FolderTagRefresh &folderTags() { return *folderTags_; }
+    // What tells the window that another program changed the archive.
+    ArchiveWatch &archiveWatch() { return *watch_; }
     QString DefaultCopyFolder;
     QChar DefaultCdDrive;
     QString SelectedSongPath;
@@ -118,6 +121,7 @@ private:
     void copySong(const SongEntry &song);
     void command(const std::function<void()> &handler);
     void setStatus(const QString &text);
+    QString folderListNote() const;
     void showSearchOutcome(const QString &text);
     void placeSearchOutcome();
     void showStep(LoadStep step);
@@ -131,5 +135,6 @@ private:
     bool shown_ = false;
     LoadedArchive archive_;
     FolderTagRefresh *folderTags_;
+    ArchiveWatch *watch_;
     QString searchedText_; // the text of the rows on show
 };

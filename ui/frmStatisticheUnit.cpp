@@ -1,5 +1,7 @@
 #include "ui/frmStatisticheUnit.h"
 
+#include "collections/CollectionEdit.h"
+
 #include "platform/Dialogs.h"
 #include "store/Archive.h"
 #include "stats/ChartData.h"
@@ -284,7 +286,8 @@ void TfrmStatistiche::Button1Click()
     if (!services_.dialogs.askQuestion(QStringLiteral("Ripristina"),
                                        QStringLiteral("Sei sicuro di voler ripristinare il titolo nelle statistiche?")))
         return;
-    stats::restoreExcludedTitle(services_.archive, *remembered_);
+    if (!stats::restoreExcludedTitle(services_.archive, *remembered_))
+        services_.dialogs.showError(collections::changedElsewhereMessage());
     LoadSGen();
 }
 

@@ -37,7 +37,7 @@ protected:
 
     static collections::RememberedRow row(const QString &kind, const QString &number)
     {
-        return {number, kind, QString(), QString()};
+        return {number, kind, QString(), QString(), std::nullopt};
     }
 
     collections::DeleteOutcome erase(const collections::RememberedRow &r, bool autoScan = false)

@@ -54,7 +54,7 @@ void anArchive(const TempArchive &arch)
 
 collections::RememberedRow row(const char *kind, const char *number)
 {
-    return {QString::fromLatin1(number), QString::fromLatin1(kind), QString(), QString()};
+    return {QString::fromLatin1(number), QString::fromLatin1(kind), QString(), QString(), std::nullopt};
 }
 
 TEST(WholeChanges, DeleteOfAPlaylistThatRenumbersTheOthers)

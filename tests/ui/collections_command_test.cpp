@@ -54,8 +54,8 @@ TEST_F(CollectionsCommand, OpeningAndClosingReloadsTwiceAndSearchesAgain)
         songsWhileOpen = window->catalogue().allCount();
         EXPECT_EQ(collections.model->rowCount(), 2);
         // The window deletes CD 1; the reload after it shows one CD.
-        collections.Remembered = {QStringLiteral("1"), QStringLiteral("CD"), QStringLiteral("Rock"),
-                                  QStringLiteral("Si")};
+        collections.lista->selectRow(0);
+        ASSERT_EQ(collections.Remembered.title, QStringLiteral("Rock"));
         dialogs.answerQuestion(true);
         collections.Button1->click();
     });

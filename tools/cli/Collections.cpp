@@ -32,7 +32,7 @@ collections::RememberedRow rememberedRow(const QString &kind, const QString &num
         throw UsageError();
     if (*known == CollectionKind::Folder ? number != QLatin1String("#") : !isListNumber(number))
         throw UsageError();
-    return collections::RememberedRow{number, kind, QString(), QString()};
+    return collections::RememberedRow{number, kind, QString(), QString(), std::nullopt};
 }
 
 ChosenCollection chosenCollection(const QStringList &rest)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class Archive;
+
+// Tells the main window when another program (a script, another window,
+// another machine) has changed the archive since the window loaded it:
+// config.ini, the data folder or the tags folder. The window does not load
+// again by itself: between loads its catalogue stays as it was loaded. It
+// looks when the folders say something changed, and every few seconds for
+// what a network share does not say; the changes this program makes itself
+// (Archive::watchOwnChanges) are no news.
+class ArchiveWatch : public QObject {
+public:
+    ArchiveWatch(Archive &archive, std::function<void()> changed, QObject *parent = nullptr);
+    ~ArchiveWatch() override;
+
+    // The archive as a load read it (LoadedArchive::stamp) is what the window shows.
+    void loaded(const QByteArray &stamp);
+    // Looks now; true when another program changed the archive since the load.
+    bool look();
+    bool changed() const { return told_; }
+
+private:
+    void watchFolders();
+
+    Archive &archive_;
+    std::function<void()> changed_;
+    QByteArray shown_;
+    QByteArray beforeOwnChange_;
+    bool told_ = false;
+    QFileSystemWatcher folders_;
+    QTimer settle_;
+    QTimer poll_;
+};
