@@ -181,6 +181,8 @@ bool SystemHostFiles::write(const QString &hostPath, std::span<const QByteArrayV
 
 bool SystemHostFiles::flush(std::span<const QString> files, std::span<const QString> folders)
 {
+    if (!flushes_)
+        return true;
     // Each file and folder flushed on its own, all at once: the file system
     // writes what they ask together, so that a change of four files and
     // three folders costs about what one flush does.

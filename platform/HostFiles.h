@@ -169,6 +169,10 @@ std::optional<QByteArray> readWhole(const IHostFiles &files, const QString &host
 // The files of this machine, through POSIX calls.
 class SystemHostFiles : public IHostFiles {
 public:
+    // Whether the flushes reach the disk: a test of many thousand power cuts
+    // (which it models itself) turns them off.
+    void setFlushes(bool flushes) { flushes_ = flushes; }
+
     bool isFile(const QString &hostPath) const override;
     bool exists(const QString &hostPath) const override;
     std::size_t fileSize(const QString &hostPath) const override;
@@ -189,6 +193,9 @@ public:
     HostProcess self() const override;
     bool isRunning(const HostProcess &process) const override;
     qint64 nowMs() const override;
+
+private:
+    bool flushes_ = true;
 };
 
 // Renames without replacing anything at `to` (encoded host paths). Where the

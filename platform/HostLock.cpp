@@ -149,9 +149,9 @@ private:
     Descriptor fd_;
 };
 
-bool writeWhole(int fd, QByteArrayView bytes)
+bool writeWhole(int fd, QByteArrayView bytes, bool flush)
 {
-    return writeAll(fd, bytes.data(), std::size_t(bytes.size())) && ::fdatasync(fd) == 0;
+    return writeAll(fd, bytes.data(), std::size_t(bytes.size())) && (!flush || ::fdatasync(fd) == 0);
 }
 
 // Whether `error` says the file system keeps no hard links, or renames
@@ -178,7 +178,7 @@ std::unique_ptr<IOwnFile> SystemHostFiles::createNew(const QString &hostPath, QB
         error = errno;
         return nullptr;
     }
-    if (!writeWhole(fd.get(), bytes)) {
+    if (!writeWhole(fd.get(), bytes, flushes_)) {
         error = errno;
         ::unlink(temporary.constData());
         return nullptr;
@@ -206,7 +206,7 @@ std::unique_ptr<IOwnFile> SystemHostFiles::createNew(const QString &hostPath, QB
         error = errno;
         return nullptr;
     }
-    if (!writeWhole(made.get(), bytes)) {
+    if (!writeWhole(made.get(), bytes, flushes_)) {
         error = errno;
         ::unlink(path.constData());
         return nullptr;

@@ -51,16 +51,17 @@ int excludedSongCount(const QList<ExcludedTitleRow> &rows)
     return songs;
 }
 
-bool restoreExcludedTitle(Archive &archive, const ExcludedTitleRow &row)
+bool restoreExcludedTitle(Archive &archive, const ExcludedTitleRow &row, const ExcludedTitleRow *shown)
 {
     const ArchiveChange holding(archive);
-    const SnapshotIni now = holding.config();
-    const QList<config::ExclusionEntry> entries = config::readExclusionEntries(now, row.kind);
-    const bool stillShown = std::any_of(entries.cbegin(), entries.cend(), [&row](const config::ExclusionEntry &entry) {
-        return entry.key == row.key && entry.title == row.title;
-    });
-    if (!stillShown || archive.identity(archive.paths().collectionFile(row.kind, row.number)) != row.list)
-        return false;
+    if (shown) {
+        const QList<config::ExclusionEntry> entries = config::readExclusionEntries(holding.config(), shown->kind);
+        const bool same = std::any_of(entries.cbegin(), entries.cend(), [shown](const config::ExclusionEntry &entry) {
+            return entry.key == shown->key && entry.title == shown->title;
+        });
+        if (!same || archive.identity(archive.paths().collectionFile(shown->kind, shown->number)) != shown->list)
+            return false;
+    }
     DirectIni ini(archive);
     config::deleteExclusion(ini, row.kind, config::ExclusionEntry{row.key, row.title});
     return true;

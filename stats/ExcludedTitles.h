@@ -41,10 +41,11 @@ int excludedSongCount(const QList<ExcludedTitleRow> &rows);
 
 // Brings the row's collection back into the statistics: its entry, under the
 // row's own key so that any entry the list shows can be removed, leaves
-// config.ini. Only while the entry still bears the row's title and the list
-// file is the one read for the row: false, and nothing written, when another
-// program has changed them since.
-bool restoreExcludedTitle(Archive &archive, const ExcludedTitleRow &row);
+// config.ini. With `shown`, what a window shows now under the row's key: only
+// while the entry still bears its title and the list file is the one read
+// for it; false, and nothing written, when another program has changed them
+// since.
+bool restoreExcludedTitle(Archive &archive, const ExcludedTitleRow &row, const ExcludedTitleRow *shown = nullptr);
 
 // The rows of the exclusions list: "N.", "Tipo", "Titolo", "N. canzoni".
 class ExcludedTitlesModel : public QAbstractTableModel {

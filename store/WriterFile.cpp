@@ -51,7 +51,8 @@ QByteArray newToken()
 // who made the break file may, so that two writers that found it gone at
 // once do not both clear it, the second one clearing the file the first
 // has made since.
-void clearGone(IHostFiles &files, const ArchivePaths &paths, const Seen &seen, const Lease &lease)
+// True when it is gone now.
+bool clearGone(IHostFiles &files, const ArchivePaths &paths, const Seen &seen, const Lease &lease)
 {
     Record breaker;
     breaker.maker = files.self();
@@ -65,12 +66,13 @@ void clearGone(IHostFiles &files, const ArchivePaths &paths, const Seen &seen, c
         // Another writer is clearing it, or died doing so.
         if (look(files, paths.breakFile(), lease).state == Seen::State::Gone)
             files.remove(paths.breakFile());
-        return;
+        return false;
     }
     const Seen again = look(files, paths.writerFile(), lease);
-    if (again.state == Seen::State::Gone && again.bytes == seen.bytes)
-        files.remove(paths.writerFile());
+    const bool cleared = again.state == Seen::State::Gone && again.bytes == seen.bytes
+        && files.remove(paths.writerFile());
     files.remove(paths.breakFile());
+    return cleared;
 }
 
 } // namespace
@@ -189,7 +191,8 @@ std::unique_ptr<Hold> Hold::take(IHostFiles &files, const ArchivePaths &paths, c
         case Seen::State::None:
             continue;
         case Seen::State::Gone:
-            clearGone(files, paths, seen, lease);
+            if (clearGone(files, paths, seen, lease))
+                continue;
             break;
         case Seen::State::Live:
         case Seen::State::Unreadable:

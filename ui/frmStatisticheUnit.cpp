@@ -286,7 +286,14 @@ void TfrmStatistiche::Button1Click()
     if (!services_.dialogs.askQuestion(QStringLiteral("Ripristina"),
                                        QStringLiteral("Sei sicuro di voler ripristinare il titolo nelle statistiche?")))
         return;
-    if (!stats::restoreExcludedTitle(services_.archive, *remembered_))
+    // What the list shows now under the remembered key, when it shows it:
+    // the restore acts on it only while another program has not changed it.
+    const stats::ExcludedTitleRow *shown = nullptr;
+    for (int row = 0; row < excluded_->rowCount(); ++row) {
+        if (excluded_->row(row).key == remembered_->key && excluded_->row(row).kind == remembered_->kind)
+            shown = &excluded_->row(row);
+    }
+    if (!stats::restoreExcludedTitle(services_.archive, *remembered_, shown))
         services_.dialogs.showError(collections::changedElsewhereMessage());
     LoadSGen();
 }

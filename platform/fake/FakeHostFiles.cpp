@@ -174,6 +174,7 @@ bool FakeHostFiles::makeFolder(const QString &hostPath)
 
 bool FakeHostFiles::flush(std::span<const QString> files, std::span<const QString> folders)
 {
+    system_.setFlushes(flushesToDisk);
     if (!step() || !system_.flush(files, folders))
         return false;
     if (model)
@@ -188,6 +189,7 @@ std::unique_ptr<IOwnFile> FakeHostFiles::createNew(const QString &hostPath, QByt
         error = EIO;
         return nullptr;
     }
+    system_.setFlushes(flushesToDisk);
     std::unique_ptr<IOwnFile> real = system_.createNew(hostPath, bytes, error);
     if (!real)
         return nullptr;

@@ -48,6 +48,9 @@ public:
     QSet<QString> failRemove;
     QList<QPair<QString, QString>> renames;
     PowerLossModel *model = nullptr;
+    // Whether a flush reaches the real disk (a test of many power cuts needs
+    // only its model told).
+    bool flushesToDisk = true;
 
     std::optional<QString> host;
     std::optional<QString> boot;

@@ -211,14 +211,20 @@ void PowerLossModel::keepPoint()
     points_.push_back({onDisk_, bytesOnDisk_, unflushed_});
 }
 
-std::vector<PowerLossModel::Image> PowerLossModel::imagesAt(int point, bool reordering) const
+std::vector<PowerLossModel::Image> PowerLossModel::imagesAt(int point, Keeps keeps) const
 {
     const Point &p = points_.at(std::size_t(point));
-    if (!reordering || p.unflushed.empty())
+    if (keeps == Keeps::Flushed || p.unflushed.empty())
         return {imageOf(p.onDisk, p.bytesOnDisk)};
     const std::size_t n = p.unflushed.size();
     std::set<std::vector<bool>> choices;
-    if (n <= 10) {
+    if (keeps == Keeps::InOrder) {
+        for (std::size_t k = 0; k <= n; ++k) {
+            std::vector<bool> run(n, false);
+            std::fill(run.begin(), run.begin() + std::ptrdiff_t(k), true);
+            choices.insert(run);
+        }
+    } else if (n <= 8) {
         for (unsigned mask = 0; mask < (1u << n); ++mask) {
             std::vector<bool> choice(n);
             for (std::size_t i = 0; i < n; ++i)
@@ -235,6 +241,9 @@ std::vector<PowerLossModel::Image> PowerLossModel::imagesAt(int point, bool reor
                 std::vector<bool> alone(n, false);
                 alone[k] = true;
                 choices.insert(alone);
+                std::vector<bool> allBut(n, true);
+                allBut[k] = false;
+                choices.insert(allBut);
             }
         }
         for (int i = 0; i < 64; ++i) {

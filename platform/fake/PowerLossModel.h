@@ -36,12 +36,18 @@ public:
 
     // The points so far: the first before any change, the last after the last.
     int points() const { return int(points_.size()); }
+    // What a file system keeps of the changes of names not flushed yet.
+    enum class Keeps {
+        Flushed, // nothing
+        InOrder, // the first few of them, in the order they were made (a journaling file system)
+        AnyOf,   // any of them (FAT, exFAT, ext2)
+    };
     // Every image a power cut at point `point` may leave: what is on the disk
-    // and, when `reordering`, what any choice of the unflushed changes of
-    // names adds to it (every choice while they are few, else a sample of
-    // them: none, all, the runs from the first, each alone and some at
-    // random); without, only what is on the disk.
-    std::vector<Image> imagesAt(int point, bool reordering) const;
+    // and what the file system may keep of the unflushed changes of names.
+    // Any choice of them is every choice while they are few, else a sample:
+    // none, all, the runs from the first, each alone, all but each, and some
+    // at random.
+    std::vector<Image> imagesAt(int point, Keeps keeps) const;
 
     // Writes an image into an empty folder.
     static void materialize(const Image &image, const QString &root);

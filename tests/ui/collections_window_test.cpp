@@ -1,3 +1,5 @@
+#include "collections/CollectionEdit.h"
+#include "importers/PlaylistImport.h"
 #include "store/TagFile.h"
 #include "store/FileError.h"
 #include "tests/ui/CollectionsWindowFixture.h"
@@ -262,6 +264,56 @@ TEST_F(CollectionsWindow, DeleteAndRetitleListAgainAndActOnTheRememberedNumber)
     dialogs.answerInput(QString());
     w.Button2->click();
     EXPECT_EQ(rows().at(0), QStringLiteral("1|Playlist|Estate|2|Si"));
+}
+
+// A script changes the archive while the list is open: the window's delete
+// and retitle act only on the collections it shows; on any other they write
+// nothing, say so and list again.
+TEST_F(CollectionsWindow, ADeleteOrRetitleOfARowAnotherProgramChangedWritesNothing)
+{
+    writeArchive();
+    TfrmListaplaylist &w = open();
+    ASSERT_THAT(rows().mid(0, 3), ElementsAre("1|Playlist|Estate|2|Si", "2|Playlist|Viaggio|1|Si",
+                                              "3|Playlist|Notte|1|Si"));
+    // The script deletes playlist 1 and imports another, on its own archive.
+    SystemHostFiles scriptFiles;
+    Archive script(arch.paths(), scriptFiles);
+    FakeDialogs yes;
+    yes.answerQuestion(true);
+    collections::deleteCollection(script, yes, {QStringLiteral("1"), QStringLiteral("Playlist"), {}, {}, {}}, true);
+    arch.writeFile(QStringLiteral("nuova.m3u"), "#EXTM3U\r\nC:\\z.mp3\r\n");
+    importers::importPlaylist(script, arch.path(QStringLiteral("nuova.m3u")), QStringLiteral("C:\\nuova.m3u"),
+                              QStringLiteral("Nuova"));
+
+    const QMap<QString, QByteArray> before = arch.files();
+    select(1); // "2 Viaggio", now playlist 1
+    dialogs.answerQuestion(true);
+    w.Button1->click();
+    EXPECT_EQ(arch.files(), before);
+    EXPECT_EQ(dialogs.errors(), QStringList{collections::changedElsewhereMessage()});
+    EXPECT_THAT(rows().mid(0, 3), ElementsAre("1|Playlist|Viaggio|1|Si", "2|Playlist|Notte|1|Si",
+                                              "3|Playlist|Nuova|2|Si"));
+
+    // The same title, another list: imported again behind the window's back.
+    select(2);
+    yes.answerQuestion(true);
+    collections::deleteCollection(script, yes, {QStringLiteral("3"), QStringLiteral("Playlist"), {}, {}, {}}, true);
+    arch.writeFile(QStringLiteral("nuova.m3u"), "#EXTM3U\r\nC:\\y.mp3\r\nC:\\x.mp3\r\n");
+    importers::importPlaylist(script, arch.path(QStringLiteral("nuova.m3u")), QStringLiteral("C:\\nuova.m3u"),
+                              QStringLiteral("Nuova"));
+    const QMap<QString, QByteArray> reimported = arch.files();
+    dialogs.answerInput(QStringLiteral("Rinominata"));
+    dialogs.answerQuestion(true);
+    w.Button2->click();
+    EXPECT_EQ(arch.files(), reimported);
+    EXPECT_EQ(dialogs.errors().size(), 2);
+
+    // What the window shows now is what it acts on.
+    select(2);
+    dialogs.answerInput(QStringLiteral("Rinominata"));
+    dialogs.answerQuestion(true);
+    w.Button2->click();
+    EXPECT_TRUE(arch.config().contains("pl3=Rinominata"));
 }
 
 TEST_F(CollectionsWindow, ARenameThatFailsIsReportedAndTheTableStaysAsItWas)

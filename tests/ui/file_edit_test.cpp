@@ -135,3 +135,28 @@ TEST_F(FileEdit, ApplyWritesAndClosesCancelLeavesTheFilesAsTheyWere)
 }
 
 } // namespace
+
+namespace {
+
+// Another program adds a song while the editor is open: Applica writes
+// nothing, says so, and the editor shows the songs as they are now.
+TEST_F(FileEdit, ApplyAfterAnotherProgramChangedTheSongsWritesNothingAndReadsThemAgain)
+{
+    TfrmFileEdit &w = open();
+    w.lista->selectRow(0);
+    dialogs.answerQuestion(true);
+    w.Button2->click();
+    arch.writeData(QStringLiteral("filelist.dat"), "C:\\A.mp3\r\nC:\\B.mp3\r\nC:\\C.mp3\r\nC:\\D.mp3\r\n");
+    arch.writeData(QStringLiteral("filetitle.dat"), "Alfa\r\nBeta\r\nGamma\r\nDelta\r\n");
+    const QMap<QString, QByteArray> before = arch.files();
+    w.BitBtn1->click();
+    EXPECT_EQ(arch.files(), before);
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_EQ(dialogs.errors()[0], QStringLiteral("Le canzoni aggiunte sono state modificate da un altro programma "
+                                                  "mentre questo elenco era aperto: nulla è stato scritto. L'elenco "
+                                                  "viene letto di nuovo."));
+    EXPECT_EQ(rows().size(), 4);
+    EXPECT_EQ(w.lfile->text(), QStringLiteral("4"));
+}
+
+} // namespace

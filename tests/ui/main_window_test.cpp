@@ -1,8 +1,11 @@
 #include "store/ArchiveSetup.h"
+#include "store/IniFile.h"
+#include "ui/ArchiveWatch.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/DriveComboBox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -404,6 +407,55 @@ TEST_F(Window, TheDriveListFollowsTheDrivesMountedSinceTheStart)
     EXPECT_EQ(window->drivel->count(), 1);
     EXPECT_EQ(window->drivel->driveLetter(), QLatin1Char('d'));
     EXPECT_EQ(window->txtcopyfrom->text(), QStringLiteral("e:\\Musica\\uno.mp3")); // e: is no longer a CD drive
+}
+
+} // namespace
+
+namespace {
+
+class ArchiveChangedElsewhere : public MainWindowTest {};
+
+const QString kChangedElsewhere =
+    QStringLiteral("L'archivio è stato modificato da un altro programma: premi \"Aggiorna\" per ricaricarlo.");
+
+// Another program changes the archive: the status line says so and asks for
+// "Aggiorna"; until then the window keeps the catalogue it loaded. What the
+// window changes itself is no news.
+TEST_F(ArchiveChangedElsewhere, IsToldInTheStatusLineAndTheCatalogueWaitsForAggiorna)
+{
+    arch.writeConfig(kArchive);
+    arch.writeData(QStringLiteral("cdfile_1.dat"), "Musica\\uno.mp3\r\n");
+    arch.writeData(QStringLiteral("cdfile_2.dat"), "jazz.mp3\r\n");
+    arch.writeData(QStringLiteral("plfile_1.dat"), "C:\\Estate\\sole.mp3\r\n");
+    fs.addFolder(QStringLiteral("C:\\Copie"));
+    start();
+    EXPECT_FALSE(window->archiveWatch().look());
+
+    window->ctodef->setChecked(true);
+    window->txtoutfold->setText(QStringLiteral("C:\\Copie"));
+    window->SpeedButton2->click();
+    EXPECT_FALSE(window->archiveWatch().look()) << "its own change told as another program's";
+
+    SystemHostFiles otherFiles;
+    Archive other(arch.paths(), otherFiles);
+    editConfig(other, [](SnapshotIni &ini) {
+        ini.writeString(QStringLiteral("TITOLI-CD"), QStringLiteral("cd3"), QStringLiteral("Blues"));
+    });
+    arch.writeData(QStringLiteral("cdfile_3.dat"), "blues.mp3\r\n");
+    EXPECT_TRUE(window->archiveWatch().look());
+    EXPECT_EQ(window->lstat->text(), kChangedElsewhere);
+    EXPECT_EQ(window->catalogue().allCount(), 3u);
+
+    window->reload->click();
+    EXPECT_EQ(window->catalogue().allCount(), 4u);
+    EXPECT_FALSE(window->archiveWatch().look());
+
+    // A list file written in place, as a text editor may.
+    QFile list(arch.paths().cdFile(3));
+    ASSERT_TRUE(list.open(QIODevice::Append));
+    list.write("altro.mp3\r\n");
+    list.close();
+    EXPECT_TRUE(window->archiveWatch().look());
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include "collections/CollectionEdit.h"
 #include "platform/PathMapping.h"
+#include "store/IniFile.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
@@ -239,6 +241,35 @@ TEST_F(StatisticsWindowTest, RestoringTheRememberedTitleReloadsEverything)
     EXPECT_EQ(dialogs.callsOf(FakeDialogs::Kind::Question).size(), 3);
     EXPECT_EQ(arch.config(), config);
     EXPECT_EQ(w.ncanz->text(), QStringLiteral("84"));
+}
+
+// Another program changes the exclusions while the window is open: the
+// restore acts only on the row as the window shows it; on another it writes
+// nothing, says so and loads again.
+TEST_F(StatisticsWindowTest, ARestoreOfARowAnotherProgramChangedWritesNothing)
+{
+    sevenCds(arch);
+    TfrmStatistiche &w = open();
+    selectRow(2);
+    ASSERT_EQ(w.SelectedExcludedKind, QStringLiteral("CD"));
+    // Another program excludes CD 1 anew under another title.
+    SystemHostFiles otherFiles;
+    Archive other(arch.paths(), otherFiles);
+    editConfig(other, [](SnapshotIni &ini) {
+        ini.writeString(QStringLiteral("ESCLUDI-CD"), QStringLiteral("cd1"), QStringLiteral("Rock = Studio"));
+    });
+    const QByteArray config = arch.config();
+    dialogs.answerQuestion(true);
+    w.Button1Click();
+    EXPECT_EQ(arch.config(), config);
+    EXPECT_EQ(dialogs.errors(), QStringList{collections::changedElsewhereMessage()});
+    EXPECT_THAT(rows(), ElementsAre("2|Playlist|Lista 2|12", "5|Playlist|Lista 5|7", "1|CD|Rock = Studio|15"));
+
+    // As the window shows it now, it is restored.
+    selectRow(2);
+    dialogs.answerQuestion(true);
+    w.Button1Click();
+    EXPECT_FALSE(arch.config().contains("cd1=Rock"));
 }
 
 TEST_F(StatisticsWindowTest, ARestoreUnderAFilterKeepsItAndGivesTheSameFigures)
