@@ -1,5 +1,7 @@
 #include "collections/SingleSongList.h"
 
+#include <QScopeGuard>
+
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 #include "store/Archive.h"
@@ -88,26 +90,27 @@ bool SingleSongList::listed(const QString &path) const
 
 QStringList SingleSongList::load(const Archive &archive)
 {
-    const ArchiveLock reading(archive, IHostLock::Mode::Shared);
     const ArchivePaths &paths = archive.paths();
     QStringList errors;
-    const bool haveTitles = archive.isFile(paths.fileTitles());
-    const bool haveSongs = archive.isFile(paths.fileList());
-    if (!haveTitles)
-        errors << QStringLiteral(
-            "Impossibile aprire il file contenente l'elenco dei titoli del file. File non trovato.");
-    if (!haveSongs)
-        errors << QStringLiteral(
-            "Impossibile aprire il file contenente l'elenco dei canzoni aggiunte. File non trovato.");
     beginResetModel();
-    paths_.clear();
-    titles_.clear();
-    if (errors.isEmpty()) {
-        titles_.read(archive, paths.fileTitles());
-        paths_.read(archive, paths.fileList());
-        titles_.resize(paths_.count());
-    }
-    endResetModel();
+    const auto reset = qScopeGuard([this] { endResetModel(); });
+    // Both files as they were at one moment.
+    readArchive(archive, [&] {
+        errors.clear();
+        paths_.clear();
+        titles_.clear();
+        if (!archive.isFile(paths.fileTitles()))
+            errors << QStringLiteral(
+                "Impossibile aprire il file contenente l'elenco dei titoli del file. File non trovato.");
+        if (!archive.isFile(paths.fileList()))
+            errors << QStringLiteral(
+                "Impossibile aprire il file contenente l'elenco dei canzoni aggiunte. File non trovato.");
+        if (errors.isEmpty()) {
+            titles_.read(archive, paths.fileTitles());
+            paths_.read(archive, paths.fileList());
+            titles_.resize(paths_.count());
+        }
+    });
     return errors;
 }
 

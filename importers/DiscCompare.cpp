@@ -130,11 +130,11 @@ DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
 
     Catalogue cds;
     ArchiveSettings settings;
-    {
-        const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+    readArchive(archive, [&] {
+        cds.clear();
         readArchiveSettings(archive, settings);
         loadCollections(archive, settings, CollectionKind::Cd, cds);
-    }
+    });
     // Where each CD's songs begin, and one more entry: the end.
     std::vector<std::size_t> starts(cds.collectionCount() + 1, cds.allCount());
     for (std::size_t c = 0; c < cds.collectionCount(); ++c)

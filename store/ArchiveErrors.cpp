@@ -93,13 +93,18 @@ LockFileUnusable LockFileUnusable::withoutLocks(const QString &lockFile)
 
 ArchiveNotWritable::ArchiveNotWritable(const QString &root, int error)
     : FileError(error == ENOSPC || error == EDQUOT || error == EFBIG
-                    ? QStringLiteral("Non c'è più spazio sul disco dell'archivio %1") .arg(native(root)) + kNothingWritten
-                    : QStringLiteral("L'archivio %1 si può leggere ma non modificare (%2): è su un disco o una "
-                                     "condivisione di sola lettura, o non hai il permesso di scrivere nella sua "
-                                     "cartella")
-                              .arg(native(root), systemError(error))
+                    ? QStringLiteral("Non c'è più spazio sul disco dell'archivio %1").arg(native(root)) + kNothingWritten
+                    : QStringLiteral("L'archivio %1 si può leggere ma non modificare: è su un disco o una condivisione "
+                                     "di sola lettura, o non hai il permesso di scrivere nella sua cartella")
+                              .arg(native(root))
                           + kNothingWritten)
 {
+}
+
+bool ArchiveNotWritable::says(int error)
+{
+    return error == EROFS || error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT || error == EFBIG
+        || error == ENOSYS || error == EOPNOTSUPP; // a file system that makes no files (a disc image)
 }
 
 ArchiveChangedMeanwhile::ArchiveChangedMeanwhile()
@@ -107,11 +112,6 @@ ArchiveChangedMeanwhile::ArchiveChangedMeanwhile()
                                "leggeva, e ciò che è stato letto potrebbe essere in parte vecchio e in parte nuovo. "
                                "Ripeti il comando: nulla è stato scritto."))
 {
-}
-
-bool ArchiveNotWritable::says(int error)
-{
-    return error == EROFS || error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
 JournalRefused::JournalRefused(const QString &journal, const QString &reason)

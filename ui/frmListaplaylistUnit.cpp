@@ -153,7 +153,7 @@ void TfrmListaplaylist::CaricaElenco()
     laut->setText(QStringLiteral("/"));
     collections::CollectionListing listing;
     try {
-        collections::listCollections(services_.archive, autoScan(), listing);
+        readArchive(services_.archive, [&] { collections::listCollections(services_.archive, autoScan(), listing); });
     } catch (const FileError &) {
         showListing(listing, false);
         throw;
@@ -282,13 +282,15 @@ bool TfrmListaplaylist::loadRemembered(Catalogue &songs, exporting::Listing &lis
     }
     const int number = *kind == CollectionKind::Folder ? 0 : Remembered.number.toInt();
     ArchiveSettings settings;
-    {
-        const ArchiveLock reading(services_.archive, IHostLock::Mode::Shared);
+    bool found = false;
+    readArchive(services_.archive, [&] {
+        songs.clear();
         readArchiveSettings(services_.archive, settings);
-        if (!loadCollectionAlone(services_.archive, settings, *kind, number, songs)) {
-            services_.dialogs.showError(QStringLiteral("Questa collezione non è più nell'archivio."));
-            return false;
-        }
+        found = loadCollectionAlone(services_.archive, settings, *kind, number, songs);
+    });
+    if (!found) {
+        services_.dialogs.showError(QStringLiteral("Questa collezione non è più nell'archivio."));
+        return false;
     }
     listing.heading = exporting::collectionHeading(*kind, number, collectionTitle(settings, *kind, number));
     listing.summary = exporting::songCount(songs.allCount());

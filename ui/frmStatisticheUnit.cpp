@@ -255,7 +255,10 @@ void TfrmStatistiche::LoadElim(const QString &filter)
     }
     QList<stats::ExcludedTitleRow> rows;
     try {
-        stats::readExcludedTitles(services_.archive, filter, rows, load_.statistics.excludedFileLines);
+        readArchive(services_.archive, [&] {
+            rows.clear();
+            stats::readExcludedTitles(services_.archive, filter, rows, load_.statistics.excludedFileLines);
+        });
     } catch (...) {
         excluded_->setRows(rows);
         throw;
