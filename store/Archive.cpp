@@ -51,15 +51,26 @@ Archive::~Archive() = default;
 journal::Files Archive::journalFiles() const
 {
     journal::Files names{paths_.root(), paths_.journalFile(), paths_.readyJournalFile(), paths_.finishedJournalFile(),
-                         files_.self(), false, {}};
+                         files_.self(), false, false, {}};
     if (writer_) {
         names.maker = writer_->record().maker;
         const writerfile::Hold *writer = writer_.get();
         names.stillHeld = [writer] { return writer->held(); };
     }
-    if (!keepsOrder_)
+    if (!keepsOrder_) {
         keepsOrder_ = files_.keepsRenameOrder(paths_.root());
+        // A data or tags folder of another disk (a link to it) keeps no
+        // order with the root's.
+        const std::optional<FileIdentity> root = files_.identity(paths_.root());
+        oneDisk_ = root.has_value();
+        for (const QString &folder : {paths_.dataFolder(), paths_.tagsFolder()}) {
+            const std::optional<FileIdentity> identity = files_.identity(folder);
+            if (identity && root && identity->device != root->device)
+                oneDisk_ = false;
+        }
+    }
     names.reordering = !*keepsOrder_;
+    names.oneOrderedDisk = *keepsOrder_ && oneDisk_;
     return names;
 }
 

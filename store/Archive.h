@@ -147,6 +147,7 @@ private:
     mutable std::optional<bool> sharedFileSystem_;
     OwnChanges ownChanges_;
     mutable std::optional<bool> keepsOrder_;
+    mutable bool oneDisk_ = false;
 };
 
 // Holds the archive's lock while it lives: shared for a reader, alone for a

@@ -302,7 +302,9 @@ void finish(IHostFiles &files, const Files &names, const QString &current, const
 {
     if (current != names.finished && (!files.replace(current, names.finished) || !flushRoot(files, names)))
         return;
-    if (clearBeside(files, steps) && flushFolders(files, foldersOf(steps)))
+    // The journal goes last: on a disk that keeps the order of its changes,
+    // it cannot be gone while what was set aside is still there.
+    if (clearBeside(files, steps) && (names.oneOrderedDisk || flushFolders(files, foldersOf(steps))))
         files.remove(names.finished);
 }
 
@@ -497,8 +499,7 @@ void putAlone(IHostFiles &files, Step &step)
 {
     const QString staged = stagingName(step.path);
     const QString folder = folderOf(step.path);
-    if (!files.write(staged, step.pieces) || !files.flush({&staged, 1}, {&folder, 1})
-        || !files.replace(staged, step.path)) {
+    if (!files.write(staged, step.pieces) || !files.flush({&staged, 1}, {}) || !files.replace(staged, step.path)) {
         files.remove(staged);
         throw FileError(cannotCreateMessage(step.path));
     }
@@ -532,8 +533,9 @@ void runInOrder(IHostFiles &files, const Files &names, const std::vector<Step> &
         if (const std::optional<QString> failure = makeInOrder(files, steps[i]))
             fail(i, *failure);
     }
-    // Every step on the disk before the journal says it is done.
-    if (!flushFolders(files, foldersOf(steps)))
+    // Every step on the disk before the journal says it is done (on one
+    // disk that keeps its order, the flush after the journal's rename does).
+    if (!names.oneOrderedDisk && !flushFolders(files, foldersOf(steps)))
         fail(steps.size(), cannotCreateMessage(steps.back().path));
     finish(files, names, names.journal, steps);
 }
@@ -699,9 +701,13 @@ void run(IHostFiles &files, const Files &names, std::vector<Step> &steps)
             failBefore(cannotCreateMessage(step.path));
         written.append(stagingName(step.path));
     }
-    QStringList folders = foldersOf(steps);
-    if (!folders.contains(folderOf(names.journal)))
-        folders.append(folderOf(names.journal));
+    // Their names too, where the renames may reach the disk before them.
+    QStringList folders;
+    if (!names.oneOrderedDisk) {
+        folders = foldersOf(steps);
+        if (!folders.contains(folderOf(names.journal)))
+            folders.append(folderOf(names.journal));
+    }
     if (!files.flush(std::span<const QString>(written.cbegin(), written.cend()),
                      std::span<const QString>(folders.cbegin(), folders.cend())))
         failBefore(cannotCreateMessage(names.journal));

@@ -68,8 +68,12 @@ struct Files {
     QString ready;    // the way is clear: the new files go in
     QString finished; // made whole: only leftovers to clear
     HostProcess maker;
-    // Whether the folders' renames may reach the disk in another order.
+    // Whether the folders' renames may reach the disk in another order; and
+    // whether, keeping it, they all lie on one disk: then a flush of one
+    // folder puts every change made before it on the disk (a journaling
+    // file system commits them in order), and fewer flushes are needed.
     bool reordering = false;
+    bool oneOrderedDisk = false;
     // Asked before each round: whether this process holds the archive still.
     std::function<bool()> stillHeld;
 };

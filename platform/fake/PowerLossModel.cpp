@@ -10,8 +10,9 @@
 #include <set>
 #include <stdexcept>
 
-PowerLossModel::PowerLossModel(const QString &root)
+PowerLossModel::PowerLossModel(const QString &root, Keeps keeps)
     : root_(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'))
+    , keeps_(keeps)
 {
     QDirIterator it(root_, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -96,6 +97,11 @@ void PowerLossModel::flushed(const std::vector<QString> &files, const std::vecto
         const auto there = now_.find(relative(file));
         if (there != now_.end() && !there->second.folder)
             bytesOnDisk_[there->second.inode] = bytes_[there->second.inode];
+    }
+    if (keeps_ != Keeps::AnyOf && !folders.empty()) {
+        for (const NameChange &change : unflushed_)
+            apply(onDisk_, change);
+        unflushed_.clear();
     }
     for (const QString &hostFolder : folders) {
         QString folder = relative(hostFolder.endsWith(QLatin1Char('/')) ? hostFolder : hostFolder + QLatin1Char('/'));
@@ -211,8 +217,9 @@ void PowerLossModel::keepPoint()
     points_.push_back({onDisk_, bytesOnDisk_, unflushed_});
 }
 
-std::vector<PowerLossModel::Image> PowerLossModel::imagesAt(int point, Keeps keeps) const
+std::vector<PowerLossModel::Image> PowerLossModel::imagesAt(int point) const
 {
+    const Keeps keeps = keeps_;
     const Point &p = points_.at(std::size_t(point));
     if (keeps == Keeps::Flushed || p.unflushed.empty())
         return {imageOf(p.onDisk, p.bytesOnDisk)};

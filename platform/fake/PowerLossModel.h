@@ -14,15 +14,26 @@
 // - a file's bytes are there once the file is flushed (before that, a file
 //   made since holds nothing);
 // - a name made, renamed or removed in a folder is there once the folder is
-//   flushed; until then the change may be lost, and on a file system that
-//   reorders its writes (FAT and exFAT on a USB stick, ext2) any of the
-//   unflushed changes may be there without those made before it.
+//   flushed (on a file system that keeps their order, once anything is);
+//   until then the change may be lost, and on a file system that reorders
+//   its writes (FAT and exFAT on a USB stick, ext2) any of the unflushed
+//   changes may be there without those made before it.
 // After every change it keeps a point: what a power cut right then could
 // leave.
 class PowerLossModel {
 public:
+    // What a file system keeps of the changes of names not flushed yet. One
+    // that keeps their order (a journaling one: ext4, xfs) puts every change
+    // made so far on the disk when anything is flushed; one that may not
+    // (FAT, exFAT, ext2) only the flushed folder's.
+    enum class Keeps {
+        Flushed, // keeps order; nothing of what was not flushed
+        InOrder, // keeps order; the first few of them, in the order they were made
+        AnyOf,   // any of them
+    };
+
     // The folder's files as they are now, all on the disk.
-    explicit PowerLossModel(const QString &root);
+    PowerLossModel(const QString &root, Keeps keeps);
 
     // The files under the folder, relative path -> bytes.
     using Image = QMap<QString, QByteArray>;
@@ -36,18 +47,12 @@ public:
 
     // The points so far: the first before any change, the last after the last.
     int points() const { return int(points_.size()); }
-    // What a file system keeps of the changes of names not flushed yet.
-    enum class Keeps {
-        Flushed, // nothing
-        InOrder, // the first few of them, in the order they were made (a journaling file system)
-        AnyOf,   // any of them (FAT, exFAT, ext2)
-    };
     // Every image a power cut at point `point` may leave: what is on the disk
     // and what the file system may keep of the unflushed changes of names.
     // Any choice of them is every choice while they are few, else a sample:
     // none, all, the runs from the first, each alone, all but each, and some
     // at random.
-    std::vector<Image> imagesAt(int point, Keeps keeps) const;
+    std::vector<Image> imagesAt(int point) const;
 
     // Writes an image into an empty folder.
     static void materialize(const Image &image, const QString &root);
@@ -77,6 +82,7 @@ private:
     void keepPoint();
 
     QString root_;
+    Keeps keeps_;
     Tree now_;
     Tree onDisk_;
     std::map<int, QByteArray> bytes_;       // inode -> bytes as they are

@@ -11,6 +11,7 @@
 #include "store/ArchiveSetup.h"
 #include "store/TagFile.h"
 #include "tests/support/EveryStep.h"
+#include "tests/support/PowerLoss.h"
 
 #include <gtest/gtest.h>
 
@@ -145,5 +146,53 @@ TEST(WholeChanges, Reset)
 {
     expectWholeAtEveryStep(anArchive, [](Archive &archive) { archive::resetArchive(archive); });
 }
+
+} // namespace
+
+namespace {
+
+// The commands that change most files at once, cut by a power cut at any
+// moment, on a file system that keeps the order of its renames and on one
+// that may not (tests/support/PowerLoss.h).
+class PowerCut : public ::testing::TestWithParam<PowerLossModel::Keeps> {};
+
+TEST_P(PowerCut, DeleteOfAPlaylistThatRenumbersTheOthers)
+{
+    expectDurableAtEveryPoint(
+        anArchive,
+        [](Archive &archive) {
+            FakeDialogs yes;
+            yes.answerQuestion(true);
+            collections::deleteCollection(archive, yes, row("Playlist", "1"), true);
+        },
+        GetParam());
+}
+
+TEST_P(PowerCut, AdditionOfTheFirstSingleSong)
+{
+    expectDurableAtEveryPoint(
+        [](const TempArchive &arch) {
+            arch.writeConfig("[ESTENSIONI]\r\nest1=*.mp3\r\n[TITOLO-FILE]\r\nIsList=0\r\n");
+            arch.makeFolder(QStringLiteral("data"));
+        },
+        [](Archive &archive) {
+            singlesongs::addSong(archive, kPatterns, QStringLiteral("C:\\s1.mp3"), QStringLiteral("S1"));
+        },
+        GetParam());
+}
+
+TEST_P(PowerCut, ImportOfAPlaylist)
+{
+    expectDurableAtEveryPoint(
+        anArchive,
+        [](Archive &archive) {
+            importers::importPlaylist(archive, archive.paths().root() + QStringLiteral("estate.m3u"),
+                                      QStringLiteral("C:\\estate.m3u"), QStringLiteral("Estate"));
+        },
+        GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, PowerCut,
+                         ::testing::Values(PowerLossModel::Keeps::InOrder, PowerLossModel::Keeps::AnyOf));
 
 } // namespace

@@ -30,7 +30,7 @@ inline void expectDurableAtEveryPoint(const std::function<void(const TempArchive
     TempArchive arch;
     setup(arch);
     const Files before = arch.files();
-    PowerLossModel model(arch.root());
+    PowerLossModel model(arch.root(), keeps);
     {
         FakeHostFiles files;
         files.model = &model;
@@ -43,7 +43,7 @@ inline void expectDurableAtEveryPoint(const std::function<void(const TempArchive
     ASSERT_NE(before, after) << "the operation changed nothing";
     int images = 0;
     for (int point = 0; point < model.points(); ++point) {
-        for (const PowerLossModel::Image &image : model.imagesAt(point, keeps)) {
+        for (const PowerLossModel::Image &image : model.imagesAt(point)) {
             ++images;
             TempArchive cut;
             PowerLossModel::materialize(image, cut.root());
