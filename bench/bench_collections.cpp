@@ -187,7 +187,7 @@ int main(int argc, char **argv)
             std::printf("%d rows, %zu songs\n", model.rowCount(), listing.total());
         } else if (command == "delete") {
             Yes yes;
-            collections::deleteCollection(archive, yes, {QStringLiteral("1"), QStringLiteral("CD"), {}, {}}, false);
+            collections::deleteCollection(archive, yes, {QStringLiteral("1"), QStringLiteral("CD"), {}, {}, {}}, false);
         } else if (command == "editor") {
             collections::SingleSongList songs;
             const QStringList errors = songs.load(archive);

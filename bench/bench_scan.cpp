@@ -47,7 +47,8 @@ void autoScanLoad(benchmark::State &state, const QString &dataDir)
     std::size_t found = 0;
     for (auto _ : state) {
         Catalogue catalogue;
-        loadCatalogue(setup.archive, setup.mapping, setup.settings, catalogue);
+        const std::optional<FolderScan> scan = refreshAutoFolder(setup.archive, setup.mapping, setup.settings);
+        loadCatalogue(setup.archive, setup.settings, catalogue, folderListFor(setup.archive, setup.settings, scan));
         found = catalogue.allCount();
     }
     state.counters["found"] = double(found);
