@@ -9,7 +9,12 @@
 # same commands built from the program as it was before the lock and the
 # journal (VERLINDO_BENCH_BASELINE, a git revision, ce56c2e unless given);
 # and the peak memory of `verlindo-cli retitle` on the 1,000,000 songs.
-# Prints one Markdown table.
+#
+# Then the same writers, `verlindo-cli search --all` on the 1,000,000 songs
+# and the main window's start on them (bench_launch), each beside the same
+# built from the program before the writer file, the reads at one moment and
+# the flushes of every folder (VERLINDO_BENCH_TODAY, 5a2e5ef unless given).
+# Prints two Markdown tables.
 #
 #   bench/writes.sh
 #
@@ -22,8 +27,10 @@ source "$(dirname "$0")/lib.sh"
 bench_setup writes git tar wc
 rounds=${VERLINDO_BENCH_ROUNDS:-21}
 baseline_rev=${VERLINDO_BENCH_BASELINE:-ce56c2e}
-ninja -C "$build" -j2 alternate make_archive bench_collections rename_loop verlindo-cli >&2
+today_rev=${VERLINDO_BENCH_TODAY:-5a2e5ef}
+ninja -C "$build" -j2 alternate make_archive bench_collections rename_loop bench_launch verlindo-cli >&2
 cli="$bin/verlindo-cli"
+export QT_QPA_PLATFORM=offscreen
 
 # The program as it was, built from its own sources: the reference of the
 # writers that now take the lock and write the journal.
@@ -37,6 +44,19 @@ if [[ ! -x "$baseline/build/bin/verlindo-cli" ]]; then
   ninja -C "$baseline/build" -j2 verlindo-cli >&2
 fi
 old_cli="$baseline/build/bin/verlindo-cli"
+
+# The program as it was before the writer file and the flushes of every
+# folder, with its window's start: the reference of the second table.
+today="$data/today-$today_rev"
+if [[ ! -x "$today/build/bin/verlindo-cli" || ! -x "$today/build/bin/bench_launch" ]]; then
+  echo "== Today's build $today_rev in $today" >&2
+  rm -rf "$today" && mkdir -p "$today/src"
+  git -C "$repo" archive "$today_rev" | tar -x -C "$today/src"
+  cmake -S "$today/src" -B "$today/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERLINDO_BUILD_TESTS=OFF \
+    -DVERLINDO_BUILD_BENCH=ON > "$out/today-cmake.log"
+  ninja -C "$today/build" -j2 verlindo-cli bench_launch >&2
+fi
+today_cli="$today/build/bin/verlindo-cli"
 
 echo "== Archives in $data" >&2
 [[ -f "$data/songs-2000/config.ini" ]] || "$bin/make_archive" songs "$data/songs-2000" 2000 >&2
@@ -85,7 +105,24 @@ plwork="$data/plarchive-work"
 restore_playlist="rm -rf '$plwork' && cp -a '$data/plarchive' '$plwork' && sync -f '$plwork'"
 times import "'$cli' import playlist '$plwork' '$data/playlist.m3u' Lista > /dev/null" \
   "'$old_cli' import playlist '$plwork' '$data/playlist.m3u' Lista > /dev/null" "$restore_playlist"
-rm -rf "$singles" "$plwork"
+
+# The same three writers beside today's build, every flush of both.
+times add-today "'$cli' add '$singles' '$song' Nuovo > /dev/null" "'$today_cli' add '$singles' '$song' Nuovo > /dev/null" \
+  "$restore_singles"
+times import-today "'$cli' import playlist '$plwork' '$data/playlist.m3u' Lista > /dev/null" \
+  "'$today_cli' import playlist '$plwork' '$data/playlist.m3u' Lista > /dev/null" "$restore_playlist"
+times delete-today "'$cli' delete '$work' CD 1 > /dev/null" "'$today_cli' delete '$work' CD 1 > /dev/null" \
+  "rm -rf '$work' && cp -a '$data/collections/delete' '$work' && sync -f '$work'"
+rm -rf "$singles" "$plwork" "$work"
+
+# The readers beside today's build: the search with the lock held only while
+# it reads and the snapshot checked, a rare word and every song printed; the
+# window's start.
+songs_dir="$data/songs-2000"
+times search-rare "'$cli' search --all '$songs_dir' quetzal > /dev/null" \
+  "'$today_cli' search --all '$songs_dir' quetzal > /dev/null"
+times search-mp3 "'$cli' search --all '$songs_dir' mp3 > /dev/null" "'$today_cli' search --all '$songs_dir' mp3 > /dev/null"
+times window "'$bin/bench_launch' verlindo '$songs_dir'" "'$today/build/bin/bench_launch' verlindo '$songs_dir'"
 
 # The retitle's peak memory: the settings alone are read.
 echo "== retitle" >&2
@@ -118,3 +155,15 @@ printf '| `verlindo-cli retitle` on %s songs in 2,000 CDs: peak memory | %s MB |
   "$(awk -v k="$peak_kb" 'BEGIN { print (k / 1024 <= 40 ? "yes" : "NO") }')"
 echo
 echo "Whole processes, medians of $rounds rounds side by side, warm cache; $(machine)"
+echo
+echo "| measure | value | reference | reference value | ratio | goal | met |"
+echo "|---|---|---|---|---|---|---|"
+today_ref="the same built from $today_rev"
+pair_row "\`verlindo-cli add\` of a new song to 100,000 single songs, every flush" add-today "$today_ref" 1.3
+pair_row "\`verlindo-cli import playlist\` of 200,000 lines, every flush" import-today "$today_ref" 1.3
+pair_row "\`verlindo-cli delete\` of CD 1 of 5,000, every flush" delete-today "$today_ref" 1.3
+pair_row "\`verlindo-cli search --all\` for \"quetzal\", $songs songs, lock and snapshot" search-rare "$today_ref" 1.05
+pair_row "\`verlindo-cli search --all\` for \"mp3\", every song printed, lock and snapshot" search-mp3 "$today_ref" 1.05
+pair_row "the main window's start on $songs songs, to painted (\`bench_launch\`)" window "$today_ref" 1.05
+echo
+echo "Whole processes, medians (fastest–slowest) of $rounds rounds side by side, warm cache; $(machine)"
