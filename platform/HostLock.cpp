@@ -149,9 +149,21 @@ private:
     Descriptor fd_;
 };
 
-bool writeWhole(int fd, QByteArrayView bytes, bool flush)
+// A file made at `path` only when nothing has that name, with these bytes
+// (flushed when `flush`): its descriptor, or -1 and `error`, nothing left.
+int createWritten(const QByteArray &path, QByteArrayView bytes, bool flush, int &error)
 {
-    return writeAll(fd, bytes.data(), std::size_t(bytes.size())) && (!flush || ::fdatasync(fd) == 0);
+    Descriptor fd(::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (fd.get() < 0) {
+        error = errno;
+        return -1;
+    }
+    if (!writeAll(fd.get(), bytes.data(), std::size_t(bytes.size())) || (flush && ::fdatasync(fd.get()) != 0)) {
+        error = errno;
+        ::unlink(path.constData());
+        return -1;
+    }
+    return fd.release();
 }
 
 // Whether `error` says the file system keeps no hard links, or renames
@@ -173,16 +185,9 @@ std::unique_ptr<IOwnFile> SystemHostFiles::createNew(const QString &hostPath, QB
     const QByteArray path = QFile::encodeName(hostPath);
     const QByteArray temporary =
         path + '-' + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + QByteArrayLiteral(".new");
-    Descriptor fd(::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
-    if (fd.get() < 0) {
-        error = errno;
+    Descriptor fd(createWritten(temporary, bytes, flushes_, error));
+    if (fd.get() < 0)
         return nullptr;
-    }
-    if (!writeWhole(fd.get(), bytes, flushes_)) {
-        error = errno;
-        ::unlink(temporary.constData());
-        return nullptr;
-    }
     if (::link(temporary.constData(), path.constData()) == 0) {
         ::unlink(temporary.constData());
         return std::make_unique<OwnFile>(fd.release());
@@ -201,15 +206,6 @@ std::unique_ptr<IOwnFile> SystemHostFiles::createNew(const QString &hostPath, QB
     if (!unsupported(error))
         return nullptr;
     // Nothing better than a file made only when missing, written once made.
-    Descriptor made(::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
-    if (made.get() < 0) {
-        error = errno;
-        return nullptr;
-    }
-    if (!writeWhole(made.get(), bytes, flushes_)) {
-        error = errno;
-        ::unlink(path.constData());
-        return nullptr;
-    }
-    return std::make_unique<OwnFile>(made.release());
+    const int made = createWritten(path, bytes, flushes_, error);
+    return made < 0 ? nullptr : std::make_unique<OwnFile>(made);
 }
