@@ -148,8 +148,15 @@ void updateFolderTags(Archive &archive, const PathMapping &mapping, ITagReader &
     FolderTagCheck check = FolderTagCheck::begin(archive, mapping);
     if (!check.run(reader))
         return;
-    if (check.changed())
-        check.store(archive);
+    if (check.changed()) {
+        try {
+            check.store(archive);
+        } catch (const ArchiveNotWritable &) {
+            // A read-only archive: the tags read are shown, not kept.
+        } catch (const ArchiveBusy &) {
+            // Another program writes: the next check reads them again.
+        }
+    }
     if (loaded)
         check.applyTo(*loaded);
 }

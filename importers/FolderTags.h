@@ -72,8 +72,9 @@ private:
 };
 
 // The whole check at once, for a command that shows tags: begun, run and
-// stored, and `loaded`'s folder songs given their tags (a load leaves them
-// to the check).
+// stored (unless the archive cannot be written now: a read-only one, a busy
+// one), and `loaded`'s folder songs given their tags (a load leaves them to
+// the check).
 void updateFolderTags(Archive &archive, const PathMapping &mapping, ITagReader &reader, Catalogue *loaded = nullptr);
 
 } // namespace importers
