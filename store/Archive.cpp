@@ -109,7 +109,7 @@ bool Archive::mayBeShared() const
     return *sharedFileSystem_;
 }
 
-QByteArray Archive::stamp() const
+QByteArray Archive::stamp(Look look) const
 {
     QByteArray stamp;
     const auto add = [&](const QString &path) {
@@ -122,6 +122,8 @@ QByteArray Archive::stamp() const
     add(paths_.configFile());
     for (const QString &folder : {paths_.dataFolder(), paths_.tagsFolder()}) {
         add(folder);
+        if (look == Look::Quick)
+            continue;
         QStringList names = files_.names(folder);
         names.sort();
         for (const QString &name : names)

@@ -66,10 +66,15 @@ public:
     // Whether programs of other machines may reach the archive (a network
     // share), which this machine's locks may not keep out.
     bool mayBeShared() const;
-    // Where config.ini and every file of the data and tags folders stand now
-    // (their identity, size and last change): what differs once another
-    // program changed any of them.
-    QByteArray stamp() const;
+    // Where config.ini and the data and tags folders stand now (their
+    // identity, size and last change), and, but for a quick look, every file
+    // in the two folders: what differs once another program changed any of
+    // them (a quick look misses a file written in place).
+    enum class Look {
+        Quick,
+        Whole
+    };
+    QByteArray stamp(Look look = Look::Whole) const;
     // Told around every change this program makes, while the archive is held
     // for it: `before` once it is held (before anything is finished or
     // taken back), `after` once the change is made. A window tells its own

@@ -6,10 +6,12 @@
 
 namespace {
 
-// Long enough for a change of many files to end before it is looked at;
-// the look at a network share is a few system calls per list file.
+// Long enough for a change of many files to end before it is looked at.
 constexpr std::chrono::milliseconds kSettle{300};
+// The folders alone every few seconds; every file once in so many looks (a
+// stat each: 20,000 list files at ten million songs).
 constexpr std::chrono::milliseconds kPoll{3000};
+constexpr int kQuickLooksPerWhole = 10;
 
 } // namespace
 
@@ -21,16 +23,16 @@ ArchiveWatch::ArchiveWatch(Archive &archive, std::function<void()> changed, QObj
     // A change of this program's own, made on what the window shows, keeps
     // it shown; one made on what another program changed before leaves
     // that news standing.
-    archive_.watchOwnChanges({[this] { beforeOwnChange_ = archive_.stamp(); },
+    archive_.watchOwnChanges({[this] { beforeOwnChange_ = stampsNow(); },
                               [this] {
-                                  if (!shown_.isNull() && beforeOwnChange_ == shown_)
-                                      shown_ = archive_.stamp();
+                                  if (!shown_.whole.isNull() && beforeOwnChange_.whole == shown_.whole)
+                                      shown_ = stampsNow();
                               }});
     settle_.setSingleShot(true);
     settle_.setInterval(kSettle);
-    connect(&settle_, &QTimer::timeout, this, [this] { look(); });
+    connect(&settle_, &QTimer::timeout, this, [this] { lookAt(true); });
     poll_.setInterval(kPoll);
-    connect(&poll_, &QTimer::timeout, this, [this] { look(); });
+    connect(&poll_, &QTimer::timeout, this, [this] { lookAt(++quickLooks_ % kQuickLooksPerWhole == 0); });
     const auto soon = [this] { settle_.start(); };
     connect(&folders_, &QFileSystemWatcher::directoryChanged, this, soon);
     connect(&folders_, &QFileSystemWatcher::fileChanged, this, soon);
@@ -41,9 +43,14 @@ ArchiveWatch::~ArchiveWatch()
     archive_.watchOwnChanges({});
 }
 
+ArchiveWatch::Stamps ArchiveWatch::stampsNow() const
+{
+    return {archive_.stamp(Archive::Look::Quick), archive_.stamp(Archive::Look::Whole)};
+}
+
 void ArchiveWatch::loaded(const QByteArray &stamp)
 {
-    shown_ = stamp;
+    shown_ = {archive_.stamp(Archive::Look::Quick), stamp};
     told_ = false;
     watchFolders();
     poll_.start();
@@ -62,9 +69,16 @@ void ArchiveWatch::watchFolders()
 
 bool ArchiveWatch::look()
 {
-    if (shown_.isNull() || told_)
+    return lookAt(true);
+}
+
+bool ArchiveWatch::lookAt(bool everyFile)
+{
+    if (shown_.whole.isNull() || told_)
         return told_;
-    if (archive_.stamp() == shown_)
+    const bool same = everyFile ? archive_.stamp(Archive::Look::Whole) == shown_.whole
+                                : archive_.stamp(Archive::Look::Quick) == shown_.quick;
+    if (same)
         return false;
     told_ = true;
     if (changed_)

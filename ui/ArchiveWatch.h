@@ -13,9 +13,10 @@ class Archive;
 // another machine) has changed the archive since the window loaded it:
 // config.ini, the data folder or the tags folder. The window does not load
 // again by itself: between loads its catalogue stays as it was loaded. It
-// looks when the folders say something changed, and every few seconds for
-// what a network share does not say; the changes this program makes itself
-// (Archive::watchOwnChanges) are no news.
+// looks at every file when a folder says something changed, and every few
+// seconds at the folders alone, for what a network share does not say (at
+// every file now and then: a list file written in place); the changes this
+// program makes itself (Archive::watchOwnChanges) are no news.
 class ArchiveWatch : public QObject {
 public:
     ArchiveWatch(Archive &archive, std::function<void()> changed, QObject *parent = nullptr);
@@ -23,18 +24,26 @@ public:
 
     // The archive as a load read it (LoadedArchive::stamp) is what the window shows.
     void loaded(const QByteArray &stamp);
-    // Looks now; true when another program changed the archive since the load.
+    // Looks now, at every file; true when another program changed the
+    // archive since the load.
     bool look();
     bool changed() const { return told_; }
 
 private:
+    struct Stamps {
+        QByteArray quick;
+        QByteArray whole;
+    };
+    Stamps stampsNow() const;
+    bool lookAt(bool everyFile);
     void watchFolders();
 
     Archive &archive_;
     std::function<void()> changed_;
-    QByteArray shown_;
-    QByteArray beforeOwnChange_;
+    Stamps shown_;
+    Stamps beforeOwnChange_;
     bool told_ = false;
+    int quickLooks_ = 0;
     QFileSystemWatcher folders_;
     QTimer settle_;
     QTimer poll_;
