@@ -74,8 +74,14 @@ bool ArchiveWatch::look()
 
 bool ArchiveWatch::lookAt(bool everyFile)
 {
-    if (shown_.whole.isNull() || told_)
-        return told_;
+    if (shown_.whole.isNull())
+        return false;
+    if (told_) {
+        // Told again, for a status line that has shown something else since.
+        if (changed_)
+            changed_();
+        return true;
+    }
     const bool same = everyFile ? archive_.stamp(Archive::Look::Whole) == shown_.whole
                                 : archive_.stamp(Archive::Look::Quick) == shown_.quick;
     if (same)

@@ -16,7 +16,8 @@ class Archive;
 // looks at every file when a folder says something changed, and every few
 // seconds at the folders alone, for what a network share does not say (at
 // every file now and then: a list file written in place); the changes this
-// program makes itself (Archive::watchOwnChanges) are no news.
+// program makes itself (Archive::watchOwnChanges) are no news. Once told,
+// it tells again at every look until the next load.
 class ArchiveWatch : public QObject {
 public:
     ArchiveWatch(Archive &archive, std::function<void()> changed, QObject *parent = nullptr);

@@ -63,8 +63,13 @@ TfrmMain::TfrmMain(Services services, QWidget *parent)
     , watch_(new ArchiveWatch(
           services_.archive,
           [this] {
-              setStatus(QStringLiteral("L'archivio è stato modificato da un altro programma: premi \"Aggiorna\" per "
-                                       "ricaricarlo."));
+              // Short enough for the status line; said whole in its tooltip.
+              const QString notice = QStringLiteral("Archivio modificato da altri: premi Aggiorna.");
+              if (lstat->text() == notice)
+                  return;
+              setStatus(notice);
+              Panel1->setToolTip(QStringLiteral("L'archivio è stato modificato da un altro programma dopo che questa "
+                                               "finestra l'ha caricato: premi \"Aggiorna\" per ricaricarlo."));
           },
           this))
 {
@@ -212,6 +217,7 @@ void TfrmMain::addListCommands()
 void TfrmMain::setStatus(const QString &text)
 {
     lstat->setText(text);
+    Panel1->setToolTip(QString());
     lstat->repaint();
 }
 

@@ -24,6 +24,8 @@
 #include "ui/frmFileEditUnit.h"
 #include "ui/frmImportfromCDUnit.h"
 #include "ui/frmListaplaylistUnit.h"
+#include "store/IniFile.h"
+#include "ui/ArchiveWatch.h"
 #include "ui/frmMainUnit.h"
 #include "ui/frmSingolecanzoniUnit.h"
 #include "ui/frmStatisticheUnit.h"
@@ -163,6 +165,23 @@ TEST_F(DocsScreenshots, MainWindow)
     window.BitBtn1Click();
     ASSERT_EQ(window.lstat->text(), QStringLiteral("Canzone copiata con successo."));
     save(window, QStringLiteral("copy-done.png"));
+}
+
+// Another program imports a CD while the window is open: its status line asks for "Aggiorna".
+TEST_F(DocsScreenshots, ArchiveChangedElsewhere)
+{
+    fs.addFolder(QStringLiteral("C:\\Copie"));
+    TfrmMain window(services());
+    window.show();
+    QApplication::processEvents();
+    window.folderTags().wait();
+    SystemHostFiles otherFiles;
+    Archive other(arch.paths(), otherFiles);
+    editConfig(other, [](SnapshotIni &ini) {
+        ini.writeString(QStringLiteral("TITOLI-CD"), QStringLiteral("cd5"), QStringLiteral("Rock anni 80"));
+    });
+    ASSERT_TRUE(window.archiveWatch().look());
+    save(window, QStringLiteral("archive-changed.png"));
 }
 
 TEST_F(DocsScreenshots, Importers)

@@ -415,8 +415,7 @@ namespace {
 
 class ArchiveChangedElsewhere : public MainWindowTest {};
 
-const QString kChangedElsewhere =
-    QStringLiteral("L'archivio è stato modificato da un altro programma: premi \"Aggiorna\" per ricaricarlo.");
+const QString kChangedElsewhere = QStringLiteral("Archivio modificato da altri: premi Aggiorna.");
 
 // Another program changes the archive: the status line says so and asks for
 // "Aggiorna"; until then the window keeps the catalogue it loaded. What the
@@ -444,7 +443,16 @@ TEST_F(ArchiveChangedElsewhere, IsToldInTheStatusLineAndTheCatalogueWaitsForAggi
     arch.writeData(QStringLiteral("cdfile_3.dat"), "blues.mp3\r\n");
     EXPECT_TRUE(window->archiveWatch().look());
     EXPECT_EQ(window->lstat->text(), kChangedElsewhere);
+    EXPECT_LE(window->lstat->fontMetrics().horizontalAdvance(kChangedElsewhere), window->lstat->width());
+    EXPECT_EQ(window->Panel1->toolTip(),
+              QStringLiteral("L'archivio è stato modificato da un altro programma dopo che questa finestra l'ha "
+                             "caricato: premi \"Aggiorna\" per ricaricarlo."));
     EXPECT_EQ(window->catalogue().allCount(), 3u);
+    // Told again after the status line has shown something else.
+    window->txtSearch->setText(QStringLiteral("jazz"));
+    window->Button5Click();
+    EXPECT_TRUE(window->archiveWatch().look());
+    EXPECT_EQ(window->lstat->text(), kChangedElsewhere);
 
     window->reload->click();
     EXPECT_EQ(window->catalogue().allCount(), 4u);
