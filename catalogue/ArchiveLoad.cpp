@@ -332,7 +332,7 @@ void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &in
         readArchiveSettings(archive, into.settings);
         loadCatalogue(archive, into.settings, *into.catalogue, folderListFor(archive, into.settings, into.folderScan),
                       {}, tags);
-        into.stamp = archive.stamp();
+        into.stamp = archive.stamp(Archive::Look::Quick);
     });
 }
 

@@ -59,7 +59,7 @@ struct LoadedArchive {
     ArchiveSettings settings;
     std::shared_ptr<Catalogue> catalogue = std::make_shared<Catalogue>();
     std::optional<FolderScan> folderScan; // when the auto-scan is on
-    QByteArray stamp;                     // Archive::stamp() as the load read it
+    QByteArray stamp;                     // Archive::stamp(Quick) as the load read it
 };
 
 // Loads the archive: the settings, then, when the auto-scan is on, the

@@ -97,9 +97,10 @@ QByteArray mountType(const QByteArray &path)
     if (::stat(path.constData(), &info) != 0 || !mounts.open(QIODevice::ReadOnly))
         return QByteArray();
     const QByteArray device = QByteArray::number(major(info.st_dev)) + ':' + QByteArray::number(minor(info.st_dev));
-    while (!mounts.atEnd()) {
+    // Read whole: a file of /proc tells no size.
+    for (const QByteArray &line : mounts.readAll().split('\n')) {
         // ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS
-        const QList<QByteArray> fields = mounts.readLine().trimmed().split(' ');
+        const QList<QByteArray> fields = line.split(' ');
         const qsizetype dash = fields.indexOf("-");
         if (fields.size() > 2 && fields[2] == device && dash > 0 && dash + 1 < fields.size())
             return fields[dash + 1];

@@ -258,11 +258,12 @@ bool flushRoot(IHostFiles &files, const Files &names)
 // Removes a file; true when it is gone, or was never there.
 bool clear(IHostFiles &files, const QString &path)
 {
-    return files.remove(path) || !files.exists(path);
+    return !files.exists(path) || files.remove(path);
 }
 
-// Every name a step keeps beside its file while the change is made.
-QStringList besideNames(const Step &step)
+// Every name a step keeps beside its file while the change is made: a moved
+// file is parked only where renames may reach the disk in any order.
+QStringList besideNames(const Step &step, bool parking = true)
 {
     switch (step.kind) {
     case Step::Kind::Put:
@@ -271,16 +272,16 @@ QStringList besideNames(const Step &step)
     case Step::Kind::Remove:
         return {asideName(step.path)};
     case Step::Kind::Move:
-        return {parkingName(step.path)};
+        return parking ? QStringList{parkingName(step.path)} : QStringList{};
     }
     return {};
 }
 
-bool clearBeside(IHostFiles &files, const std::vector<Step> &steps)
+bool clearBeside(IHostFiles &files, const std::vector<Step> &steps, bool parking)
 {
     bool cleared = true;
     for (const Step &step : steps) {
-        for (const QString &name : besideNames(step))
+        for (const QString &name : besideNames(step, parking))
             cleared = clear(files, name) && cleared;
     }
     return cleared;
@@ -296,15 +297,18 @@ bool removeStaged(IHostFiles &files, const std::vector<Step> &steps)
     return cleared;
 }
 
-// A change whose files are all in place: the journal marked done and on the
-// disk, then what was kept aside goes, then the journal.
+// A change whose files are all in place, and on the disk: the journal marked
+// done (and that on the disk, where what comes after could reach it first),
+// then what was kept aside goes, then the journal. Whatever of it does not
+// happen is left for the next program that holds the archive.
 void finish(IHostFiles &files, const Files &names, const QString &current, const std::vector<Step> &steps)
 {
-    if (current != names.finished && (!files.replace(current, names.finished) || !flushRoot(files, names)))
+    if (current != names.finished
+        && (!files.replace(current, names.finished) || (!names.oneOrderedDisk && !flushRoot(files, names))))
         return;
     // The journal goes last: on a disk that keeps the order of its changes,
     // it cannot be gone while what was set aside is still there.
-    if (clearBeside(files, steps) && (names.oneOrderedDisk || flushFolders(files, foldersOf(steps))))
+    if (clearBeside(files, steps, names.reordering) && (names.oneOrderedDisk || flushFolders(files, foldersOf(steps))))
         files.remove(names.finished);
 }
 
@@ -533,9 +537,11 @@ void runInOrder(IHostFiles &files, const Files &names, const std::vector<Step> &
         if (const std::optional<QString> failure = makeInOrder(files, steps[i]))
             fail(i, *failure);
     }
-    // Every step on the disk before the journal says it is done (on one
-    // disk that keeps its order, the flush after the journal's rename does).
-    if (!names.oneOrderedDisk && !flushFolders(files, foldersOf(steps)))
+    // Every step on the disk before the change is done: on one disk that
+    // keeps the order of its changes, a flush of the journal's folder puts
+    // them all there.
+    const bool onDisk = names.oneOrderedDisk ? flushRoot(files, names) : flushFolders(files, foldersOf(steps));
+    if (!onDisk)
         fail(steps.size(), cannotCreateMessage(steps.back().path));
     finish(files, names, names.journal, steps);
 }
@@ -676,7 +682,7 @@ void run(IHostFiles &files, const Files &names, std::vector<Step> &steps)
     if (const std::optional<QString> why = refusal(names.root, steps))
         throw std::logic_error(why->toStdString());
     // Names a crash of an earlier change may have left about.
-    clearBeside(files, steps);
+    clearBeside(files, steps, names.reordering);
 
     // The journal first: a crash while it is written leaves one without its
     // last line, which the next program drops, nothing else having begun.

@@ -2,15 +2,17 @@
 
 #include "store/Archive.h"
 
+#include <QMetaObject>
+#include <QPointer>
+
 #include <chrono>
 
 namespace {
 
 // Long enough for a change of many files to end before it is looked at.
 constexpr std::chrono::milliseconds kSettle{300};
-// The folders alone every few seconds; every file once in so many looks (a
-// stat each: 20,000 list files at ten million songs).
 constexpr std::chrono::milliseconds kPoll{3000};
+// Every file once in so many looks.
 constexpr int kQuickLooksPerWhole = 10;
 
 } // namespace
@@ -21,18 +23,24 @@ ArchiveWatch::ArchiveWatch(Archive &archive, std::function<void()> changed, QObj
     , changed_(std::move(changed))
 {
     // A change of this program's own, made on what the window shows, keeps
-    // it shown; one made on what another program changed before leaves
-    // that news standing.
-    archive_.watchOwnChanges({[this] { beforeOwnChange_ = stampsNow(); },
+    // it shown, every file looked at again; one made on what another program
+    // changed before leaves that news standing.
+    archive_.watchOwnChanges({[this] { quickBeforeOwnChange_ = archive_.stamp(Archive::Look::Quick); },
                               [this] {
-                                  if (!shown_.whole.isNull() && beforeOwnChange_.whole == shown_.whole)
-                                      shown_ = stampsNow();
+                                  if (shownQuick_.isNull() || quickBeforeOwnChange_ != shownQuick_)
+                                      return;
+                                  shownQuick_ = archive_.stamp(Archive::Look::Quick);
+                                  shownWhole_.clear();
+                                  ++generation_;
                               }});
     settle_.setSingleShot(true);
     settle_.setInterval(kSettle);
-    connect(&settle_, &QTimer::timeout, this, [this] { lookAt(true); });
+    connect(&settle_, &QTimer::timeout, this, [this] { lookAtEveryFile(); });
     poll_.setInterval(kPoll);
-    connect(&poll_, &QTimer::timeout, this, [this] { lookAt(++quickLooks_ % kQuickLooksPerWhole == 0); });
+    connect(&poll_, &QTimer::timeout, this, [this] {
+        if (!lookQuickly() && ++quickLooks_ % kQuickLooksPerWhole == 0)
+            lookAtEveryFile();
+    });
     const auto soon = [this] { settle_.start(); };
     connect(&folders_, &QFileSystemWatcher::directoryChanged, this, soon);
     connect(&folders_, &QFileSystemWatcher::fileChanged, this, soon);
@@ -41,19 +49,25 @@ ArchiveWatch::ArchiveWatch(Archive &archive, std::function<void()> changed, QObj
 ArchiveWatch::~ArchiveWatch()
 {
     archive_.watchOwnChanges({});
+    stopLooking();
 }
 
-ArchiveWatch::Stamps ArchiveWatch::stampsNow() const
+void ArchiveWatch::stopLooking()
 {
-    return {archive_.stamp(Archive::Look::Quick), archive_.stamp(Archive::Look::Whole)};
+    if (looking_.joinable())
+        looking_.join();
 }
 
-void ArchiveWatch::loaded(const QByteArray &stamp)
+void ArchiveWatch::loaded(const QByteArray &quickStamp)
 {
-    shown_ = {archive_.stamp(Archive::Look::Quick), stamp};
+    shownQuick_ = quickStamp;
+    shownWhole_.clear();
+    ++generation_;
     told_ = false;
     watchFolders();
     poll_.start();
+    // The load's every file, as the baseline of the looks to come.
+    lookAtEveryFile();
 }
 
 void ArchiveWatch::watchFolders()
@@ -67,27 +81,60 @@ void ArchiveWatch::watchFolders()
     folders_.addPaths({paths.root(), paths.dataFolder(), paths.tagsFolder(), paths.configFile()});
 }
 
-bool ArchiveWatch::look()
+bool ArchiveWatch::tell()
 {
-    return lookAt(true);
-}
-
-bool ArchiveWatch::lookAt(bool everyFile)
-{
-    if (shown_.whole.isNull())
-        return false;
-    if (told_) {
-        // Told again, for a status line that has shown something else since.
-        if (changed_)
-            changed_();
-        return true;
-    }
-    const bool same = everyFile ? archive_.stamp(Archive::Look::Whole) == shown_.whole
-                                : archive_.stamp(Archive::Look::Quick) == shown_.quick;
-    if (same)
-        return false;
     told_ = true;
     if (changed_)
         changed_();
     return true;
+}
+
+bool ArchiveWatch::lookQuickly()
+{
+    if (shownQuick_.isNull())
+        return false;
+    if (told_ || archive_.stamp(Archive::Look::Quick) != shownQuick_)
+        return tell();
+    return false;
+}
+
+void ArchiveWatch::lookAtEveryFile()
+{
+    if (shownQuick_.isNull() || lookingNow_)
+        return;
+    stopLooking();
+    lookingNow_ = true;
+    const unsigned generation = generation_;
+    QPointer<ArchiveWatch> self(this);
+    const Archive &archive = archive_;
+    looking_ = std::thread([self, &archive, generation, this] {
+        const QByteArray stamp = archive.stamp(Archive::Look::Whole);
+        lookingNow_ = false;
+        QMetaObject::invokeMethod(this, [self, stamp, generation] {
+            if (self)
+                self->tookWholeStamp(stamp, generation);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ArchiveWatch::tookWholeStamp(const QByteArray &stamp, unsigned generation)
+{
+    if (generation != generation_ || told_)
+        return;
+    if (shownWhole_.isNull())
+        shownWhole_ = stamp;
+    else if (stamp != shownWhole_)
+        tell();
+}
+
+bool ArchiveWatch::look()
+{
+    if (shownQuick_.isNull())
+        return false;
+    if (lookQuickly())
+        return true;
+    const QByteArray stamp = archive_.stamp(Archive::Look::Whole);
+    if (shownWhole_.isNull())
+        shownWhole_ = stamp;
+    return stamp != shownWhole_ ? tell() : false;
 }

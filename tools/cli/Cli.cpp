@@ -13,11 +13,14 @@
 #include <optional>
 
 #include <condition_variable>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace cli {
 
@@ -50,6 +53,15 @@ public:
         if (bytes.empty())
             return;
         std::unique_lock<std::mutex> hold(lock_);
+        // A file or a device such as /dev/null takes what it is given at
+        // once: written here, with nothing to hand over.
+        if (neverWaits() && !held_ && chunks_.empty() && !busy_) {
+            hold.unlock();
+            std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+            std::fflush(stdout);
+            bytes.clear();
+            return;
+        }
         if (!writer_.joinable())
             writer_ = std::thread([this] { writeOut(); });
         Chunk chunk;
@@ -59,6 +71,12 @@ public:
             inMemory_ += bytes.size();
         chunk.bytes.swap(bytes);
         bytes.clear();
+        // A buffer written out before takes its place, its room kept: a
+        // hundred megabytes of output would otherwise be as many fresh pages.
+        if (!spare_.empty()) {
+            bytes.swap(spare_.back());
+            spare_.pop_back();
+        }
         chunks_.push_back(std::move(chunk));
         wake_.notify_all();
     }
@@ -93,6 +111,19 @@ public:
 
 private:
     static constexpr std::size_t kInMemory = 64u << 20;
+
+    // Whether standard output is a file or a device, never a pipe, a socket
+    // or a terminal that may keep a writer waiting.
+    static bool neverWaits()
+    {
+        static const bool never = [] {
+            struct stat info;
+            return ::fstat(STDOUT_FILENO, &info) == 0 && (S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))
+                && !::isatty(STDOUT_FILENO);
+        }();
+        return never;
+    }
+    static constexpr std::size_t kSpares = 4;
 
     struct Chunk {
         std::string bytes;     // in memory, or
@@ -135,6 +166,7 @@ private:
                     return;
                 chunk = std::move(chunks_.front());
                 chunks_.pop_front();
+                busy_ = true;
                 if (chunk.spilled < 0)
                     inMemory_ -= chunk.bytes.size();
                 else
@@ -142,6 +174,11 @@ private:
             }
             std::fwrite(chunk.bytes.data(), 1, chunk.bytes.size(), stdout);
             std::fflush(stdout);
+            chunk.bytes.clear();
+            const std::lock_guard<std::mutex> hold(lock_);
+            busy_ = false;
+            if (spare_.size() < kSpares)
+                spare_.push_back(std::move(chunk.bytes));
         }
     }
 
@@ -156,9 +193,11 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::deque<Chunk> chunks_;
+    std::vector<std::string> spare_;
     std::size_t inMemory_ = 0;
     std::FILE *spill_ = nullptr;
     bool held_ = false;
+    bool busy_ = false; // the writer is writing a chunk out
     bool done_ = false;
     std::thread writer_;
 };
