@@ -7,7 +7,8 @@
 # rewrite of config.ini (bench/rename_loop.cpp); `verlindo-cli add` (100,000
 # single songs) and `verlindo-cli import playlist` (200,000 lines) beside the
 # same commands built from the program as it was before the lock and the
-# journal (VERLINDO_BENCH_BASELINE, a git revision, ce56c2e unless given);
+# journal (VERLINDO_BENCH_BASELINE, a git revision, ce56c2e unless given),
+# the import without reading its songs' tags (which that revision had not);
 # and the peak memory of `verlindo-cli retitle` on the 1,000,000 songs.
 #
 # Then the same writers, `verlindo-cli search --all` on the 1,000,000 songs
@@ -103,14 +104,14 @@ times add "'$cli' add '$singles' '$song' Nuovo > /dev/null" "'$old_cli' add '$si
 # The import of a playlist into an archive without collections.
 plwork="$data/plarchive-work"
 restore_playlist="rm -rf '$plwork' && cp -a '$data/plarchive' '$plwork' && sync -f '$plwork'"
-times import "'$cli' import playlist '$plwork' '$data/playlist.m3u' Lista > /dev/null" \
+times import "'$cli' import playlist '$plwork' '$data/playlist.m3u' Lista --no-tags > /dev/null" \
   "'$old_cli' import playlist '$plwork' '$data/playlist.m3u' Lista > /dev/null" "$restore_playlist"
 
 # The same three writers beside today's build, every flush of both.
 times add-today "'$cli' add '$singles' '$song' Nuovo > /dev/null" "'$today_cli' add '$singles' '$song' Nuovo > /dev/null" \
   "$restore_singles"
-times import-today "'$cli' import playlist '$plwork' '$data/playlist.m3u' Lista > /dev/null" \
-  "'$today_cli' import playlist '$plwork' '$data/playlist.m3u' Lista > /dev/null" "$restore_playlist"
+times import-today "'$cli' import playlist '$plwork' '$data/playlist.m3u' Lista --no-tags > /dev/null" \
+  "'$today_cli' import playlist '$plwork' '$data/playlist.m3u' Lista --no-tags > /dev/null" "$restore_playlist"
 times delete-today "'$cli' delete '$work' CD 1 > /dev/null" "'$today_cli' delete '$work' CD 1 > /dev/null" \
   "rm -rf '$work' && cp -a '$data/collections/delete' '$work' && sync -f '$work'"
 rm -rf "$singles" "$plwork" "$work"
