@@ -324,15 +324,32 @@ void loadArchive(Archive &archive, const PathMapping &mapping, LoadedArchive &in
 {
     // A fresh catalogue: whoever still holds the old one keeps it whole.
     into.catalogue = std::make_shared<Catalogue>();
-    readArchive(archive, [&] { readArchiveSettings(archive, into.settings, progress); });
+    into.folderScan.reset();
+    const auto loadSongs = [&] {
+        loadCatalogue(archive, into.settings, *into.catalogue, folderListFor(archive, into.settings, into.folderScan),
+                      {}, tags);
+        into.stamp = archive.stamp(Archive::Look::Quick);
+    };
+    // Without the auto-scan folder, the settings and the songs in one read;
+    // with it, the folder is scanned between the two, holding nothing.
+    bool loaded = false;
+    readArchive(archive, [&] {
+        readArchiveSettings(archive, into.settings, progress);
+        loaded = !into.settings.autoFolder.scan;
+        if (loaded) {
+            into.catalogue = std::make_shared<Catalogue>();
+            report(progress, LoadStep::LoadingSongs);
+            loadSongs();
+        }
+    });
+    if (loaded)
+        return;
     report(progress, LoadStep::LoadingSongs);
     into.folderScan = refreshAutoFolder(archive, mapping, into.settings);
     readArchive(archive, [&] {
         into.catalogue = std::make_shared<Catalogue>();
         readArchiveSettings(archive, into.settings);
-        loadCatalogue(archive, into.settings, *into.catalogue, folderListFor(archive, into.settings, into.folderScan),
-                      {}, tags);
-        into.stamp = archive.stamp(Archive::Look::Quick);
+        loadSongs();
     });
 }
 

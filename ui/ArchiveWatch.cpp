@@ -64,10 +64,14 @@ void ArchiveWatch::loaded(const QByteArray &quickStamp)
     shownWhole_.clear();
     ++generation_;
     told_ = false;
-    watchFolders();
     poll_.start();
-    // The load's every file, as the baseline of the looks to come.
-    lookAtEveryFile();
+    // Once the window is up: the folders watched (a change since the load is
+    // seen all the same, against the load's stamps), and every file as the
+    // load left it, the baseline of the looks to come.
+    QTimer::singleShot(kSettle, this, [this] {
+        watchFolders();
+        lookAtEveryFile();
+    });
 }
 
 void ArchiveWatch::watchFolders()
