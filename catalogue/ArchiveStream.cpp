@@ -219,15 +219,22 @@ ArchiveSettings streamArchive(Archive &archive, const PathMapping &mapping, cons
                               const std::function<void(const StreamedPart &part)> &each)
 {
     ArchiveSettings settings;
-    readArchive(archive, [&] { readArchiveSettings(archive, settings); });
-    const std::optional<FolderScan> scan = refreshAutoFolder(archive, mapping, settings);
-    if (options.scanned)
-        options.scanned();
-    const ArchiveLock reading(archive, IHostLock::Mode::Shared);
+    std::optional<ArchiveLock> reading;
+    reading.emplace(archive, IHostLock::Mode::Shared);
     readArchiveSettings(archive, settings);
+    std::optional<FolderScan> scan;
+    if (settings.autoFolder.scan || options.scanned) {
+        // The folder scanned, and its tags checked, holding nothing.
+        reading.reset();
+        scan = refreshAutoFolder(archive, mapping, settings);
+        if (options.scanned)
+            options.scanned();
+        reading.emplace(archive, IHostLock::Mode::Shared);
+        readArchiveSettings(archive, settings);
+    }
     const QByteArray folderList = folderListFor(archive, settings, scan).value_or(QByteArray());
     Stream(archive, settings, options, folderList).giveOut(each);
-    if (!reading.whole())
+    if (!reading->whole())
         throw ArchiveChangedMeanwhile();
     return settings;
 }

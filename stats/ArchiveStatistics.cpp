@@ -227,18 +227,10 @@ void loadStatistics(Archive &archive, const PathMapping &mapping, StatisticsLoad
         if (progress)
             progress(step);
     };
-    // The auto-scan folder scanned first, its list brought up to date;
-    // then everything read at one moment.
     ArchiveSettings folder;
-    readArchive(archive, [&] {
-        const StatisticsInputs inputs = readInputs(archive, into.statistics);
-        folder.autoFolder = inputs.autoFolder;
-        folder.patterns = inputs.patterns;
-    });
-    const std::optional<FolderScan> scan = refreshAutoFolder(archive, mapping, folder);
-    readArchive(archive, [&] {
+    // Everything read at one moment: the inputs, the songs and the figures.
+    const auto readAll = [&](const std::optional<FolderScan> &scan) {
         ArchiveStatistics &s = into.statistics;
-        into.inputs = readInputs(archive, s);
         report(StatisticsStep::InputsRead);
         s.extensionPatterns = into.inputs.patterns;
         into.lblest = patternCountText(s.extensionPatterns.size());
@@ -253,6 +245,24 @@ void loadStatistics(Archive &archive, const PathMapping &mapping, StatisticsLoad
         into.texts = computeGeneralFigures(s);
         if (alsoRead)
             alsoRead();
+    };
+    // Without the auto-scan folder in one read; with it, the folder scanned
+    // first, holding nothing, its list brought up to date.
+    bool done = false;
+    readArchive(archive, [&] {
+        into.inputs = readInputs(archive, into.statistics);
+        done = !into.inputs.autoFolder.scan;
+        if (done)
+            readAll(std::nullopt);
+    });
+    if (done)
+        return;
+    folder.autoFolder = into.inputs.autoFolder;
+    folder.patterns = into.inputs.patterns;
+    const std::optional<FolderScan> scan = refreshAutoFolder(archive, mapping, folder);
+    readArchive(archive, [&] {
+        into.inputs = readInputs(archive, into.statistics);
+        readAll(scan);
     });
 }
 

@@ -16,13 +16,23 @@ namespace cli {
 int listCommand(Arguments args)
 {
     Archive &archive = openArchive(args.positional(1, 1)[0]);
+    // Without the auto-scan folder, the settings and the listing in one
+    // read; with it, the folder is scanned between the two, holding nothing.
     ArchiveSettings settings;
-    readArchive(archive, [&] { readArchiveSettings(archive, settings); });
-    refreshAutoFolder(archive, mapping(), settings);
     collections::CollectionListing listing;
+    bool listed = false;
     readArchive(archive, [&] {
-        collections::listCollections(archive, collections::readAutoScan(archive), listing);
+        readArchiveSettings(archive, settings);
+        listed = !settings.autoFolder.scan;
+        if (listed)
+            collections::listCollections(archive, false, listing);
     });
+    if (!listed) {
+        refreshAutoFolder(archive, mapping(), settings);
+        readArchive(archive, [&] {
+            collections::listCollections(archive, collections::readAutoScan(archive), listing);
+        });
+    }
     for (const collections::CollectionRow &row : listing.rows)
         printFields(QStringList{QStringLiteral("row")} + row.cells());
     printFields({QStringLiteral("lcd"), QString::number(listing.cdSongs)});
