@@ -1,5 +1,7 @@
 #include "catalogue/Duplicates.h"
 
+#include "store/ListFile.h"
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/FoldedHash.h"
 
@@ -89,8 +91,10 @@ SortedKeys sortedByKey(const Catalogue &catalogue, bool all)
     folded::inParts(count, 65536, [&](std::size_t from, std::size_t to) {
         std::size_t here = 0;
         for (std::size_t song = from; song < to; ++song) {
-            const std::string_view key =
-                all || catalogue.inStats(song) ? duplicateKey(catalogue.pathBytes(song)) : std::string_view();
+            const std::string_view path = catalogue.pathBytes(song);
+            const std::string_view key = (all || catalogue.inStats(song)) && listfile::isSong(path)
+                ? duplicateKey(path)
+                : std::string_view();
             hashes[song] = key.empty()
                 ? kNoKey
                 : std::uint32_t(folded::hash(key, folded::Slashes::Alike) >> 32) | 1u; // never kNoKey

@@ -10,7 +10,8 @@ class Catalogue;
 // The songs whose key (the path's folder and file name, its last two
 // components, A to Z folded; a song with no folder: its file name alone; a
 // drive such as "C:" is no folder) occurs more than once. A path with no file
-// name (empty, or ending in a separator) has no key. Both "\" and "/" part
+// name (empty, or ending in a separator) has no key, nor a line that is no
+// song (listfile::isSong). Both "\" and "/" part
 // components and compare alike.
 struct DuplicateGroups {
     // The songs of every group, group after group; each group's songs in

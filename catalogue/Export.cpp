@@ -1,5 +1,7 @@
 #include "catalogue/Export.h"
 
+#include "store/ListFile.h"
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/SongCopy.h"
 #include "platform/PathMapping.h"
@@ -136,6 +138,17 @@ QString collectionHeading(CollectionKind kind, int number, const QString &title)
     default:
         return QStringLiteral("%1 %2: %3").arg(kindWord(kind)).arg(number).arg(title);
     }
+}
+
+std::vector<std::uint32_t> songsOf(const Catalogue &catalogue)
+{
+    std::vector<std::uint32_t> songs;
+    songs.reserve(catalogue.allCount());
+    for (std::size_t song = 0; song < catalogue.allCount(); ++song) {
+        if (listfile::isSong(catalogue.pathBytes(song)))
+            songs.push_back(std::uint32_t(song));
+    }
+    return songs;
 }
 
 QString songCount(std::size_t songs)

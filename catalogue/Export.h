@@ -75,6 +75,9 @@ struct Listing {
 // "Singole canzoni" or "[cartella] title"; and its last line, "N canzoni".
 QString collectionHeading(CollectionKind kind, int number, const QString &title);
 QString songCount(std::size_t songs);
+// The songs of a catalogue (a collection's): its lines that are songs
+// (listfile::isSong), as a collection's export lists them.
+std::vector<std::uint32_t> songsOf(const Catalogue &catalogue);
 
 // A field with its control characters written as the command line writes
 // them: TAB, CR, LF and ESC as "\t", "\r", "\n" and "\e", the other C0

@@ -4,6 +4,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/FoldedHash.h"
 #include "store/Archive.h"
+#include "store/ListFile.h"
 
 #include <algorithm>
 #include <string>
@@ -150,6 +151,8 @@ DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
             notOnDisc.clear();
             for (std::size_t song = starts[c]; song < starts[c + 1]; ++song) {
                 const std::string_view path = cds.pathBytes(song);
+                if (!listfile::isSong(path))
+                    continue;
                 const std::uint32_t found = disc.find(path);
                 if (found == 0)
                     notOnDisc.emplace_back(folded::hash(path, kSlashes), path);

@@ -293,7 +293,6 @@ bool TfrmListaplaylist::loadRemembered(Catalogue &songs, exporting::Listing &lis
         return false;
     }
     listing.heading = exporting::collectionHeading(*kind, number, collectionTitle(settings, *kind, number));
-    listing.summary = exporting::songCount(songs.allCount());
     return true;
 }
 
@@ -304,8 +303,10 @@ void TfrmListaplaylist::withRememberedSongs(
     exporting::Listing listing;
     if (!loadRemembered(songs, listing))
         return;
+    const std::vector<std::uint32_t> songLines = exporting::songsOf(songs);
+    listing.summary = exporting::songCount(songLines.size());
     const exporting::CatalogueRows rows(songs);
-    use({songs.allCount(), [&](std::size_t i) { return rows.row(i); }}, listing);
+    use({songLines.size(), [&](std::size_t i) { return rows.row(songLines[i]); }}, listing);
 }
 
 void TfrmListaplaylist::EsportaClick()

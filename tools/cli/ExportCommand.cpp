@@ -33,10 +33,11 @@ int exportCommand(Arguments args)
     exporting::Listing listing;
     listing.heading =
         exporting::collectionHeading(chosen.kind, chosen.number, collectionTitle(settings, chosen.kind, chosen.number));
-    listing.summary = exporting::songCount(songs.allCount());
+    const std::vector<std::uint32_t> songLines = exporting::songsOf(songs);
+    listing.summary = exporting::songCount(songLines.size());
     listing.hostPath = exporting::hostPathsOn(mapping(), drive);
     const exporting::CatalogueRows rows(songs);
-    writeRows(format, listing, songs.allCount(), [&](std::size_t i) { return rows.row(i); });
+    writeRows(format, listing, songLines.size(), [&](std::size_t i) { return rows.row(songLines[i]); });
     return 0;
 }
 
