@@ -87,3 +87,25 @@ bench_setup() {
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERLINDO_BUILD_TESTS=OFF \
     -DVERLINDO_BUILD_BENCH=ON > "$out/cmake.log"
 }
+
+# Builds (once, kept in $data) the program as it was at a git revision, from
+# its own sources, in Release: bench_revision DIR REVISION [BENCH] TARGET...
+# (BENCH: "bench" to build its benchmarks too, "-" not to). Its binaries are
+# then in DIR/build/bin.
+bench_revision() {
+  local dir=$1 rev=$2 with_bench=$3
+  shift 3
+  local target missing=0
+  for target in "$@"; do
+    [[ -e "$dir/build/bin/$target" ]] || missing=1
+  done
+  ((missing)) || return 0
+  echo "== $rev in $dir" >&2
+  rm -rf "$dir" && mkdir -p "$dir/src"
+  git -C "$repo" archive "$rev" | tar -x -C "$dir/src"
+  local bench_flag=OFF
+  [[ $with_bench == bench ]] && bench_flag=ON
+  cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERLINDO_BUILD_TESTS=OFF \
+    -DVERLINDO_BUILD_BENCH=$bench_flag > "$out/$(basename "$dir")-cmake.log"
+  ninja -C "$dir/build" -j2 "$@" >&2
+}

@@ -34,7 +34,7 @@ rounds=${VERLINDO_BENCH_ROUNDS:-15}
 source "$(dirname "$0")/lib.sh"
 bench_setup tags find xargs head cp
 [[ -x /usr/bin/time ]] || { echo "tags.sh: /usr/bin/time is missing (Debian package \"time\")" >&2; exit 1; }
-ninja -C "$build" -j2 alternate make_archive bench_load bench_launch verlindo-cli verlindo_tags_module >&2
+ninja -C "$build" -j2 alternate make_archive bench_load bench_launch verlindo-cli verlindo-tag-reader >&2
 cli="$bin/verlindo-cli"
 export QT_QPA_PLATFORM=offscreen
 

@@ -36,27 +36,13 @@ export QT_QPA_PLATFORM=offscreen
 # The program as it was, built from its own sources: the reference of the
 # writers that now take the lock and write the journal.
 baseline="$data/baseline-$baseline_rev"
-if [[ ! -x "$baseline/build/bin/verlindo-cli" ]]; then
-  echo "== Baseline $baseline_rev in $baseline" >&2
-  rm -rf "$baseline" && mkdir -p "$baseline/src"
-  git -C "$repo" archive "$baseline_rev" | tar -x -C "$baseline/src"
-  cmake -S "$baseline/src" -B "$baseline/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERLINDO_BUILD_TESTS=OFF \
-    > "$out/baseline-cmake.log"
-  ninja -C "$baseline/build" -j2 verlindo-cli >&2
-fi
+bench_revision "$baseline" "$baseline_rev" - verlindo-cli
 old_cli="$baseline/build/bin/verlindo-cli"
 
 # The program as it was before the writer file and the flushes of every
 # folder, with its window's start: the reference of the second table.
 today="$data/today-$today_rev"
-if [[ ! -x "$today/build/bin/verlindo-cli" || ! -x "$today/build/bin/bench_launch" ]]; then
-  echo "== Today's build $today_rev in $today" >&2
-  rm -rf "$today" && mkdir -p "$today/src"
-  git -C "$repo" archive "$today_rev" | tar -x -C "$today/src"
-  cmake -S "$today/src" -B "$today/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERLINDO_BUILD_TESTS=OFF \
-    -DVERLINDO_BUILD_BENCH=ON > "$out/today-cmake.log"
-  ninja -C "$today/build" -j2 verlindo-cli bench_launch >&2
-fi
+bench_revision "$today" "$today_rev" bench verlindo-cli bench_launch
 today_cli="$today/build/bin/verlindo-cli"
 
 echo "== Archives in $data" >&2

@@ -102,9 +102,9 @@ bool countsInStats(const ArchiveSettings &settings, CollectionKind kind, int num
 bool appendTagFileOf(const Archive &archive, const QString &tagFile, std::size_t listSize, std::uint64_t listHash,
                      std::size_t firstSong, std::size_t songs, Catalogue &into)
 {
-    const QByteArray firstLine = tagfile::firstLineFor(listSize, listHash);
-    return into.appendTagFile(firstSong, songs, std::string_view(firstLine.constData(), std::size_t(firstLine.size())),
-                              [&](const Catalogue::TagRoom &room) { return archive.readWhileHeld(tagFile, room); });
+    return into.appendTagFile(
+        firstSong, songs, [&](std::string_view file) { return tagfile::bodyStart(file, listSize, listHash); },
+        [&](const Catalogue::TagRoom &room) { return archive.readWhileHeld(tagFile, room); });
 }
 
 void loadCollections(const Archive &archive, const ArchiveSettings &settings, CollectionKind kind, Catalogue &catalogue)
@@ -275,9 +275,17 @@ std::optional<FolderScan> refreshAutoFolder(Archive &archive, const PathMapping 
     if (!settings.autoFolder.scan)
         return std::nullopt;
     const config::AutoFolder &folder = settings.autoFolder;
+    const ArchivePaths &paths = archive.paths();
+    if (!folderReachable(mapping, folder.path)) {
+        // Its songs are still where they were, out of reach for now: a scan
+        // would find none, and emptying the list would lose their tags.
+        FolderScan kept{folder, settings.patterns, QByteArray(), true, QString(), true};
+        if (archive.isFile(paths.autoFolderList()))
+            kept.list = archive.readBytes(paths.autoFolderList());
+        return kept;
+    }
     FolderScan scan{folder, settings.patterns,
                     findFilesAsListFile(mapping, folder.path, settings.patterns, folder.recurse), true, QString()};
-    const ArchivePaths &paths = archive.paths();
     // The same list as the archive keeps: nothing to write, no lock alone.
     if (archive.isFile(paths.autoFolderList()) && archive.readBytes(paths.autoFolderList()) == scan.list)
         return scan;

@@ -52,6 +52,9 @@ struct FolderScan {
     QByteArray list;      // what it found, as "data\autfold.dat" holds it
     bool stored = true;   // "data\autfold.dat" holds it
     QString whyNotStored; // when it does not: a read-only archive, a busy one
+    // The folder could not be reached (FindFile's folderReachable): `list`
+    // is the one its last scan left, kept with its tags.
+    bool away = false;
 };
 
 // Everything one load of the archive gives.
@@ -122,7 +125,9 @@ void loadCatalogue(Archive &archive, const ArchiveSettings &settings, Catalogue 
 // under the lock alone; never written when it holds the same bytes. Where
 // the archive cannot be written (a read-only disc or share) or another
 // program keeps it busy, the list is left as it is and the scan says why:
-// it is still what a load shows. Nothing when the auto-scan is off.
+// it is still what a load shows. A folder that cannot be reached (an
+// unmounted disk) is not scanned: its last list and tags are kept and shown.
+// Nothing when the auto-scan is off.
 std::optional<FolderScan> refreshAutoFolder(Archive &archive, const PathMapping &mapping,
                                             const ArchiveSettings &settings);
 // Whether `scan` was made with this folder and these patterns.

@@ -227,6 +227,8 @@ ArchiveSettings streamArchive(Archive &archive, const PathMapping &mapping, cons
         // The folder scanned, and its tags checked, holding nothing.
         reading.reset();
         scan = refreshAutoFolder(archive, mapping, settings);
+        if (scan && options.folderScanned)
+            options.folderScanned(*scan);
         if (options.scanned)
             options.scanned();
         reading.emplace(archive, IHostLock::Mode::Shared);

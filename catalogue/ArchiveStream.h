@@ -39,6 +39,8 @@ struct StreamOptions {
     // Called in the calling thread once the auto-scan folder is scanned
     // (when it is on), before any part is made: the folder's tag check.
     std::function<void()> scanned;
+    // Called in the calling thread with the scan, when it is on.
+    std::function<void(const FolderScan &scan)> folderScanned;
 };
 
 // Settings read and the auto-scan folder scanned as loadArchive does, then

@@ -214,7 +214,7 @@ void Catalogue::setTagLine(std::size_t index, std::string_view line)
     tagEnds_.push(std::uint32_t(tagBytes_.size()));
 }
 
-bool Catalogue::appendTagFile(std::size_t firstSong, std::size_t songs, std::string_view firstLine,
+bool Catalogue::appendTagFile(std::size_t firstSong, std::size_t songs, const TagBodyStart &bodyStart,
                               const std::function<std::optional<std::size_t>(const TagRoom &room)> &read)
 {
     // The file is read into the room beyond the kept lines, and its lines
@@ -227,24 +227,30 @@ bool Catalogue::appendTagFile(std::size_t firstSong, std::size_t songs, std::str
         return tagBytes_.tail();
     });
     char *file = tagBytes_.tail();
-    if (!size || *size < firstLine.size() || std::string_view(file, firstLine.size()) != firstLine
-        || base + *size >= kMaxBytes)
+    if (!size || base + *size >= kMaxBytes)
         return false;
-    const std::size_t body = *size - firstLine.size();
-    std::memmove(file, file + firstLine.size(), body);
-    return body == 0 ? songs == 0 : keepTagBody(firstSong, songs, body);
+    const std::optional<tagfile::BodyStart> start = bodyStart(std::string_view(file, *size));
+    if (!start)
+        return false;
+    const std::size_t body = *size - start->offset;
+    std::memmove(file, file + start->offset, body);
+    if (body == 0)
+        return songs == 0 && (!start->bodyHash || *start->bodyHash == ContentHash::of(file, 0));
+    return keepTagBody(firstSong, songs, body, start->bodyHash);
 }
 
 bool Catalogue::appendTagLines(std::size_t firstSong, std::string_view body, std::size_t songs)
 {
-    return appendTagFile(firstSong, songs, {}, [&](const TagRoom &room) -> std::optional<std::size_t> {
+    const auto atStart = [](std::string_view) { return std::optional<tagfile::BodyStart>(tagfile::BodyStart()); };
+    return appendTagFile(firstSong, songs, atStart, [&](const TagRoom &room) -> std::optional<std::size_t> {
         if (!body.empty())
             std::memcpy(room(0, body.size()), body.data(), body.size());
         return body.size();
     });
 }
 
-bool Catalogue::keepTagBody(std::size_t firstSong, std::size_t songs, std::size_t size)
+bool Catalogue::keepTagBody(std::size_t firstSong, std::size_t songs, std::size_t size,
+                            std::optional<std::uint64_t> hash)
 {
     // One pass over the body (the `size` bytes beyond the kept lines), 64
     // bytes at a time: each line's end kept as it
@@ -266,8 +272,11 @@ bool Catalogue::keepTagBody(std::size_t firstSong, std::size_t songs, std::size_
         ++song;
         lineStart = at + 1;
     };
+    ContentHash bodyHash(size); // worked out in the same pass, when the file names one
     std::size_t i = 0;
     for (; whole && i + 64 <= size; i += 64) {
+        if (hash)
+            bodyHash.add64(body + i);
         std::uint64_t ends = textcodec::detail::bytesEqual64(body + i, '\n');
         std::uint64_t tabBits = textcodec::detail::bytesEqual64(body + i, '\t');
         for (; ends != 0; ends &= ends - 1) {
@@ -287,6 +296,8 @@ bool Catalogue::keepTagBody(std::size_t firstSong, std::size_t songs, std::size_
             ++tabs;
         }
     }
+    if (whole && hash)
+        whole = bodyHash.finish(body + (size & ~std::size_t(63)), size & 63) == *hash;
     if (whole && song == songs) {
         tagBytes_.setSize(base + size);
         return true;

@@ -4,6 +4,7 @@
 #include "platform/RawBuffer.h"
 #include "platform/TagReader.h"
 #include "store/CollectionKind.h"
+#include "store/TagFile.h"
 
 #include <QString>
 
@@ -79,13 +80,15 @@ public:
     // A tag file read straight into the room beyond the kept lines: `read`
     // writes the file where the room it asks for says (given the bytes
     // already written, and the room wanted in all) and gives how many bytes
-    // it wrote, or nothing when it cannot. Its lines after `firstLine` (each
-    // ending in LF, one per song) become those of the `songs` songs from
-    // `firstSong` on. Nothing is kept, and false, when the file does not
-    // begin with `firstLine`, a line has not its eight fields or the lines
-    // are not `songs`.
+    // it wrote, or nothing when it cannot. Its lines after its first (each
+    // ending in LF, one per song), where `bodyStart` says they begin, become
+    // those of the `songs` songs from `firstSong` on. Nothing is kept, and
+    // false, when `bodyStart` finds no first line that belongs, the lines
+    // have not the hash it names, a line has not its eight fields or the
+    // lines are not `songs`.
     using TagRoom = std::function<char *(std::size_t used, std::size_t size)>;
-    bool appendTagFile(std::size_t firstSong, std::size_t songs, std::string_view firstLine,
+    using TagBodyStart = std::function<std::optional<tagfile::BodyStart>(std::string_view file)>;
+    bool appendTagFile(std::size_t firstSong, std::size_t songs, const TagBodyStart &bodyStart,
                        const std::function<std::optional<std::size_t>(const TagRoom &room)> &read);
     // The same for a tag file's lines at hand.
     bool appendTagLines(std::size_t firstSong, std::string_view body, std::size_t songs);
@@ -119,7 +122,7 @@ private:
     void finishSong(char *end);
     void markOutOfStats(std::size_t from, std::size_t to);
     void checkRoom(std::size_t more) const;
-    bool keepTagBody(std::size_t firstSong, std::size_t songs, std::size_t size);
+    bool keepTagBody(std::size_t firstSong, std::size_t songs, std::size_t size, std::optional<std::uint64_t> hash);
 
 
     RawBuffer<char> bytes_;

@@ -1,7 +1,12 @@
 #include "importers/FolderTags.h"
 
+#include "importers/UnreadableSongs.h"
+
 #include "catalogue/Catalogue.h"
+#include "platform/FindFile.h"
 #include "platform/TextCodec.h"
+#include "store/ArchiveConfig.h"
+#include "store/IniFile.h"
 #include "store/Archive.h"
 #include "store/TagFile.h"
 
@@ -49,6 +54,8 @@ FolderTagCheck FolderTagCheck::begin(const Archive &archive, const PathMapping &
     check.tagFile_ = paths.tagFileOf(paths.autoFolderList());
     check.stampFile_ = paths.folderStampFile();
     check.roots_ = mapping.roots();
+    check.unreadable_ = UnreadableSongs::of(archive);
+    check.away_ = !folderReachable(mapping, config::readAutoFolder(archive.readConfig()).path);
     return check;
 }
 
@@ -60,6 +67,13 @@ bool FolderTagCheck::run(ITagReader &reader, const TagProgress &progress, const 
     tagBytes_ = stopNow() ? QByteArray() : wholeFile(tagFile_);
     const QByteArray stampBytes = stopNow() ? QByteArray() : wholeFile(stampFile_);
     const auto storedTags = stopNow() ? std::nullopt : tagfile::lines(tagBytes_, list_, tagfile::kTagFields);
+    if (away_ && !stopNow()) {
+        // The folder cannot be reached: its songs keep the tags they have,
+        // and nothing is read or stored.
+        tagLines_ = storedTags.value_or(std::vector<std::string_view>(tagfile::lineCount(list_)));
+        songs_ = tagLines_.size();
+        return true;
+    }
     // Stamps are worth something only beside the tags they were read with.
     const auto storedStamps =
         stopNow() || !storedTags ? std::nullopt : tagfile::lines(stampBytes, list_, tagfile::kStampFields);
@@ -70,7 +84,7 @@ bool FolderTagCheck::run(ITagReader &reader, const TagProgress &progress, const 
     tagLines_.clear();
     stampLines_.clear();
     std::vector<std::size_t> toRead;
-    std::vector<QByteArray> hostPaths;
+    QList<QByteArray> hostPaths;
     bool stop = false;
     textcodec::forEachLine(list_.constData(), std::size_t(list_.size()), [&](const char *data, std::size_t size) {
         const std::size_t i = tagLines_.size();
@@ -88,22 +102,32 @@ bool FolderTagCheck::run(ITagReader &reader, const TagProgress &progress, const 
         tagLines_.push_back(lineAt(storedTags, i));
         if (stampLines_.back() != QByteArrayView(lineAt(storedStamps, i))) {
             toRead.push_back(i);
-            hostPaths.push_back(stamp ? host : QByteArray());
+            hostPaths.append(stamp ? host : QByteArray());
         }
     });
     if (stop)
         return false;
     songs_ = tagLines_.size();
+    std::vector<SongTags> tags;
+    report_ = readSongTags(reader, hostPaths, tags, progress, &unreadable_);
+    if (!report_.whole && report_.noReader.isEmpty())
+        return false;
+    // A song the reader could not read keeps what was stored, its stamp
+    // included, so that the next check reads it.
     newLines_.assign(toRead.size(), QByteArray());
+    read_ = 0;
     for (std::size_t n = 0; n < toRead.size(); ++n) {
-        if (!hostPaths[n].isEmpty())
-            newLines_[n] = tagfile::lineOf(reader.read(hostPaths[n]));
-        tagLines_[toRead[n]] = std::string_view(newLines_[n].constData(), std::size_t(newLines_[n].size()));
-        if (progress && !progress(n + 1, toRead.size()))
-            return false;
+        const std::size_t song = toRead[n];
+        const TagReadResult result = report_.results[n];
+        if (result == TagReadResult::NoReader || result == TagReadResult::Stopped) {
+            stampLines_[song] = QByteArray(lineAt(storedStamps, song).data(), qsizetype(lineAt(storedStamps, song).size()));
+            continue;
+        }
+        newLines_[n] = tagfile::lineOf(tags[n]);
+        tagLines_[song] = std::string_view(newLines_[n].constData(), std::size_t(newLines_[n].size()));
+        ++read_;
     }
-    read_ = toRead.size();
-    changed_ = !toRead.empty();
+    changed_ = read_ > 0;
     return true;
 }
 
@@ -114,6 +138,7 @@ std::vector<std::string_view> FolderTagCheck::tagLines() const
 
 bool FolderTagCheck::store(Archive &archive) const
 {
+    UnreadableSongs::remember(archive, report_.failed);
     if (!changed_)
         return false;
     archive.makeTagsFolder();
@@ -143,12 +168,12 @@ bool FolderTagCheck::applyTo(Catalogue &catalogue) const
     return true;
 }
 
-void updateFolderTags(Archive &archive, const PathMapping &mapping, ITagReader &reader, Catalogue *loaded)
+TagReadReport updateFolderTags(Archive &archive, const PathMapping &mapping, ITagReader &reader, Catalogue *loaded)
 {
     FolderTagCheck check = FolderTagCheck::begin(archive, mapping);
     if (!check.run(reader))
-        return;
-    if (check.changed()) {
+        return check.report();
+    if (check.changed() || !check.report().failed.empty()) {
         try {
             check.store(archive);
         } catch (const ArchiveNotWritable &) {
@@ -159,6 +184,7 @@ void updateFolderTags(Archive &archive, const PathMapping &mapping, ITagReader &
     }
     if (loaded)
         check.applyTo(*loaded);
+    return check.report();
 }
 
 } // namespace importers

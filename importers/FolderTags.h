@@ -1,6 +1,7 @@
 #pragma once
 
 #include "importers/SongTagsRead.h"
+#include "importers/UnreadableSongs.h"
 #include "platform/TagReader.h"
 
 #include <QByteArray>
@@ -33,24 +34,31 @@ public:
 
     // Whether the folder has a list (a scan was stored) to look at.
     bool hasList() const { return hasList_; }
+    // Whether the folder could not be reached (an unmounted disk): `run`
+    // then looks at no file and its songs keep their stored tags.
+    bool away() const { return away_; }
 
     // Reads the folder's list and its stored tags and stamps, looks at every
     // song's file and reads the songs that changed, a song whose file is gone
     // getting no tags. `progress` counts the songs read, of those to read;
     // `stopped`, asked as the files are looked at, stops it before any is
     // read. False when either stopped it: then nothing counts as changed.
+    // When the reader cannot run, the songs it did not read keep their
+    // stored tags and stamps (the report says why).
     bool run(ITagReader &reader, const TagProgress &progress = {}, const std::function<bool()> &stopped = {});
 
     // After `run`: the songs, those read, whether any was.
     std::size_t songs() const { return songs_; }
     std::size_t read() const { return read_; }
     bool changed() const { return changed_; }
+    const TagReadReport &report() const { return report_; }
     // One tag line per song, as the catalogue keeps them.
     std::vector<std::string_view> tagLines() const;
 
     // Stores the tags and stamps in one change (the tags folder made when
     // there is none), when the list is still the one `run` read. False when
-    // it was not, or nothing changed.
+    // it was not, or nothing changed. The files that failed the reader are
+    // remembered first (UnreadableSongs).
     bool store(Archive &archive) const;
 
     // Gives the songs of `catalogue`'s first collection their new tags, when
@@ -59,6 +67,7 @@ public:
 
 private:
     bool hasList_ = false;
+    bool away_ = false;
     QString listFile_, tagFile_, stampFile_;
     PathMapping::Roots roots_;
     QByteArray list_;
@@ -66,6 +75,8 @@ private:
     std::vector<QByteArray> newLines_;
     std::vector<std::string_view> tagLines_;
     std::vector<QByteArray> stampLines_;
+    UnreadableSongs unreadable_;
+    TagReadReport report_;
     std::size_t songs_ = 0;
     std::size_t read_ = 0;
     bool changed_ = false;
@@ -74,7 +85,7 @@ private:
 // The whole check at once, for a command that shows tags: begun, run and
 // stored (unless the archive cannot be written now: a read-only one, a busy
 // one), and `loaded`'s folder songs given their tags (a load leaves them to
-// the check).
-void updateFolderTags(Archive &archive, const PathMapping &mapping, ITagReader &reader, Catalogue *loaded = nullptr);
+// the check). How the reading went.
+TagReadReport updateFolderTags(Archive &archive, const PathMapping &mapping, ITagReader &reader, Catalogue *loaded = nullptr);
 
 } // namespace importers

@@ -1,14 +1,20 @@
 #include "importers/SongTagsRead.h"
 
+#include "importers/UnreadableSongs.h"
+
 #include "catalogue/SongCopy.h"
 #include "platform/PathMapping.h"
 #include "platform/TextCodec.h"
 #include "store/Archive.h"
 #include "store/FileError.h"
+#include "store/ListFile.h"
 #include "store/TagFile.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 
@@ -16,42 +22,119 @@ namespace importers {
 
 namespace {
 
-// Fewer songs than this are read by the calling thread alone.
-constexpr std::size_t kSongsToShare = 64;
+// How often the calling thread reports the progress while songs are read.
+constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
 } // namespace
 
-bool readSongTags(ITagReader &reader, const QList<QByteArray> &hostPaths, std::vector<SongTags> &tags,
-                  const TagProgress &progress)
+TagReadReport readSongTags(ITagReader &reader, const QList<QByteArray> &hostPaths, std::vector<SongTags> &tags,
+                           const TagProgress &progress, const UnreadableSongs *unreadable)
 {
-    tags.assign(std::size_t(hostPaths.size()), SongTags());
-    // Reading a song is mostly waiting on its file and on TagLib's parsing of
-    // it: the songs are shared out over the cores, song by song. The calling
-    // thread reads too, and is the one that reports the progress.
-    const std::size_t total = tags.size();
+    const std::size_t total = std::size_t(hostPaths.size());
+    tags.assign(total, SongTags());
+    TagReadReport report;
+    report.results.assign(total, TagReadResult::Stopped);
+    // Reading a song is mostly waiting on its file and on the reader: the
+    // songs are shared out over the cores, song by song, while the calling
+    // thread only reports the progress, so that it answers at every moment
+    // whatever a file does to the reader.
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::atomic<bool> stop{false};
-    auto readSome = [&](bool reporting) {
+    std::atomic<bool> readerDown{false};
+    std::mutex lock;
+    std::condition_variable finished;
+    unsigned running = 0;
+    auto readSome = [&] {
         for (std::size_t i; !stop && (i = next++) < total;) {
-            if (!hostPaths[qsizetype(i)].isEmpty())
-                tags[i] = reader.read(hostPaths[qsizetype(i)]);
-            const std::size_t count = ++done;
-            if (reporting && progress && !progress(count, total))
+            const QByteArray &path = hostPaths[qsizetype(i)];
+            TagReading reading;
+            if (unreadable && !path.isEmpty() && unreadable->contains(path))
+                reading.result = TagReadResult::Failed;
+            else if (!path.isEmpty())
+                reading = reader.readTags(path, &stop);
+            if (reading.result == TagReadResult::NoReader) {
+                readerDown = true;
                 stop = true;
+            }
+            tags[i] = std::move(reading.tags);
+            report.results[i] = reading.result;
+            ++done;
         }
+        const std::lock_guard<std::mutex> hold(lock);
+        --running;
+        finished.notify_all();
     };
-    const unsigned helpers = total < kSongsToShare ? 0 : std::max(1u, std::thread::hardware_concurrency()) - 1;
-    std::vector<std::thread> threads;
-    for (unsigned n = 0; n < helpers; ++n)
-        threads.emplace_back(readSome, false);
-    readSome(true);
-    for (std::thread &thread : threads)
+    const unsigned threads =
+        unsigned(std::min<std::size_t>(total, std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<std::thread> readers;
+    running = threads;
+    for (unsigned n = 0; n < threads; ++n)
+        readers.emplace_back(readSome);
+    bool stoppedByProgress = false;
+    for (;;) {
+        bool allDone = false;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            allDone = finished.wait_for(hold, kProgressEvery, [&] { return running == 0; });
+        }
+        if (!stoppedByProgress && progress && !progress(done, total)) {
+            stoppedByProgress = true;
+            stop = true;
+        }
+        if (allDone)
+            break;
+    }
+    for (std::thread &thread : readers)
         thread.join();
-    // The last songs may have been read by the others after this thread's last report.
-    if (!stop && progress && !progress(total, total))
-        stop = true;
-    return !stop;
+    for (std::size_t i = 0; i < total; ++i) {
+        if (report.results[i] == TagReadResult::NotAudio)
+            ++report.notAudio;
+        else if (report.results[i] == TagReadResult::Failed) {
+            const QByteArray &path = hostPaths[qsizetype(i)];
+            if (unreadable && unreadable->contains(path))
+                ++report.skipped;
+            else
+                report.failed.push_back(path);
+        }
+    }
+    if (readerDown) {
+        report.noReader = reader.problem();
+        if (report.noReader.isEmpty())
+            report.noReader = QStringLiteral("il lettore di tag non si avvia");
+    }
+    report.whole = !stoppedByProgress && !readerDown;
+    return report;
+}
+
+TagReadReport readSongTagsFor(Archive &archive, ITagReader &reader, const QList<QByteArray> &hostPaths,
+                              std::vector<SongTags> &tags, const TagProgress &progress)
+{
+    const UnreadableSongs unreadable = UnreadableSongs::of(archive);
+    TagReadReport report = readSongTags(reader, hostPaths, tags, progress, &unreadable);
+    UnreadableSongs::remember(archive, report.failed);
+    return report;
+}
+
+QString tagReadNotes(const TagReadReport &report, const QString &withoutTags)
+{
+    QStringList notes;
+    if (report.notAudio > 0)
+        notes.append(QStringLiteral("%1 file non sono audio e non sono stati letti").arg(report.notAudio));
+    if (!report.failed.empty())
+        notes.append(QStringLiteral("%1 file hanno bloccato il lettore di tag e non saranno più letti")
+                         .arg(report.failed.size()));
+    if (report.skipped > 0)
+        notes.append(QStringLiteral("%1 file saltati perché avevano già bloccato il lettore di tag")
+                         .arg(report.skipped));
+    if (!report.noReader.isEmpty())
+        notes.append(withoutTags.isEmpty() ? report.noReader : report.noReader + QStringLiteral(": ") + withoutTags);
+    QString text = notes.join(QStringLiteral("; "));
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+        text += QLatin1Char('.');
+    }
+    return text;
 }
 
 QByteArray hostPathOf(const PathMapping::Roots &roots, const QString &archivePath, bool lookOnDisk)
@@ -65,10 +148,26 @@ QByteArray hostPathOf(const PathMapping &mapping, const QString &archivePath)
     return hostPathOf(mapping.roots(), archivePath);
 }
 
-SongTags songTagsAt(ITagReader &reader, const PathMapping &mapping, const QString &archivePath)
+TagReading songTagsAt(ITagReader &reader, const PathMapping &mapping, const QString &archivePath)
 {
     const QByteArray host = hostPathOf(mapping, archivePath);
-    return host.isEmpty() ? SongTags() : reader.read(host);
+    return host.isEmpty() ? TagReading() : reader.readTags(host);
+}
+
+QString tagReadingNote(const TagReading &reading)
+{
+    switch (reading.result) {
+    case TagReadResult::NotAudio:
+        return QStringLiteral("Il file non è audio: la canzone è aggiunta senza tag.");
+    case TagReadResult::Failed:
+        return QStringLiteral("Il file ha bloccato il lettore di tag: la canzone è aggiunta senza tag.");
+    case TagReadResult::NoReader:
+        return QStringLiteral("Il lettore di tag non si avvia: la canzone è aggiunta senza tag.");
+    case TagReadResult::Read:
+    case TagReadResult::Stopped:
+        break;
+    }
+    return {};
 }
 
 QStringList sourcePathsOf(const QByteArray &listBytes, CollectionKind kind, QChar drive)
@@ -77,8 +176,11 @@ QStringList sourcePathsOf(const QByteArray &listBytes, CollectionKind kind, QCha
     const QString entry = drive.isNull() ? QString() : QString(drive) + QLatin1Char(':');
     textcodec::forEachLine(listBytes.constData(), std::size_t(listBytes.size()),
                            [&](const char *data, std::size_t size) {
-        const QString stored = textcodec::decodeLine(data, size);
-        paths.append(kind == CollectionKind::Cd && entry.isEmpty() ? QString() : songcopy::sourcePath(stored, entry));
+        if (!listfile::isSong(std::string_view(data, size)) || (kind == CollectionKind::Cd && entry.isEmpty())) {
+            paths.append(QString());
+            return;
+        }
+        paths.append(songcopy::sourcePath(textcodec::decodeLine(data, size), entry));
     });
     return paths;
 }
@@ -122,9 +224,10 @@ TagReadOutcome rereadTags(Archive &archive, const PathMapping &mapping, ITagRead
     const QByteArray listBytes = archive.readBytes(listFile);
     // No lock while the songs are read: a disc reads slowly.
     std::vector<SongTags> tags;
-    const bool whole = readSongTags(reader, hostPathsOf(mapping, listBytes, kind, drive), tags, progress);
-    TagReadOutcome outcome{taggedCount(tags), tags.size(), !whole, false};
-    if (outcome.stopped)
+    TagReadReport report = readSongTagsFor(archive, reader, hostPathsOf(mapping, listBytes, kind, drive), tags, progress);
+    TagReadOutcome outcome{taggedCount(tags), tags.size(), !report.whole && report.noReader.isEmpty(), false,
+                           std::move(report)};
+    if (!outcome.report.whole)
         return outcome;
     archive.makeTagsFolder();
     ArchiveChange change(archive);
@@ -138,7 +241,9 @@ TagReadOutcome rereadTags(Archive &archive, const PathMapping &mapping, ITagRead
 
 QString tagReadSummary(const TagReadOutcome &outcome)
 {
-    return QStringLiteral("%1 canzoni con tag su %2").arg(outcome.tagged).arg(outcome.songs);
+    const QString notes = tagReadNotes(outcome.report);
+    const QString summary = QStringLiteral("%1 canzoni con tag su %2").arg(outcome.tagged).arg(outcome.songs);
+    return notes.isEmpty() ? summary : summary + QStringLiteral(". ") + notes.chopped(1);
 }
 
 } // namespace importers

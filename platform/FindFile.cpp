@@ -394,6 +394,20 @@ QStringList findFilesByPatterns(const PathMapping &paths, const QString &directo
     return files;
 }
 
+bool folderReachable(const PathMapping &paths, const QString &directory)
+{
+    if (directory.isEmpty())
+        return true;
+    const QByteArray hostRoot = paths.toHostBytes(directory);
+    if (hostRoot.isEmpty())
+        return false;
+    DIR *folder = ::opendir(hostRoot.constData());
+    if (!folder)
+        return false;
+    ::closedir(folder);
+    return true;
+}
+
 QByteArray findFilesAsListFile(const PathMapping &paths, const QString &directory, const QStringList &patterns,
                                bool recurse)
 {

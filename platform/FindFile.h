@@ -55,6 +55,11 @@ private:
 QStringList findFilesByPatterns(const PathMapping &paths, const QString &directory, const QStringList &patterns,
                                 bool recurse);
 
+// Whether the folder can be looked into now: false for one whose drive is
+// not there, or that is missing or cannot be opened (an unmounted disk, a
+// share away). An empty path finds nothing, and is no folder away.
+bool folderReachable(const PathMapping &paths, const QString &directory);
+
 // The same paths as the bytes of a list file (UTF-8, CR LF after each), made
 // without a text object per file: an auto-scan folder holds some hundred
 // thousand songs.

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// A module of the program (verlindo-http, verlindo-tags), loaded from beside
+// A module of the program (verlindo-http), loaded from beside
 // the program only, with or without an application object, and left loaded
 // for the program's life: its code runs what it made. Gives the module's
 // entry, or null with `error` saying why.

@@ -1,5 +1,7 @@
 #include "platform/TagLibReader.h"
 
+#include "platform/AudioSniff.h"
+
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
@@ -20,7 +22,11 @@ namespace {
 // ID3v2 tag, the first audio frame, a FLAC's or an MP4's header) or the last
 // 16 KiB (ID3v1, APE). Anything else is read from the file when asked.
 // Opened without waiting, so that a FIFO never holds it; anything but a
-// regular file with bytes in it is no song.
+// regular file with bytes in it is no song. Beyond its head and tail a file
+// is read only as far as a tag can be: a few MiB, and its ID3v2 tag whole;
+// past that TagLib finds the file's end, so that a huge file of no audio
+// (zeros behind a frame's header, a damaged atom tree) is never searched
+// through.
 class SongFileStream : public TagLib::IOStream {
 public:
     explicit SongFileStream(const QByteArray &path)
@@ -37,6 +43,10 @@ public:
             tail_ = readAt(tailStart, length_ - tailStart);
         tailStart_ = length_ - long(tail_.size());
         usable_ = long(head_.size()) == std::min<long>(length_, kHead);
+        const audiosniff::Look look = audiosniff::look(reinterpret_cast<const unsigned char *>(head_.data()),
+                                                       head_.size());
+        audio_ = look.audio;
+        budget_ = kBudget + long(std::min<std::uint64_t>(look.id3v2Bytes, kLargestTag));
     }
     ~SongFileStream() override
     {
@@ -45,6 +55,7 @@ public:
     }
 
     bool usable() const { return usable_; }
+    bool audio() const { return audio_; }
 
     TagLib::FileName name() const override { return path_.constData(); }
     TagLib::ByteVector readBlock(unsigned long length) override
@@ -56,7 +67,7 @@ public:
         else if (position_ >= tailStart_ && !tail_.isEmpty())
             bytes = tail_.mid(uint(position_ - tailStart_), uint(size));
         else
-            bytes = readAt(position_, size);
+            bytes = readOutside(position_, size);
         position_ += long(bytes.size());
         return bytes;
     }
@@ -77,6 +88,15 @@ public:
 private:
     static constexpr long kHead = 64 * 1024;
     static constexpr long kTail = 16 * 1024;
+    static constexpr long kBudget = 4 * 1024 * 1024;
+    static constexpr std::uint64_t kLargestTag = 64 * 1024 * 1024;
+
+    TagLib::ByteVector readOutside(long offset, long size)
+    {
+        size = std::min(size, budget_);
+        budget_ -= size;
+        return readAt(offset, size);
+    }
 
     TagLib::ByteVector readAt(long offset, long size) const
     {
@@ -92,7 +112,9 @@ private:
     long position_ = 0;
     TagLib::ByteVector head_, tail_;
     long tailStart_ = 0;
+    long budget_ = 0; // the bytes still to be read beyond the head and the tail
     bool usable_ = false;
+    bool audio_ = false;
 };
 
 QString textOf(const TagLib::String &text)
@@ -112,6 +134,11 @@ int countOf(long long value, long long most)
 
 SongTags TagLibReader::read(const QByteArray &hostPath)
 {
+    return readTags(hostPath).tags;
+}
+
+TagReading TagLibReader::readTags(const QByteArray &hostPath, const std::atomic<bool> *)
+{
     // Never a FIFO, a device or a folder: TagLib would wait on the first and
     // read the others as garbage.
     if (hostPath.isEmpty())
@@ -121,6 +148,8 @@ SongTags TagLibReader::read(const QByteArray &hostPath)
         SongFileStream stream(hostPath);
         if (!stream.usable())
             return {};
+        if (!stream.audio())
+            return {{}, TagReadResult::NotAudio};
         const TagLib::FileRef file(&stream, true, TagLib::AudioProperties::Average);
         if (file.isNull())
             return {};
@@ -139,5 +168,5 @@ SongTags TagLibReader::read(const QByteArray &hostPath)
     } catch (...) {
         return {}; // a broken file gives empty tags, never an error
     }
-    return tags;
+    return {tags, TagReadResult::Read};
 }

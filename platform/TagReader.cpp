@@ -10,6 +10,11 @@ std::optional<FileStamp> ITagReader::stamp(const QByteArray &hostPath)
     return FileStamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
+TagReading ITagReader::readTags(const QByteArray &hostPath, const std::atomic<bool> *)
+{
+    return {read(hostPath), TagReadResult::Read};
+}
+
 QString cleanTagText(const QString &text)
 {
     QString clean = text;

@@ -1,5 +1,9 @@
 #include "stats/TagCharts.h"
 
+#include "platform/TextCodec.h"
+
+#include "store/ListFile.h"
+
 #include "catalogue/Catalogue.h"
 #include "store/Archive.h"
 #include "store/TagFile.h"
@@ -93,8 +97,15 @@ void TagTally::addTagFileOf(const Archive &archive, const QString &listFile, con
     const QString tagFile = archive.paths().tagFileOf(listFile);
     if (!archive.isFile(tagFile))
         return;
-    tagfile::forEachTagLine(archive.readBytes(tagFile), listBytes,
-                            [this](std::size_t, std::string_view line) { add(line); });
+    // A line that is no song (a playlist's header) adds nothing, whatever
+    // a tag file says of it.
+    std::vector<bool> songs;
+    textcodec::forEachLine(listBytes.constData(), std::size_t(listBytes.size()),
+                           [&](const char *data, std::size_t size) { songs.push_back(listfile::isSong({data, size})); });
+    tagfile::forEachTagLine(archive.readBytes(tagFile), listBytes, [&](std::size_t song, std::string_view line) {
+        if (song < songs.size() && songs[song])
+            add(line);
+    });
 }
 
 void TagTally::addTagFileOf(const Archive &archive, const QString &listFile)
@@ -135,7 +146,7 @@ TagTally tagTally(const Catalogue &catalogue)
     if (!catalogue.hasTags())
         return tally;
     for (std::size_t song = 0; song < catalogue.allCount(); ++song) {
-        if (catalogue.inStats(song))
+        if (catalogue.inStats(song) && listfile::isSong(catalogue.pathBytes(song)))
             tally.add(catalogue.tagLine(song));
     }
     return tally;

@@ -75,6 +75,10 @@ QString ArchivePaths::folderStampFile() const
 {
     return root_ + QStringLiteral("tags/autfold.seen");
 }
+QString ArchivePaths::unreadableSongsFile() const
+{
+    return root_ + QStringLiteral("tags/unreadable.lst");
+}
 QString ArchivePaths::fileList() const
 {
     return dataFile(QStringLiteral("filelist.dat"));
@@ -148,6 +152,6 @@ bool ArchivePaths::isArchiveFile(QStringView relative)
     if (folder == u"data")
         return name.endsWith(u".dat") && isListStem(name.chopped(4));
     if (folder == u"tags")
-        return name == u"autfold.seen" || (name.endsWith(u".tags") && isListStem(name.chopped(5)));
+        return name == u"autfold.seen" || name == u"unreadable.lst" || (name.endsWith(u".tags") && isListStem(name.chopped(5)));
     return false;
 }

@@ -36,6 +36,8 @@ public:
     // The stamps of the auto-scan folder's songs when their tags were read,
     // line for line with "autfold.dat" ("tags/autfold.seen").
     QString folderStampFile() const;
+    // The song files that crashed or stalled the tag reader ("tags/unreadable.lst").
+    QString unreadableSongsFile() const;
     // Beside config.ini, never in the data folder: the lock every writer
     // holds, and the journal of a change of several files while it is made
     // (renamed as the change goes on: see store/Journal.h).

@@ -14,18 +14,42 @@ namespace tagfile {
 
 namespace {
 
-const QByteArray kMagic = "verlindo-tags 1";
+// Version 1 tied a file to its list file alone; version 2 ties its body
+// too, so that lines taken out or moved are never read against other songs.
+const QByteArray kMagic1 = "verlindo-tags 1";
+const QByteArray kMagic2 = "verlindo-tags 2";
 
-QByteArray headerOf(std::size_t listSize, std::uint64_t listHash)
+QByteArray hex16(std::uint64_t value)
 {
-    return kMagic + '\t' + QByteArray::number(qulonglong(listSize)) + '\t'
-        + QByteArray::number(qulonglong(listHash), 16).rightJustified(16, '0');
+    return QByteArray::number(qulonglong(value), 16).rightJustified(16, '0');
 }
 
-QByteArray headerOf(const QByteArray &listBytes)
+// What follows the version in the first line: the list's size and hash.
+QByteArray listPart(std::size_t listSize, std::uint64_t listHash)
 {
-    const auto size = std::size_t(listBytes.size());
-    return headerOf(size, ContentHash::of(listBytes.constData(), size));
+    return '\t' + QByteArray::number(qulonglong(listSize)) + '\t' + hex16(listHash);
+}
+
+std::uint64_t listHashOf(const QByteArray &listBytes)
+{
+    return ContentHash::of(listBytes.constData(), std::size_t(listBytes.size()));
+}
+
+std::uint64_t bodyHashOf(std::string_view body)
+{
+    return ContentHash::of(body.data(), body.size());
+}
+
+// A whole file: its first line for these list bytes, then its body.
+QByteArray withFirstLine(const QByteArray &listBytes, const QByteArray &body)
+{
+    return kMagic2 + listPart(std::size_t(listBytes.size()), listHashOf(listBytes)) + '\t'
+        + hex16(bodyHashOf(std::string_view(body.constData(), std::size_t(body.size())))) + '\n' + body;
+}
+
+std::string_view viewOf(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
 }
 
 QByteArray numberField(int value)
@@ -81,10 +105,10 @@ QByteArray lineOf(const SongTags &t)
 
 QByteArray format(const QByteArray &listBytes, const std::vector<SongTags> &tags)
 {
-    QByteArray out = firstLineFor(listBytes);
+    QByteArray body;
     for (const SongTags &t : tags)
-        out += lineOf(t) + '\n';
-    return out;
+        body += lineOf(t) + '\n';
+    return withFirstLine(listBytes, body);
 }
 
 namespace {
@@ -110,34 +134,49 @@ std::optional<std::string_view> checkedBody(const QByteArray &fileBytes, const Q
 
 bool belongsTo(const Archive &archive, const QString &file, const QByteArray &listBytes)
 {
-    const QByteArray firstLine = firstLineFor(listBytes);
-    std::vector<char> buffer(std::size_t(firstLine.size()));
+    // The first line up to the body's hash, which only the whole body can check.
+    const QByteArray tie = listPart(std::size_t(listBytes.size()), listHashOf(listBytes));
+    const qsizetype wanted = kMagic2.size() + tie.size() + 1;
+    std::vector<char> buffer(static_cast<std::size_t>(wanted));
     QByteArray head;
     archive.readBlocks(file, buffer, [&](const char *data, std::size_t size) {
         head.append(data, qsizetype(size));
-        return head.size() < firstLine.size();
+        return head.size() < wanted;
     });
-    return head.startsWith(firstLine);
+    return head.startsWith(kMagic2 + tie + '\t') || head.startsWith(kMagic1 + tie + '\n');
 }
 
-QByteArray firstLineFor(const QByteArray &listBytes)
+std::optional<BodyStart> bodyStart(std::string_view file, std::size_t listSize, std::uint64_t listHash)
 {
-    return headerOf(listBytes) + '\n';
-}
-
-QByteArray firstLineFor(std::size_t listSize, std::uint64_t listHash)
-{
-    return headerOf(listSize, listHash) + '\n';
+    const QByteArray tie = listPart(listSize, listHash);
+    const QByteArray first1 = kMagic1 + tie + '\n';
+    if (file.starts_with(viewOf(first1)))
+        return BodyStart{std::size_t(first1.size()), std::nullopt};
+    const QByteArray start2 = kMagic2 + tie + '\t';
+    const std::size_t length2 = std::size_t(start2.size()) + 17; // the body's hash and LF
+    if (!file.starts_with(viewOf(start2)) || file.size() < length2 || file[length2 - 1] != '\n')
+        return std::nullopt;
+    const std::string_view hash = file.substr(std::size_t(start2.size()), 16);
+    std::uint64_t value = 0;
+    for (char c : hash) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return std::nullopt;
+        value = value << 4 | std::uint64_t(digit);
+    }
+    return BodyStart{length2, value};
 }
 
 std::optional<std::string_view> bodyOf(const QByteArray &tagBytes, const QByteArray &listBytes)
 {
-    const QByteArray firstLine = firstLineFor(listBytes);
-    const std::string_view all(tagBytes.constData(), std::size_t(tagBytes.size()));
-    if (!all.starts_with(std::string_view(firstLine.constData(), std::size_t(firstLine.size())))
-        || !all.ends_with('\n'))
+    const std::string_view all = viewOf(tagBytes);
+    const std::optional<BodyStart> start = bodyStart(all, std::size_t(listBytes.size()), listHashOf(listBytes));
+    if (!start || !all.ends_with('\n'))
         return std::nullopt;
-    return all.substr(std::size_t(firstLine.size()));
+    const std::string_view body = all.substr(start->offset);
+    if (start->bodyHash && bodyHashOf(body) != *start->bodyHash)
+        return std::nullopt;
+    return body;
 }
 
 bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,
@@ -166,12 +205,12 @@ std::optional<std::vector<std::string_view>> lines(const QByteArray &fileBytes, 
 
 QByteArray formatLines(const QByteArray &listBytes, const std::vector<std::string_view> &lines)
 {
-    QByteArray out = firstLineFor(listBytes);
+    QByteArray body;
     for (std::string_view line : lines) {
-        out.append(line.data(), qsizetype(line.size()));
-        out += '\n';
+        body.append(line.data(), qsizetype(line.size()));
+        body += '\n';
     }
-    return out;
+    return withFirstLine(listBytes, body);
 }
 
 std::vector<std::string_view> carriedLines(const std::vector<std::string_view> &oldLines, const QByteArray &oldList,
@@ -196,22 +235,15 @@ std::vector<std::string_view> carriedLines(const std::vector<std::string_view> &
 
 std::optional<std::vector<SongTags>> parse(const QByteArray &tagBytes, const QByteArray &listBytes)
 {
-    QList<QByteArray> lines = tagBytes.split('\n');
-    // A whole file ends with its last line's LF: the split leaves one empty piece after it.
-    if (lines.size() < 2 || !lines.last().isEmpty() || lines.first() != headerOf(listBytes))
+    const std::optional<std::vector<std::string_view>> all = lines(tagBytes, listBytes, kTagFields);
+    if (!all)
         return std::nullopt;
-    lines.removeLast();
-    const std::size_t songs = std::size_t(lines.size() - 1);
-    if (songs != lineCount(listBytes))
-        return std::nullopt;
-    std::vector<SongTags> tags(songs);
-    for (std::size_t i = 0; i < songs; ++i) {
-        const QByteArray &line = lines[qsizetype(i + 1)];
-        if (line.isEmpty())
+    std::vector<SongTags> tags(all->size());
+    for (std::size_t i = 0; i < all->size(); ++i) {
+        const std::string_view line = (*all)[i];
+        if (line.empty())
             continue;
-        const QList<QByteArray> f = line.split('\t');
-        if (f.size() != 8)
-            return std::nullopt;
+        const QList<QByteArray> f = QByteArray(line.data(), qsizetype(line.size())).split('\t');
         tags[i] = SongTags{textOf(f[0]),   textOf(f[1]),   textOf(f[2]),   textOf(f[4]),
                            numberOf(f[3]), numberOf(f[5]), numberOf(f[6]), numberOf(f[7])};
     }

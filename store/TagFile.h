@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -13,15 +14,18 @@
 // A tag file: the tags of a list file's songs, line for line, beside the
 // archive ("tags/cdfile_3.tags" for "data/cdfile_3.dat"). UTF-8, LF:
 //
-//   verlindo-tags 1 TAB list file's size TAB hash of its bytes (16 hex digits)
+//   verlindo-tags 2 TAB list file's size TAB hash of its bytes TAB hash of the lines below
 //   artist TAB title TAB album TAB year TAB genre TAB track TAB seconds TAB bitrate
 //   ...
 //
-// one line per line of the list file, in its order; a song with no tags read
-// is an empty line, a number unknown an empty field. The first line ties the
-// file to the exact bytes of its list file: a tag file whose list file was
-// changed since (by hand, by a build that knows no tags) is ignored, never
-// read against the wrong songs.
+// (hashes in 16 hex digits, ContentHash) one line per line of the list file,
+// in its order; a song with no tags read is an empty line, a number unknown
+// an empty field. The first line ties the file to the exact bytes of its
+// list file, and to its own lines: a tag file whose list file was changed
+// since (by hand, by a build that knows no tags), or whose lines were
+// damaged, taken out or moved, is ignored whole, never read against the
+// wrong songs. Files of version 1, which has no hash of its lines, are read
+// as they were written (the tags kept by earlier builds).
 class Archive;
 class ArchiveChange;
 class QString;
@@ -57,14 +61,19 @@ bool forEachTagLine(const QByteArray &tagBytes, const QByteArray &listBytes,
 // these list bytes: its first line alone is read.
 bool belongsTo(const Archive &archive, const QString &file, const QByteArray &listBytes);
 
-// The first line that ties a tag file to these list bytes (its LF included).
-QByteArray firstLineFor(const QByteArray &listBytes);
-// The same from the list's size and its ContentHash, worked out elsewhere.
-QByteArray firstLineFor(std::size_t listSize, std::uint64_t listHash);
+// Where the lines of a file in the tag file's form begin, and the hash they
+// must have (none for version 1), when its first line ties it to a list file
+// of this size and ContentHash; nothing otherwise. Only the first line is
+// looked at.
+struct BodyStart {
+    std::size_t offset = 0;
+    std::optional<std::uint64_t> bodyHash;
+};
+std::optional<BodyStart> bodyStart(std::string_view file, std::size_t listSize, std::uint64_t listHash);
 
 // The lines of a tag file after its first, when that first line ties it to
-// exactly these list bytes and the file ends with a line end; nothing
-// otherwise. The lines themselves are not looked at.
+// exactly these list bytes and to these lines, and the file ends with a line
+// end; nothing otherwise. The lines' fields are not looked at.
 std::optional<std::string_view> bodyOf(const QByteArray &tagBytes, const QByteArray &listBytes);
 
 

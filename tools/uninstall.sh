@@ -16,7 +16,7 @@ data="${XDG_DATA_HOME:-}"
 rm -f "$data/applications/verlindo.desktop"
 rm -f "$data"/icons/hicolor/*/apps/verlindo.png "$data/icons/hicolor/scalable/apps/verlindo.svg"
 rm -f "$data/bash-completion/completions/verlindo-cli"
-for file in verlindo verlindo-cli verlindo-http.so verlindo-tags.so aiuto.htm; do
+for file in verlindo verlindo-cli verlindo-http.so verlindo-tag-reader aiuto.htm; do
   rm -f "$folder/$file"
 done
 echo "Verlindo è stato tolto. L'archivio resta in $folder (config.ini e data)."

@@ -83,8 +83,16 @@ const Command kCommands[] = {
      "read-tags CARTELLA_ARCHIVIO CD|Playlist NUMERO [--drive LETTERA]",
      "Legge di nuovo i tag da dove sono le canzoni (quelle di un CD dal disco nel\n"
      "lettore --drive, o nel primo lettore CD) e li salva accanto all'archivio.\n"
-     "Stampa quante canzoni hanno tag su quante.\n",
+     "Stampa quante canzoni hanno tag su quante. I file che non sono audio sono\n"
+     "saltati e contati; un file che blocca il lettore di tag è ricordato accanto\n"
+     "all'archivio e non più letto (vedi forget-unreadable). Senza il lettore di\n"
+     "tag esce con errore e i tag salvati restano come erano.\n",
      cli::readTagsCommand},
+    {"forget-unreadable", "dimentica i file che hanno bloccato il lettore di tag",
+     "forget-unreadable CARTELLA_ARCHIVIO",
+     "Svuota l'elenco dei file che hanno fatto cadere o bloccato il lettore di tag,\n"
+     "così che le prossime letture li provino di nuovo. Stampa quanti erano.\n",
+     cli::forgetUnreadableCommand},
     {"add", "aggiunge una singola canzone con il suo titolo", "add CARTELLA_ARCHIVIO CANZONE TITOLO",
      "Come \"Aggiungi singole canzoni ...\": CANZONE è il percorso nella forma\n"
      "dell'archivio (C:\\Musica\\brano.mp3); CANZONE e TITOLO hanno al massimo 255\n"

@@ -41,8 +41,8 @@ void FolderTagRefresh::start(const std::shared_ptr<Catalogue> &catalogue)
         whole_ = check_.run(
             *reader_,
             [this, generation](std::size_t done, std::size_t total) {
-            // The status line counts by hundreds, and the last.
-            if (done % 100 == 0 || done == total) {
+            // Asked ten times a second at most.
+            {
                 const QString text = QStringLiteral("Lettura dei tag della cartella: %1 di %2").arg(done).arg(total);
                 QMetaObject::invokeMethod(
                     this, [this, generation, text] { showCount(generation, text); }, Qt::QueuedConnection);
@@ -87,7 +87,7 @@ void FolderTagRefresh::finish(unsigned generation)
     pending_ = false;
     if (!whole_)
         return;
-    if (check_.changed()) {
+    if (check_.changed() || !check_.report().failed.empty()) {
         try {
             check_.store(archive_);
         } catch (const FileError &) {
@@ -98,6 +98,10 @@ void FolderTagRefresh::finish(unsigned generation)
     // The load leaves the folder's tags to this check, changed or not.
     if (const std::shared_ptr<Catalogue> catalogue = catalogue_.lock())
         check_.applyTo(*catalogue);
+    const QString notes = importers::tagReadNotes(check_.report(), QStringLiteral("i tag salvati restano come erano"));
     if (check_.changed())
-        status_(QStringLiteral("Tag della cartella aggiornati: %1 canzoni lette.").arg(check_.read()));
+        status_(QStringLiteral("Tag della cartella aggiornati: %1 canzoni lette.").arg(check_.read())
+                + (notes.isEmpty() ? QString() : QLatin1Char(' ') + notes));
+    else if (!notes.isEmpty())
+        status_(QStringLiteral("Tag della cartella: ") + notes);
 }

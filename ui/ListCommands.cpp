@@ -124,11 +124,18 @@ importers::TagProgress TagReadProgress::callback()
     };
 }
 
-std::vector<SongTags> readTagsShowingProgress(QWidget *parent, ITagReader &reader, const QList<QByteArray> &hostPaths)
+std::vector<SongTags> readTagsShowingProgress(QWidget *parent, const Services &services,
+                                              const QList<QByteArray> &hostPaths)
 {
-    TagReadProgress progress(parent);
     std::vector<SongTags> tags;
-    importers::readSongTags(reader, hostPaths, tags, progress.callback());
+    importers::TagReadReport report;
+    {
+        TagReadProgress progress(parent);
+        report = importers::readSongTagsFor(services.archive, *services.tags, hostPaths, tags, progress.callback());
+    }
+    const QString notes = importers::tagReadNotes(report, QStringLiteral("le canzoni sono importate senza tag"));
+    if (!notes.isEmpty())
+        services.dialogs.showMessage(notes);
     return tags;
 }
 

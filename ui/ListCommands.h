@@ -53,9 +53,12 @@ private:
     std::unique_ptr<QProgressDialog> dialog_;
 };
 
-// The tags of the songs at `hostPaths`, with the progress shown; the songs
-// not read when the user stopped it keep empty tags.
-std::vector<SongTags> readTagsShowingProgress(QWidget *parent, ITagReader &reader, const QList<QByteArray> &hostPaths);
+// The tags of the songs at `hostPaths`, going into the archive, with the
+// progress shown, and what the reading met said in a message (files given
+// up or failed, a reader that cannot run); the songs not read when the user
+// stopped it keep empty tags.
+std::vector<SongTags> readTagsShowingProgress(QWidget *parent, const Services &services,
+                                              const QList<QByteArray> &hostPaths);
 
 // The page of `rows` as it prints, in Qt's print preview.
 void printPreview(QWidget *parent, const SongRows &rows, const exporting::Listing &listing);

@@ -3,7 +3,7 @@
 #include "platform/PathMapping.h"
 #include "platform/QtDialogs.h"
 #include "platform/LazyHttp.h"
-#include "platform/LazyTagReader.h"
+#include "platform/ProcessTagReader.h"
 #include "platform/QtShell.h"
 #include "platform/SystemDriveTable.h"
 #include "platform/SystemFileSystem.h"
@@ -33,7 +33,7 @@ int runProgram(QApplication &app, const ArchivePaths &paths, const std::function
     QtDialogs dialogs(mapping, nullptr);
     QtShell shell(mapping);
     LazyHttp http;
-    LazyTagReader tagReader;
+    ProcessTagReader tagReader(ProcessTagReader::besideProgram());
 
     // Every command of every window runs through runCommand (ui/Commands.h),
     // which shows a file error in the error box and stops the command there.

@@ -151,7 +151,7 @@ void TfrmAutofolder::importFolderOnce(const QString &title)
 {
     std::optional<std::vector<SongTags>> tags;
     if (services_.tags)
-        tags = listcommands::readTagsShowingProgress(this, *services_.tags,
+        tags = listcommands::readTagsShowingProgress(this, services_,
                                                      importers::hostPathsOf(services_.mapping, FoundFiles));
     importers::importFolderOnce(services_.archive, FoundFiles, title, cbstat->isChecked(), tags ? &*tags : nullptr);
 }

@@ -128,7 +128,7 @@ void TfrmImportfromCD::BitBtn1Click()
     }
     std::optional<std::vector<SongTags>> tags;
     if (!hostPaths.isEmpty())
-        tags = listcommands::readTagsShowingProgress(this, *services_.tags, hostPaths);
+        tags = listcommands::readTagsShowingProgress(this, services_, hostPaths);
     importers::importCd(services_.archive, FoundFiles, title, cbstat->isChecked(), tags ? &*tags : nullptr);
     accept();
 }

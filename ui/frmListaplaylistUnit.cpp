@@ -343,6 +343,11 @@ void TfrmListaplaylist::LeggiTagClick()
     progress.dialog().close();
     if (outcome.stopped)
         return;
+    if (!outcome.report.noReader.isEmpty()) {
+        services_.dialogs.showError(QStringLiteral("Tag non letti: ") + outcome.report.noReader
+                                    + QStringLiteral(". I tag salvati restano come erano."));
+        return;
+    }
     if (outcome.changed) {
         services_.dialogs.showError(
             QStringLiteral("La collezione è cambiata mentre se ne leggevano i tag: nulla è cambiato."));

@@ -340,6 +340,9 @@ void TfrmMain::LoadAll()
 // program held it. The window shows the folder as scanned all the same.
 QString TfrmMain::folderListNote() const
 {
+    if (archive_.folderScan && archive_.folderScan->away)
+        return QStringLiteral(" La cartella ad analisi automatica non è raggiungibile: si mostrano le canzoni e i tag "
+                              "della sua ultima analisi.");
     if (!archive_.folderScan || archive_.folderScan->stored)
         return QString();
     return QStringLiteral(" L'elenco della cartella ad analisi automatica non è stato salvato (archivio di sola "
@@ -403,7 +406,7 @@ void TfrmMain::Button2Click()
         if (services_.tags) {
             readTags = [this](const QByteArray &listBytes) {
                 return listcommands::readTagsShowingProgress(
-                    this, *services_.tags,
+                    this, services_,
                     importers::hostPathsOf(services_.mapping, listBytes, CollectionKind::Playlist, QChar()));
             };
         }

@@ -64,12 +64,15 @@ void TfrmSingolecanzoni::Button1Click()
 void TfrmSingolecanzoni::BitBtn1Click()
 {
     const QString song = txtsong->text();
-    const singlesongs::Addition added = singlesongs::addSong(
-        services_.archive, extensions_, song, txttitle->text(),
-        services_.tags ? importers::songTagsAt(*services_.tags, services_.mapping, song) : SongTags());
+    const TagReading reading =
+        services_.tags ? importers::songTagsAt(*services_.tags, services_.mapping, song) : TagReading();
+    const singlesongs::Addition added =
+        singlesongs::addSong(services_.archive, extensions_, song, txttitle->text(), reading.tags);
     if (added.refusal) {
         services_.dialogs.showError(singlesongs::refusalMessage(*added.refusal));
         return;
     }
+    if (const QString note = importers::tagReadingNote(reading); !note.isEmpty())
+        services_.dialogs.showMessage(note);
     accept();
 }

@@ -20,6 +20,22 @@ public:
         return tags_.value(hostPath);
     }
 
+    // How reading `hostPath` goes, when not Read: the file then gives no tags.
+    void setResult(const QByteArray &hostPath, TagReadResult result) { results_.insert(hostPath, result); }
+    // Every file a reader that cannot run (or, with false, one that runs again).
+    void setNoReader(bool down = true) { noReader_ = down; }
+    TagReading readTags(const QByteArray &hostPath, const std::atomic<bool> *) override
+    {
+        const TagReadResult result = noReader_ ? TagReadResult::NoReader : results_.value(hostPath, TagReadResult::Read);
+        if (result != TagReadResult::Read) {
+            const std::lock_guard<std::mutex> hold(readsLock_);
+            reads.append(hostPath);
+            return {{}, result};
+        }
+        return {read(hostPath), result};
+    }
+    QString problem() override { return noReader_ ? QStringLiteral("il lettore di tag non c'è") : QString(); }
+
     void setStamp(const QByteArray &hostPath, const FileStamp &stamp) { stamps_.insert(hostPath, stamp); }
     std::optional<FileStamp> stamp(const QByteArray &hostPath) override
     {
@@ -32,5 +48,7 @@ public:
 private:
     QMap<QByteArray, SongTags> tags_;
     QMap<QByteArray, FileStamp> stamps_;
+    QMap<QByteArray, TagReadResult> results_;
+    bool noReader_ = false;
     std::mutex readsLock_;
 };

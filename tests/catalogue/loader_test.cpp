@@ -112,6 +112,8 @@ TEST_F(LoaderTest, TagFilesAreTakenOnlyWholeAndForTheirOwnList)
         {"a line too many", good + "\n", ""},
         {"a line too few", good.left(good.size() - 1), ""},
         {"another list's", tagfile::format("x.mp3\r\nb.mp3\r\n", {a, SongTags()}), ""},
+        // As many lines, each whole, but moved: the first song's tags would go to the second.
+        {"its lines moved", good.left(good.indexOf('\n') + 1) + "\n" + good.mid(good.indexOf('\n') + 1).chopped(1), ""},
     };
     for (const auto &c : cases) {
         arch.writeFile(QStringLiteral("tags/cdfile_1.tags"), c.tags);
@@ -134,16 +136,28 @@ TEST_F(LoaderTest, AutoScanOffLeavesTheOldScanAlone)
 
 TEST_F(LoaderTest, AutoScanWithoutPatternsOrFolderWritesAnEmptyList)
 {
+    arch.writeConfig("[ESTENSIONI]\r\nest2=*.mp3\r\n[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\\r\n");
+    arch.writeFile(QStringLiteral("disk/a.mp3"), "");
+    arch.writeData(QStringLiteral("autfold.dat"), "old\r\n");
+    load();
+    EXPECT_EQ(catalogue().allCount(), 0u);
+    EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")), "");
+}
+
+// A folder that cannot be reached (missing, its drive not there: an
+// unmounted disk) keeps the list its last scan left, and the load shows it.
+TEST_F(LoaderTest, AutoScanFolderAwayKeepsItsLastList)
+{
     for (const QByteArray &config :
-         {QByteArray("[ESTENSIONI]\r\nest2=*.mp3\r\n[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\\r\n"),
-          QByteArray(kPatterns + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\Manca\r\n"),
+         {QByteArray(kPatterns + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\Manca\r\n"),
           QByteArray(kPatterns + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=Q:\\\r\n")}) {
         arch.writeConfig(config);
-        arch.writeFile(QStringLiteral("disk/a.mp3"), "");
-        arch.writeData(QStringLiteral("autfold.dat"), "old\r\n");
-        load();
-        EXPECT_EQ(catalogue().allCount(), 0u) << config.toStdString();
-        EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")), "") << config.toStdString();
+        arch.writeData(QStringLiteral("autfold.dat"), "C:\\Manca\\old.mp3\r\n");
+        const LoadedArchive loaded = loadArchive(arch.archive(), mapping);
+        EXPECT_EQ(loaded.catalogue->allCount(), 1u) << config.toStdString();
+        ASSERT_TRUE(loaded.folderScan.has_value());
+        EXPECT_TRUE(loaded.folderScan->away);
+        EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")), "C:\\Manca\\old.mp3\r\n") << config.toStdString();
     }
 }
 

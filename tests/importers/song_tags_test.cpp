@@ -6,6 +6,8 @@
 #include "importers/FolderTags.h"
 #include "importers/PlaylistImport.h"
 #include "importers/SingleSongs.h"
+#include "importers/SongTagsRead.h"
+#include "importers/UnreadableSongs.h"
 #include "platform/PathMapping.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeTagReader.h"
@@ -195,6 +197,82 @@ TEST_F(SongTagsTest, PlaylistImportStoresTheTagsReadForItsLines)
     EXPECT_EQ(given, "#EXTM3U\r\nC:\\x.mp3\r\nrelativa.mp3\r\n");
     EXPECT_EQ(arch.file(QStringLiteral("tags/plfile_1.tags")).split('\n').mid(1),
               QList<QByteArray>({"", "Ics\t\t\t\t\t\t100\t", "", ""}));
+}
+
+// A file that crashed or stalled the reader is read once: it is remembered
+// beside the archive and skipped from then on, until the list is forgotten.
+TEST_F(SongTagsTest, FilesThatFailedTheReaderAreRememberedAndSkipped)
+{
+    addSong("a.mp3", "Uno");
+    addSong("bad.mp3", "Mai");
+    reader.setResult(song("bad.mp3"), TagReadResult::Failed);
+    EXPECT_THAT(loadAndCheck(), ElementsAre(song("a.mp3"), song("bad.mp3")));
+    EXPECT_THAT(artists(), ElementsAre("a.mp3=Uno", "bad.mp3="));
+    EXPECT_EQ(importers::UnreadableSongs::of(arch.archive()).size(), 1u);
+
+    // Changed since: it would be read again, but is skipped.
+    reader.setStamp(song("bad.mp3"), FileStamp{7, 7});
+    EXPECT_THAT(loadAndCheck(), IsEmpty());
+    std::vector<SongTags> tags;
+    const importers::TagReadReport report =
+        importers::readSongTagsFor(arch.archive(), reader, {song("bad.mp3"), song("a.mp3")}, tags);
+    EXPECT_EQ(report.skipped, 1u);
+    EXPECT_THAT(reader.reads, ElementsAre(song("a.mp3")));
+    EXPECT_EQ(importers::tagReadNotes(report), "1 file saltati perché avevano già bloccato il lettore di tag.");
+
+    // Forgotten: read again.
+    EXPECT_EQ(importers::UnreadableSongs::forget(arch.archive()), 1u);
+    reader.setResult(song("bad.mp3"), TagReadResult::Read);
+    reader.setStamp(song("bad.mp3"), FileStamp{8, 8});
+    EXPECT_THAT(loadAndCheck(), ElementsAre(song("bad.mp3")));
+    EXPECT_THAT(artists(), ElementsAre("a.mp3=Uno", "bad.mp3=Mai"));
+}
+
+// A reader that cannot run never wipes: the folder's songs keep their
+// stored tags, a new file is not marked as read, and a collection's tags
+// are left as they were.
+TEST_F(SongTagsTest, AReaderThatCannotRunLeavesEveryStoredTag)
+{
+    addSong("a.mp3", "Uno");
+    loadAndCheck();
+    const QByteArray tags = arch.file(QStringLiteral("tags/autfold.tags"));
+    const QByteArray stamps = arch.file(QStringLiteral("tags/autfold.seen"));
+
+    reader.setNoReader();
+    reader.setStamp(song("a.mp3"), FileStamp{1, 2}); // changed: to be read again
+    addSong("b.mp3", "Due");
+    loadAndCheck();
+    EXPECT_THAT(artists(), ElementsAre("a.mp3=Uno", "b.mp3="));
+    importers::FolderTagCheck check = importers::FolderTagCheck::begin(arch.archive(), mapping);
+    ASSERT_TRUE(check.run(reader));
+    EXPECT_FALSE(check.changed());
+    EXPECT_EQ(check.report().noReader, "il lettore di tag non c'è");
+    EXPECT_EQ(arch.file(QStringLiteral("tags/autfold.tags")).split('\n').value(1), tags.split('\n').value(1));
+
+    reader.setNoReader(false);
+    EXPECT_THAT(loadAndCheck(), ElementsAre(song("a.mp3"), song("b.mp3")));
+    EXPECT_THAT(artists(), ElementsAre("a.mp3=Uno", "b.mp3=Due"));
+    EXPECT_NE(arch.file(QStringLiteral("tags/autfold.seen")), stamps);
+
+    // A collection's tags read again without a reader: nothing stored.
+    arch.writeConfig("[TITOLI-PLAYLIST]\r\npl1=Lista\r\n");
+    arch.writeData(QStringLiteral("plfile_1.dat"), "C:\\Scaricati\\a.mp3\r\n");
+    ASSERT_FALSE(importers::rereadTags(arch.archive(), mapping, reader, CollectionKind::Playlist, 1, QChar()).stopped);
+    const QByteArray kept = arch.file(QStringLiteral("tags/plfile_1.tags"));
+    reader.setNoReader();
+    const importers::TagReadOutcome outcome =
+        importers::rereadTags(arch.archive(), mapping, reader, CollectionKind::Playlist, 1, QChar());
+    EXPECT_FALSE(outcome.report.noReader.isEmpty());
+    EXPECT_EQ(arch.file(QStringLiteral("tags/plfile_1.tags")), kept);
+}
+
+// Lines that are no songs (a playlist's header, its remarks, empty lines)
+// name no file to read, on a CD as anywhere.
+TEST_F(SongTagsTest, LinesThatAreNoSongsNameNoFile)
+{
+    const QByteArray list = "#EXTM3U\r\n\r\n#EXTINF:10,Uno\r\nScaricati\\a.mp3\r\n";
+    EXPECT_THAT(importers::hostPathsOf(mapping, list, CollectionKind::Cd, QLatin1Char('C')),
+                ElementsAre(QByteArray(), QByteArray(), QByteArray(), song("a.mp3")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Tag files: written line for line beside their list file, and read back only
 // when they belong to exactly that list file's bytes.
 
+#include "platform/ContentHash.h"
 #include "store/ArchivePaths.h"
 #include "store/TagFile.h"
 
@@ -11,6 +12,15 @@
 namespace {
 
 const QByteArray kList = "Musica\\a.mp3\r\nMusica\\b.mp3\r\n\r\nc.mp3\r\n";
+
+// The first song's line taken out and an empty line added at the end.
+QByteArray shifted(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeAt(1);
+    lines.insert(lines.size() - 1, QByteArray());
+    return lines.join('\n');
+}
 
 std::vector<SongTags> someTags()
 {
@@ -33,8 +43,12 @@ TEST(TagFile, RoundTripLineForLine)
     const QByteArray bytes = tagfile::format(kList, someTags());
     const QList<QByteArray> lines = bytes.split('\n');
     ASSERT_EQ(lines.size(), 6); // header, four songs, the piece after the last LF
-    // The first line names the list by its size and hash: the stored files rely on both staying the same.
-    EXPECT_EQ(lines[0], "verlindo-tags 1\t" + QByteArray::number(kList.size()) + "\t8927d0682555e03a");
+    // The first line names the list by its size and hash, then the hash of
+    // the lines below: the stored files rely on all three staying the same.
+    const QByteArray body = bytes.mid(bytes.indexOf('\n') + 1);
+    EXPECT_EQ(lines[0], "verlindo-tags 2\t" + QByteArray::number(kList.size()) + "\t8927d0682555e03a\t"
+                            + QByteArray::number(ContentHash::of(body.constData(), std::size_t(body.size())), 16)
+                                  .rightJustified(16, '0'));
     EXPECT_EQ(lines[1], "Vasco Rossi\tAlbachiara\tNon siamo mica\t1979\tRock\t3\t263\t192");
     EXPECT_EQ(lines[2], QByteArray("Città vuota\tRiga  nuova\t\t\t\t\t\t")); // no control character stays
     EXPECT_EQ(lines[3], "");
@@ -64,9 +78,28 @@ TEST(TagFile, IgnoredWhenItDoesNotBelongToTheListOrIsDamaged)
         {"random bytes", QByteArray("\x01\xff\x7fverlindo-tags 1\tx\n\n", 21), kList},
         {"empty", QByteArray(), kList},
         {"a field too many", tagfile::format(kList, someTags()).replace("\t192", "\t192\tx"), kList},
+        // The same count of lines, of fields in each, but moved: the tags
+        // would go to other songs.
+        {"a line taken out, an empty one added", shifted(bytes), kList},
+        {"a value changed", QByteArray(bytes).replace("1979", "1980"), kList},
+        {"the lines' hash damaged", QByteArray(bytes).replace(bytes.indexOf('\n') - 1, 1, "x"), kList},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_FALSE(tagfile::parse(c.tags, c.list).has_value()) << c.what;
+        EXPECT_FALSE(tagfile::lines(c.tags, c.list).has_value()) << c.what;
+    }
+}
+
+// The files of earlier builds, tied to their list alone, are still read.
+TEST(TagFile, FilesOfTheFirstVersionAreStillRead)
+{
+    const QByteArray bytes = tagfile::format(kList, someTags());
+    const QByteArray body = bytes.mid(bytes.indexOf('\n') + 1);
+    const QByteArray first = "verlindo-tags 1\t" + QByteArray::number(kList.size()) + "\t8927d0682555e03a\n";
+    const std::optional<std::vector<SongTags>> back = tagfile::parse(first + body, kList);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ((*back)[0].artist, "Vasco Rossi");
+    EXPECT_EQ((*back)[3].seconds, 61);
 }
 
 TEST(TagFile, NamedAfterItsListFileBesideTheArchive)

@@ -105,8 +105,8 @@ TEST(CliHelp, OneOverviewForHelpAndNoArguments)
     EXPECT_TRUE(overview.out.startsWith("Uso: verlindo-cli COMANDO")) << overview.out.toStdString();
     EXPECT_EQ(overview.out.count("Uso:"), 1);
     EXPECT_EQ(overviewCommands(overview.out),
-              (QStringList{"search", "duplicates", "which-disc", "export", "import", "tags", "read-tags", "add", "list",
-                           "delete", "retitle", "stats", "check-update"}));
+              (QStringList{"search", "duplicates", "which-disc", "export", "import", "tags", "read-tags",
+                           "forget-unreadable", "add", "list", "delete", "retitle", "stats", "check-update"}));
     for (const QStringList &same : {QStringList{"-h"}, QStringList{"help"}}) {
         const CliRun again = cli(same);
         EXPECT_EQ(again.exitCode, 0);

@@ -61,8 +61,8 @@ TEST_F(Completion, CommandsKindsFlagsAndPaths)
     };
     const Case cases[] = {
         {{""},
-         {"add", "check-update", "delete", "duplicates", "export", "help", "import", "list", "read-tags", "retitle",
-          "search", "stats", "tags", "which-disc"}},
+         {"add", "check-update", "delete", "duplicates", "export", "forget-unreadable", "help", "import", "list",
+          "read-tags", "retitle", "search", "stats", "tags", "which-disc"}},
         {{"s"}, {"search", "stats"}},
         {{"--"}, {"--help", "--version"}},
         {{"help", "re"}, {"read-tags", "retitle"}},

@@ -186,7 +186,7 @@ TEST_F(DesktopEntryTest, UninstallingLeavesTheArchive)
 {
     ASSERT_EQ(install().exitCode, 0);
     QFile::copy(QStringLiteral(VERLINDO_CLI_PATH), folder + QStringLiteral("/verlindo-cli"));
-    for (const QString &module : {QStringLiteral("/verlindo-http.so"), QStringLiteral("/verlindo-tags.so")})
+    for (const QString &module : {QStringLiteral("/verlindo-http.so"), QStringLiteral("/verlindo-tag-reader")})
         QFile::copy(QFileInfo(QStringLiteral(VERLINDO_CLI_PATH)).path() + module, folder + module);
     QDir(folder).mkdir(QStringLiteral("data"));
     for (const QString &name : {QStringLiteral("config.ini"), QStringLiteral("data/cdfile_1.dat")}) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,9 +111,9 @@ TEST_F(TagsCli, PlaylistSingleSongAndAutoScanFolderGetTheirTags)
     playlist.write(("#EXTM3U\r\n" + home + "\\uno\\a.mp3\r\nrelativa.mp3\r\n").toUtf8());
     playlist.close();
     ASSERT_EQ(cli({"import", "playlist", arch.root(), playlist.fileName(), "Lista"}).exitCode, 0);
+    // Its "#EXTM3U" header stays in the list, but is no song: it has no tags to show.
     EXPECT_EQ(run({"tags", "Playlist", "1"}).out,
-              ("#EXTM3U\t\t\t\t\t\t\t\n" + home
-               + "\\uno\\a.mp3\tVasco\tAlbachiara\tLive\t1979\tRock\t3\t2\nrelativa.mp3\t\t\t\t\t\t\t\n")
+              (home + "\\uno\\a.mp3\tVasco\tAlbachiara\tLive\t1979\tRock\t3\t2\nrelativa.mp3\t\t\t\t\t\t\t\n")
                   .toUtf8());
 
     // A single song, read as it is added.
@@ -145,6 +146,61 @@ TEST_F(TagsCli, PlaylistSingleSongAndAutoScanFolderGetTheirTags)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(a).constData(), later, 0), 0);
     EXPECT_THAT(run({"tags", "auto"}).out.toStdString(), HasSubstr("a.mp3\tBosco\tAlbachiara"));
     EXPECT_THAT(run({"search", "--tags", "bosco"}).out.toStdString(), HasSubstr("Trovate 1 canzoni"));
+}
+
+// verlindo-cli without its tag reader beside it: every command that would
+// read tags says so, the one that only reads tags fails, and no stored tag
+// is touched; an import goes on without tags.
+TEST_F(TagsCli, WithoutTheReaderNothingIsWipedAndItIsSaid)
+{
+    ASSERT_EQ(importFolder("/uno", "Uno").exitCode, 0);
+    const QByteArray stored = arch.file(QStringLiteral("tags/plfile_1.tags"));
+    ASSERT_THAT(stored.toStdString(), HasSubstr("Vasco"));
+    QTemporaryDir alone;
+    const QString lonelyCli = alone.filePath(QStringLiteral("verlindo-cli"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VERLINDO_CLI_PATH), lonelyCli));
+
+    const CliRun read = cli({"read-tags", arch.root(), "Playlist", "1"}, lonelyCli);
+    EXPECT_NE(read.exitCode, 0);
+    EXPECT_THAT(read.err.toStdString(), HasSubstr("Tag non letti: il lettore di tag"));
+    EXPECT_EQ(arch.file(QStringLiteral("tags/plfile_1.tags")), stored);
+
+    const CliRun imported = cli({"import", "folder", arch.root(), songs + "/due", "Due"}, lonelyCli);
+    EXPECT_EQ(imported.exitCode, 0) << imported.err.constData();
+    EXPECT_THAT(imported.err.toStdString(), HasSubstr("le canzoni sono importate senza tag"));
+
+    // The auto-scan folder: its new files are not marked as read, and are
+    // read once the reader is back.
+    ASSERT_EQ(importFolder("/due", "Scaricati", {"--auto"}).exitCode, 0);
+    ASSERT_EQ(cli({"search", arch.root(), "x"}, lonelyCli).exitCode, 0); // the first scan
+    const CliRun blind = cli({"tags", arch.root(), "auto"}, lonelyCli);
+    EXPECT_THAT(blind.err.toStdString(), HasSubstr("lettore di tag"));
+    EXPECT_EQ(blind.out, (QStringLiteral("C:\\") + QDir::home().relativeFilePath(songs).replace(u'/', u'\\')
+                          + "\\due\\b.flac\t\t\t\t\t\t\t\n").toUtf8());
+    EXPECT_THAT(run({"tags", "auto"}).out.toStdString(), HasSubstr("b.flac\tMina\tPerché"));
+}
+
+// The auto-scan folder on a disk that is not there: its songs and their
+// tags are kept, and the commands say the folder cannot be reached.
+TEST_F(TagsCli, AnAutoScanFolderAwayKeepsItsSongsAndTags)
+{
+    ASSERT_EQ(importFolder("/uno", "Scaricati", {"--auto"}).exitCode, 0);
+    ASSERT_EQ(run({"search", "x"}).exitCode, 0); // the first scan
+    ASSERT_THAT(run({"tags", "auto"}).out.toStdString(), HasSubstr("a.mp3\tVasco\tAlbachiara"));
+    const QByteArray list = arch.data(QStringLiteral("autfold.dat"));
+    ASSERT_TRUE(QDir().rename(songs + QStringLiteral("/uno"), songs + QStringLiteral("/via")));
+
+    const CliRun search = run({"search", "--tags", "albachiara"});
+    EXPECT_THAT(search.out.toStdString(), HasSubstr("Trovate 1 canzoni"));
+    EXPECT_THAT(search.err.toStdString(), HasSubstr("non è raggiungibile"));
+    EXPECT_THAT(run({"tags", "auto"}).out.toStdString(), HasSubstr("a.mp3\tVasco\tAlbachiara"));
+    EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")), list);
+
+    // Back again: scanned as before, nothing read again.
+    ASSERT_TRUE(QDir().rename(songs + QStringLiteral("/via"), songs + QStringLiteral("/uno")));
+    const CliRun back = run({"search", "--tags", "albachiara"});
+    EXPECT_THAT(back.out.toStdString(), HasSubstr("Trovate 1 canzoni"));
+    EXPECT_TRUE(back.err.isEmpty()) << back.err.constData();
 }
 
 } // namespace

@@ -34,10 +34,12 @@ int addCommand(Arguments args)
     Archive &archive = openArchive(rest[0]);
     refuseIfTooLong(rest[1], "La canzone");
     refuseIfTooLong(rest[2], "Il titolo");
-    const singlesongs::Addition added = singlesongs::addSong(archive, readPatterns(archive), rest[1], rest[2],
-                                                             importers::songTagsAt(tagReader(), mapping(), rest[1]));
+    const TagReading reading = importers::songTagsAt(tagReader(), mapping(), rest[1]);
+    const singlesongs::Addition added =
+        singlesongs::addSong(archive, readPatterns(archive), rest[1], rest[2], reading.tags);
     if (added.refusal)
         throw CommandFailed(singlesongs::refusalMessage(*added.refusal));
+    warn(importers::tagReadingNote(reading));
     printFields({QStringLiteral("filelist"), QString::number(added.line)});
     return 0;
 }

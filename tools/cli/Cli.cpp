@@ -4,7 +4,7 @@
 #include "importers/FolderTags.h"
 
 #include "platform/HostFiles.h"
-#include "platform/LazyTagReader.h"
+#include "platform/ProcessTagReader.h"
 #include "platform/PathMapping.h"
 #include "platform/SystemDriveTable.h"
 #include "platform/SystemFileSystem.h"
@@ -240,21 +240,49 @@ const IDriveTable &drives()
 
 ITagReader &tagReader()
 {
-    static LazyTagReader reader;
+    static ProcessTagReader reader(ProcessTagReader::besideProgram());
     return reader;
+}
+
+namespace {
+
+void warnOfFolderTags(const importers::TagReadReport &report)
+{
+    const QString notes = importers::tagReadNotes(report, QStringLiteral("i tag salvati restano come erano"));
+    if (!notes.isEmpty())
+        warn(QStringLiteral("Tag della cartella automatica: ") + notes);
+}
+
+} // namespace
+
+void warnIfFolderAway(const std::optional<FolderScan> &scan)
+{
+    if (scan && scan->away)
+        warn(QStringLiteral("La cartella ad analisi automatica \"%1\" non è raggiungibile: si mostrano le canzoni e "
+                            "i tag della sua ultima analisi.")
+                 .arg(scan->folder.path));
 }
 
 LoadedArchive loadWithTags(Archive &archive)
 {
     LoadedArchive loaded = loadArchive(archive, mapping());
+    warnIfFolderAway(loaded.folderScan);
     if (loaded.settings.autoFolder.scan)
-        importers::updateFolderTags(archive, mapping(), tagReader(), loaded.catalogue.get());
+        warnOfFolderTags(importers::updateFolderTags(archive, mapping(), tagReader(), loaded.catalogue.get()));
     return loaded;
 }
 
 void updateFolderTags(Archive &archive)
 {
-    importers::updateFolderTags(archive, mapping(), tagReader(), nullptr);
+    warnOfFolderTags(importers::updateFolderTags(archive, mapping(), tagReader(), nullptr));
+}
+
+void warn(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    flush();
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
 const PathMapping &mapping()

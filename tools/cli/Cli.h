@@ -70,6 +70,8 @@ IFileSystem &fileSystem();
 LoadedArchive loadWithTags(Archive &archive);
 // The auto-scan folder's tag check alone, as loadWithTags runs it, its tags stored.
 void updateFolderTags(Archive &archive);
+// Says on standard error that the auto-scan folder could not be reached, when so.
+void warnIfFolderAway(const std::optional<FolderScan> &scan);
 
 // Standard output, gathered and written in large blocks, as UTF-8 with LF line
 // ends and a TAB between fields. A field never holds a control character as
@@ -78,6 +80,8 @@ void updateFolderTags(Archive &archive);
 // character, a backslash too, stays as it is, so the archive's Windows paths
 // read as they are stored.
 void print(const QString &line);
+// A line on standard error (a note beside the output, in Italian); nothing for an empty text.
+void warn(const QString &text);
 void printFields(const QStringList &fields);
 // The same for fields that are UTF-8 bytes already (the catalogue's paths).
 void printRecord(std::initializer_list<QByteArrayView> fields);

@@ -19,5 +19,6 @@ int duplicatesCommand(Arguments args);
 int whichDiscCommand(Arguments args);
 int tagsCommand(Arguments args);
 int readTagsCommand(Arguments args);
+int forgetUnreadableCommand(Arguments args);
 
 } // namespace cli

@@ -36,6 +36,12 @@ void refuseIf(const QString &problem)
 }
 
 // A host file or folder as the archive names it ("C:\Musica\lista.m3u").
+// What the reading of the imported songs' tags met, on standard error.
+void warnOfTags(const importers::TagReadReport &report)
+{
+    warn(importers::tagReadNotes(report, QStringLiteral("le canzoni sono importate senza tag")));
+}
+
 QString archiveForm(const QString &hostPath)
 {
     const QString absolute = QFileInfo(hostPath).absoluteFilePath();
@@ -54,10 +60,11 @@ int importPlaylist(const QStringList &rest, bool readTags)
     try {
         importers::ReadTagsOf tagsOf;
         if (readTags) {
-            tagsOf = [](const QByteArray &listBytes) {
+            tagsOf = [&archive](const QByteArray &listBytes) {
                 std::vector<SongTags> tags;
-                importers::readSongTags(
-                    tagReader(), importers::hostPathsOf(mapping(), listBytes, CollectionKind::Playlist, QChar()), tags);
+                warnOfTags(importers::readSongTagsFor(
+                    archive, tagReader(), importers::hostPathsOf(mapping(), listBytes, CollectionKind::Playlist, QChar()),
+                    tags));
                 return tags;
             };
         }
@@ -70,12 +77,12 @@ int importPlaylist(const QStringList &rest, bool readTags)
 }
 
 // The tags of the songs found, unless the user said --no-tags.
-std::optional<std::vector<SongTags>> tagsOf(const QStringList &found, bool readTags)
+std::optional<std::vector<SongTags>> tagsOf(Archive &archive, const QStringList &found, bool readTags)
 {
     if (!readTags)
         return std::nullopt;
     std::vector<SongTags> tags;
-    importers::readSongTags(tagReader(), importers::hostPathsOf(mapping(), found), tags);
+    warnOfTags(importers::readSongTagsFor(archive, tagReader(), importers::hostPathsOf(mapping(), found), tags));
     return tags;
 }
 
@@ -88,7 +95,7 @@ int importCd(const QStringList &rest, bool exclude, bool readTags)
     const QString &title = rest[2];
     QStringList found = importers::scanDisc(mapping(), letter, readPatterns(archive));
     refuseIf(importers::cdImportProblem(found.size(), title));
-    const std::optional<std::vector<SongTags>> tags = tagsOf(found, readTags);
+    const std::optional<std::vector<SongTags>> tags = tagsOf(archive, found, readTags);
     importers::cleanCd(found);
     const int number = importers::importCd(archive, found, title, !exclude, tags ? &*tags : nullptr);
     print(config::numberedKey(CollectionKind::Cd, number));
@@ -110,7 +117,7 @@ int importFolder(const QStringList &rest, bool recurse, bool exclude, bool autoS
         return 0;
     }
     const QStringList found = importers::countFolder(mapping(), folder, readPatterns(archive), recurse);
-    const std::optional<std::vector<SongTags>> tags = tagsOf(found, readTags);
+    const std::optional<std::vector<SongTags>> tags = tagsOf(archive, found, readTags);
     const int number = importers::importFolderOnce(archive, found, title, !exclude, tags ? &*tags : nullptr);
     print(config::numberedKey(CollectionKind::Playlist, number));
     return 0;

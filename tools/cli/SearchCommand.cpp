@@ -34,6 +34,7 @@ int searchCommand(Arguments args)
     stream.tags = query.tags ? LoadTags::Loaded : LoadTags::Left;
     if (query.tags)
         stream.scanned = [&archive] { updateFolderTags(archive); };
+    stream.folderScanned = [](const FolderScan &scan) { warnIfFolderAway(scan); };
     const ListFileFilter filter(query);
     if (!query.text.isEmpty()) {
         stream.select = [&query](const Catalogue &part) { return searchSongs(part, query); };

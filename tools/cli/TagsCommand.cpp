@@ -8,8 +8,10 @@
 #include "catalogue/ArchiveLoad.h"
 #include "importers/FolderTags.h"
 #include "importers/SongTagsRead.h"
+#include "importers/UnreadableSongs.h"
 #include "platform/Drives.h"
 #include "platform/TextCodec.h"
+#include "store/ListFile.h"
 #include "tools/cli/Collections.h"
 #include "tools/cli/Commands.h"
 #include "tools/cli/Options.h"
@@ -57,7 +59,7 @@ int tagsCommand(Arguments args)
     // The auto-scan folder's songs as its last scan found them, their tags
     // first brought up to date with their files.
     if (chosen.kind == CollectionKind::Folder)
-        importers::updateFolderTags(archive, mapping(), tagReader());
+        updateFolderTags(archive);
     QByteArray listBytes;
     std::vector<SongTags> tags;
     bool found = false;
@@ -73,6 +75,8 @@ int tagsCommand(Arguments args)
     textcodec::forEachLine(listBytes.constData(), std::size_t(listBytes.size()),
                            [&](const char *data, std::size_t size) {
         const SongTags &t = tags[song++];
+        if (!listfile::isSong(std::string_view(data, size)))
+            return;
         printFields({textcodec::decodeLine(data, size), t.artist, t.title, t.album, numberText(t.year), t.genre,
                      numberText(t.track), numberText(t.seconds)});
     });
@@ -95,9 +99,20 @@ int readTagsCommand(Arguments args)
         throw CommandFailed(QStringLiteral("Nell'archivio non c'è questa collezione."));
     const importers::TagReadOutcome outcome =
         importers::rereadTags(archive, mapping(), tagReader(), chosen.kind, chosen.number, drive);
+    if (!outcome.report.noReader.isEmpty())
+        throw CommandFailed(QStringLiteral("Tag non letti: ") + outcome.report.noReader
+                            + QStringLiteral(". I tag salvati restano come erano."));
     if (outcome.changed)
         throw CommandFailed(QStringLiteral("La collezione è cambiata mentre se ne leggevano i tag: nulla è cambiato."));
     print(importers::tagReadSummary(outcome));
+    return 0;
+}
+
+int forgetUnreadableCommand(Arguments args)
+{
+    const QStringList rest = args.positional(1, 1);
+    Archive &archive = openArchive(rest[0]);
+    print(QStringLiteral("%1 file dimenticati").arg(importers::UnreadableSongs::forget(archive)));
     return 0;
 }
 

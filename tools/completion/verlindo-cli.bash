@@ -3,7 +3,7 @@
 # files for FILE. tools/run.sh installs it where bash-completion finds a
 # user's completions; sourced from ~/.bashrc it works without bash-completion.
 
-_verlindo_cli_commands=(search duplicates which-disc export import tags read-tags add list delete retitle stats check-update help)
+_verlindo_cli_commands=(search duplicates which-disc export import tags read-tags forget-unreadable add list delete retitle stats check-update help)
 
 # The candidates that start with the word being completed, quoted for the
 # shell ("[cartella]" as "\[cartella\]") unless that word opens a quote.
@@ -66,7 +66,7 @@ _verlindo_cli_argument()
     case ${args[0]}:$n in
         help:1) _verlindo_cli_words "${_verlindo_cli_commands[@]}" ;;
         import:1) _verlindo_cli_words playlist cd folder ;;
-        search:1 | duplicates:1 | which-disc:1 | export:1 | tags:1 | read-tags:1 | import:2 | add:1 | list:1 | delete:1 | retitle:1 | stats:1)
+        search:1 | duplicates:1 | which-disc:1 | export:1 | tags:1 | read-tags:1 | forget-unreadable:1 | import:2 | add:1 | list:1 | delete:1 | retitle:1 | stats:1)
             _verlindo_cli_paths -d ;;
         export:2 | tags:2) _verlindo_cli_words CD Playlist single auto ;;
         read-tags:2) _verlindo_cli_words CD Playlist ;;
