@@ -107,6 +107,7 @@ ChartData TagTally::chart(TagChart kind) const
 {
     ChartData chart;
     chart.title = titleOf(kind);
+    chart.keepsOrder = kind == TagChart::Decade;
     const Groups &of = kind == TagChart::Genre ? genres_ : kind == TagChart::Artist ? artists_ : decades_;
     if (of.base == 0)
         return chart;

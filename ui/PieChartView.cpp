@@ -1,29 +1,30 @@
 #include "ui/PieChartView.h"
 
+#include "ui/ChartPalette.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace {
 
-constexpr double kPieSize = 0.6;    // the diameter, of the smaller side of the plot area
-constexpr double kPieHeight = 0.42; // the pie's centre, from the top of the plot area
-constexpr double kPulledOut = 0.25; // of the radius, for the largest slice
-constexpr double kArmLength = 5;    // pixels of dotted line to a mark
-constexpr double kMarkGap = 2;      // pixels between the line's end and the text
+constexpr double kPulledOut = 0.25;  // of the radius, for the largest slice
+constexpr double kArmLength = 5;     // pixels of dotted line to a mark
+constexpr double kMarkGap = 2;       // pixels between the line's end and the text
+constexpr double kLegendShare = 0.3; // of the room below the title, at most, for the legend
 constexpr int kMargin = 4;
-constexpr double kLegendGap = 8; // pixels between two columns of the legend
-
-// The chart's palette: each slice takes the next colour, in drawing order,
-// so that neighbours differ.
-const QColor kPalette[] = {
-    QColor(0x4E79A7), QColor(0xF28E2B), QColor(0xE15759), QColor(0x76B7B2), QColor(0x59A14F),
-    QColor(0xEDC948), QColor(0xB07AA1), QColor(0xFF9DA7), QColor(0x9C755F), QColor(0xBAB0AC),
-};
+constexpr int kLegendBoxGap = 4; // pixels between a legend row's colour and its label
+constexpr int kLegendGap = 8;    // pixels between two columns of the legend
 
 // The point at `distance` from `centre` in the direction of `degrees`,
 // measured clockwise from twelve o'clock.
@@ -39,18 +40,109 @@ QFont boldFont(QFont font)
     return font;
 }
 
-double legendBoxSide(const QFontMetricsF &metrics)
+int legendBoxSide(const QFontMetricsF &metrics)
 {
-    return std::round(metrics.height() * 0.6);
+    return int(std::round(metrics.height() * 0.6));
+}
+
+int legendRowHeight(const QFontMetricsF &metrics)
+{
+    return int(std::ceil(metrics.height())) + 4;
+}
+
+// `box` moved the least into `bounds`; an empty box when it is larger.
+QRectF movedInside(QRectF box, const QRectF &bounds)
+{
+    if (box.width() > bounds.width() || box.height() > bounds.height())
+        return QRectF();
+    box.moveLeft(std::clamp(box.left(), bounds.left(), bounds.right() - box.width()));
+    box.moveTop(std::clamp(box.top(), bounds.top(), bounds.bottom() - box.height()));
+    return box;
+}
+
+bool coversDisc(const QRectF &box, QPointF centre, double radius)
+{
+    const QPointF nearest(std::clamp(centre.x(), box.left(), box.right()),
+                          std::clamp(centre.y(), box.top(), box.bottom()));
+    return std::hypot(nearest.x() - centre.x(), nearest.y() - centre.y()) < radius;
+}
+
+QPainterPath wedge(QPointF centre, double radius, double start, double span)
+{
+    QPainterPath path(centre);
+    // QPainter counts counter-clockwise from three o'clock.
+    path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), 90 - start, -span);
+    path.closeSubpath();
+    return path;
 }
 
 } // namespace
 
+// The legend's rows: a slice's colour and its label (whole in its tooltip
+// when the row is too narrow for it).
+class PieChartView::LegendModel : public QAbstractListModel {
+public:
+    LegendModel(const QList<Slice> &slices, QObject *parent)
+        : QAbstractListModel(parent)
+        , slices_(slices)
+    {
+    }
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(slices_.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= slices_.size())
+            return {};
+        const Slice &slice = slices_[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return slice.label;
+        case Qt::DecorationRole:
+            return slice.colour;
+        case Qt::SizeHintRole:
+            return cell;
+        }
+        return {};
+    }
+
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    QSize cell;
+
+private:
+    const QList<Slice> &slices_;
+};
+
 PieChartView::PieChartView(QWidget *parent)
     : QWidget(parent)
+    , legend_(new QListView(this))
+    , legendModel_(new LegendModel(slices_, this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    legend_->setObjectName(QStringLiteral("legend"));
+    legend_->setModel(legendModel_);
+    legend_->setFrameShape(QFrame::NoFrame);
+    legend_->setFlow(QListView::LeftToRight);
+    legend_->setWrapping(true);
+    legend_->setResizeMode(QListView::Adjust);
+    legend_->setUniformItemSizes(true);
+    legend_->setSelectionMode(QAbstractItemView::NoSelection);
+    legend_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    legend_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    legend_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    legend_->setTextElideMode(Qt::ElideRight);
+    const int side = legendBoxSide(QFontMetricsF(font()));
+    legend_->setIconSize(QSize(side, side));
+    legend_->hide();
 }
+
+PieChartView::~PieChartView() = default;
 
 void PieChartView::setTitle(const QString &title)
 {
@@ -65,24 +157,34 @@ void PieChartView::draw(const stats::ChartData &chart)
     slices_.reserve(chart.slices.size());
     for (const stats::ChartSlice &s : chart.slices)
         slices_.append(Slice{s.label, s.value, QColor(), false});
-    std::stable_sort(slices_.begin(), slices_.end(), [](const Slice &a, const Slice &b) { return a.value < b.value; });
+    if (!chart.keepsOrder)
+        std::stable_sort(slices_.begin(), slices_.end(),
+                         [](const Slice &a, const Slice &b) { return a.value < b.value; });
     changed();
 }
 
-// Colours by place, the largest pulled out, the legend's width, the marks
-// to be placed again.
+// Colours by place, the largest pulled out (the last of equals), the
+// legend's rows, the marks to be placed again.
 void PieChartView::changed()
 {
     const QFontMetricsF metrics(font());
+    const QList<QColor> colours = chartpalette::sliceColours(slices_.size());
+    qsizetype largest = -1;
     legendWidth_ = 0;
     for (qsizetype i = 0; i < slices_.size(); ++i) {
         Slice &s = slices_[i];
-        s.colour = kPalette[i % std::size(kPalette)];
-        s.pulledOut = i == slices_.size() - 1;
+        s.colour = colours[i];
+        s.pulledOut = false;
+        if (largest < 0 || s.value >= slices_[largest].value)
+            largest = i;
         legendWidth_ = std::max(legendWidth_, metrics.horizontalAdvance(s.label));
     }
-    legendWidth_ += legendBoxSide(metrics) + 4 + kLegendGap;
-    legendFirstRow_ = 0;
+    if (largest >= 0)
+        slices_[largest].pulledOut = true;
+    legendWidth_ += legendBoxSide(metrics) + kLegendBoxGap + kLegendGap + 8; // the row's own padding
+    legendModel_->reset();
+    placeLegend();
+    legend_->scrollToTop();
     marksValid_ = false;
     update();
 }
@@ -90,8 +192,8 @@ void PieChartView::changed()
 QStringList PieChartView::legendLabels() const
 {
     QStringList labels;
-    for (const Slice &s : slices_)
-        labels.append(s.label);
+    for (int row = 0; row < legendModel_->rowCount(QModelIndex()); ++row)
+        labels.append(legendModel_->index(row).data().toString());
     return labels;
 }
 
@@ -103,6 +205,14 @@ QStringList PieChartView::marksShown() const
     return texts;
 }
 
+QList<QRectF> PieChartView::markBoxes() const
+{
+    QList<QRectF> boxes;
+    for (const Mark &mark : marks(geometry()))
+        boxes.append(mark.box);
+    return boxes;
+}
+
 double PieChartView::total() const
 {
     double sum = 0;
@@ -111,9 +221,58 @@ double PieChartView::total() const
     return sum;
 }
 
-std::pair<double, double> PieChartView::angles(qsizetype i, double before, double sum) const
+QList<double> PieChartView::startAngles() const
 {
-    return {before / sum * 360.0, slices_[i].value / sum * 360.0};
+    const double sum = total();
+    QList<double> starts;
+    starts.reserve(slices_.size());
+    double before = 0;
+    for (const Slice &s : slices_) {
+        starts.append(before / sum * 360.0);
+        before += s.value;
+    }
+    return starts;
+}
+
+QPointF PieChartView::centreOf(qsizetype i, const Geometry &g, double middle) const
+{
+    return slices_[i].pulledOut ? along(g.centre, middle, g.radius * kPulledOut) : g.centre;
+}
+
+// The legend takes the bottom of the chart: the rows its slices need, at
+// most a share of the room below the title; the columns as many as the
+// widest label lets fit, less the scroll bar's width when it shows.
+PieChartView::LegendPlace PieChartView::legendPlace() const
+{
+    if (slices_.isEmpty())
+        return {};
+    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const QFontMetricsF metrics(font());
+    const int room = area.height() - int(std::ceil(QFontMetricsF(boldFont(font())).height())) - 4;
+    const int rowHeight = legendRowHeight(metrics);
+    const int widest = int(std::ceil(legendWidth_));
+    auto columnsIn = [widest](int width) { return std::max(1, width / std::max(1, widest)); };
+    auto rowsOf = [this](int columns) { return int((slices_.size() + columns - 1) / columns); };
+    const int rowsThatFit = std::max(1, int(room * kLegendShare) / rowHeight);
+    int width = area.width();
+    int columns = columnsIn(width);
+    if (rowsOf(columns) > rowsThatFit) {
+        width -= legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, legend_);
+        columns = columnsIn(width);
+    }
+    const int height = std::min(rowsOf(columns), rowsThatFit) * rowHeight;
+    return {QRect(area.left(), area.bottom() + 1 - height, area.width(), height),
+            QSize(std::max(1, width / columns), rowHeight)};
+}
+
+void PieChartView::placeLegend()
+{
+    const LegendPlace place = legendPlace();
+    legend_->setVisible(!place.box.isEmpty());
+    legendModel_->cell = place.cell;
+    legend_->setGridSize(place.cell);
+    legend_->setGeometry(place.box);
+    legend_->doItemsLayout();
 }
 
 PieChartView::Geometry PieChartView::geometry() const
@@ -123,32 +282,24 @@ PieChartView::Geometry PieChartView::geometry() const
     const QFontMetricsF metrics(font());
     const double titleHeight = QFontMetricsF(boldFont(font())).height() + 4;
     g.titleBox = QRectF(area.left(), area.top(), area.width(), titleHeight);
-    const QRectF plot(area.left(), area.top() + titleHeight, area.width(), std::max(0.0, area.height() - titleHeight));
-    g.radius = std::min(plot.width(), plot.height()) * kPieSize / 2;
-    g.centre = QPointF(plot.center().x(), plot.top() + plot.height() * kPieHeight);
-    // The legend lies below the pie, the pulled-out slice and the marks, to the bottom.
-    double top = g.centre.y() + g.radius + kArmLength + metrics.height() / 2;
-    const double sum = total();
-    if (sum > 0) {
-        const double middle = (sum - slices_.last().value / 2) / sum * 360.0;
-        top = std::max(top, along(g.centre, middle, g.radius * kPulledOut).y() + g.radius);
-    }
-    for (const Mark &mark : marks(g))
-        top = std::max(top, mark.box.bottom());
-    top += 2;
-    g.legendBox = QRectF(rect().left() + 2, top, rect().width() - 4, std::max(0.0, area.bottom() - top));
-    const double rowHeight = metrics.height() + 2;
-    // The last column needs no gap after it.
-    g.legendColumns = std::max(1, int((g.legendBox.width() + kLegendGap) / std::max(1.0, legendWidth_)));
-    g.legendRows = int(g.legendBox.height() / rowHeight);
+    const QRect legendBox = legendPlace().box;
+    const double bottom = legendBox.isEmpty() ? area.bottom() : legendBox.top() - 2;
+    g.plotBox = QRectF(area.left(), g.titleBox.bottom(), area.width(), std::max(0.0, bottom - g.titleBox.bottom()));
+    g.centre = g.plotBox.center();
+    // Room for the pulled-out slice and a mark beyond it, on every side.
+    const double markWidth = metrics.horizontalAdvance(QStringLiteral("99.999"));
+    const double across = g.plotBox.width() / 2 - kArmLength - kMarkGap - markWidth;
+    const double down = g.plotBox.height() / 2 - kArmLength - metrics.height();
+    g.radius = std::max(0.0, std::min(across, down) / (1 + kPulledOut));
     return g;
 }
 
 // One mark per slice, at the middle of its arc: a dotted line outward from
-// the edge, then the value, beside the line's end or just above or below it.
-// The largest slices are placed first; a mark that would cover one already
-// placed is left out (a thin slice among hundreds), so the marks stay
-// readable. The legend row still gives the slice's figures.
+// the edge, then the value, beside the line's end or just above or below it,
+// moved inside the room between the title and the legend when it would pass
+// its edge. The largest slices are placed first; a mark that would cover the
+// pie or a mark already placed is left out, so the marks stay readable. The
+// legend row still gives the slice's figures.
 const QList<PieChartView::Mark> &PieChartView::marks(const Geometry &g) const
 {
     if (marksValid_)
@@ -156,15 +307,27 @@ const QList<PieChartView::Mark> &PieChartView::marks(const Geometry &g) const
     marks_.clear();
     marksValid_ = true;
     const double sum = total();
-    if (sum <= 0)
+    if (sum <= 0 || g.radius <= 0)
         return marks_;
     const QFontMetricsF metrics(font());
-    double after = sum;
-    for (qsizetype i = slices_.size() - 1; i >= 0; --i) {
-        after -= slices_[i].value;
-        const auto [start, span] = angles(i, after, sum);
-        const double middle = start + span / 2;
-        const QPointF centre = slices_[i].pulledOut ? along(g.centre, middle, g.radius * kPulledOut) : g.centre;
+    const QList<double> starts = startAngles();
+    QList<qsizetype> largestFirst(slices_.size());
+    std::iota(largestFirst.rbegin(), largestFirst.rend(), 0);
+    std::stable_sort(largestFirst.begin(), largestFirst.end(),
+                     [this](qsizetype a, qsizetype b) { return slices_[a].value > slices_[b].value; });
+    QPainterPath pulledOut;
+    for (qsizetype i = 0; i < slices_.size(); ++i) {
+        const double middle = starts[i] + span(i, sum) / 2;
+        if (slices_[i].pulledOut)
+            pulledOut = wedge(centreOf(i, g, middle), g.radius, starts[i], span(i, sum));
+    }
+    auto fits = [&](const QRectF &box) {
+        return !box.isEmpty() && !coversDisc(box, g.centre, g.radius) && !pulledOut.intersects(box)
+            && std::none_of(marks_.cbegin(), marks_.cend(), [&box](const Mark &other) { return other.box.intersects(box); });
+    };
+    for (const qsizetype i : largestFirst) {
+        const double middle = starts[i] + span(i, sum) / 2;
+        const QPointF centre = centreOf(i, g, middle);
         Mark mark;
         mark.arm = QLineF(along(centre, middle, g.radius), along(centre, middle, g.radius + kArmLength));
         mark.text = stats::markText(slices_[i].value);
@@ -174,10 +337,8 @@ const QList<PieChartView::Mark> &PieChartView::marks(const Geometry &g) const
         mark.alignment = (right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
         const double left = right ? end.x() + kMarkGap : end.x() - kMarkGap - size.width();
         for (const double top : {end.y() - size.height() / 2, end.y() - size.height(), end.y()}) {
-            mark.box = QRectF(QPointF(left, top), size);
-            const bool covers = std::any_of(marks_.cbegin(), marks_.cend(),
-                                            [&mark](const Mark &other) { return other.box.intersects(mark.box); });
-            if (!covers) {
+            mark.box = movedInside(QRectF(QPointF(left, top), size), g.plotBox);
+            if (fits(mark.box)) {
                 marks_.append(mark);
                 break;
             }
@@ -189,20 +350,15 @@ const QList<PieChartView::Mark> &PieChartView::marks(const Geometry &g) const
 void PieChartView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeLegend();
     marksValid_ = false;
 }
 
+// The wheel over the pie scrolls the legend, as over the legend itself.
 void PieChartView::wheelEvent(QWheelEvent *event)
 {
-    const Geometry g = geometry();
-    const int rows = int((slices_.size() + g.legendColumns - 1) / g.legendColumns);
-    const int last = std::max(0, rows - g.legendRows);
-    const int step = event->angleDelta().y() > 0 ? -1 : 1;
-    const int first = std::clamp(legendFirstRow_ + step, 0, last);
-    if (first != legendFirstRow_) {
-        legendFirstRow_ = first;
-        update();
-    }
+    if (legend_->isVisible())
+        QApplication::sendEvent(legend_->verticalScrollBar(), event);
     event->accept();
 }
 
@@ -213,37 +369,30 @@ void PieChartView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const Geometry g = geometry();
     painter.setPen(Qt::black);
-    painter.setFont(boldFont(font()));
-    painter.drawText(g.titleBox, Qt::AlignHCenter | Qt::AlignVCenter, title_);
+    const QFont bold = boldFont(font());
+    painter.setFont(bold);
+    painter.drawText(g.titleBox, Qt::AlignHCenter | Qt::AlignVCenter,
+                     QFontMetricsF(bold).elidedText(title_, Qt::ElideRight, g.titleBox.width()));
     painter.setFont(font());
     paintPie(painter, g);
     paintMarks(painter, g);
-    paintLegend(painter, g);
 }
 
 void PieChartView::paintPie(QPainter &painter, const Geometry &g) const
 {
     const double sum = total();
-    if (sum <= 0)
+    if (sum <= 0 || g.radius <= 0)
         return;
-    double before = 0;
+    const QList<double> starts = startAngles();
     for (qsizetype i = 0; i < slices_.size(); ++i) {
-        const auto [start, span] = angles(i, before, sum);
-        before += slices_[i].value;
-        if (span <= 0)
+        const double degrees = span(i, sum);
+        if (degrees <= 0)
             continue;
-        const QPointF centre =
-            slices_[i].pulledOut ? along(g.centre, start + span / 2, g.radius * kPulledOut) : g.centre;
-        const QRectF box(centre.x() - g.radius, centre.y() - g.radius, 2 * g.radius, 2 * g.radius);
-        QPainterPath path(centre);
-        // QPainter counts counter-clockwise from three o'clock.
-        path.arcTo(box, 90 - start, -span);
-        path.closeSubpath();
         // A white edge parts the slices that are wide enough to show one.
-        const bool edged = span * std::numbers::pi / 180.0 * g.radius > 3;
+        const bool edged = degrees * std::numbers::pi / 180.0 * g.radius > 3;
         painter.setPen(edged ? QPen(Qt::white, 1) : QPen(Qt::NoPen));
         painter.setBrush(slices_[i].colour);
-        painter.drawPath(path);
+        painter.drawPath(wedge(centreOf(i, g, starts[i] + degrees / 2), g.radius, starts[i], degrees));
     }
 }
 
@@ -255,32 +404,5 @@ void PieChartView::paintMarks(QPainter &painter, const Geometry &g) const
         painter.drawLine(mark.arm);
         painter.setPen(Qt::black);
         painter.drawText(mark.box, int(mark.alignment), mark.text);
-    }
-}
-
-// Rows from left to right, then down; the rows scrolled past are not drawn.
-void PieChartView::paintLegend(QPainter &painter, const Geometry &g) const
-{
-    if (g.legendRows <= 0 || slices_.isEmpty())
-        return;
-    const QFontMetricsF metrics(font());
-    const double rowHeight = metrics.height() + 2;
-    const double side = legendBoxSide(metrics);
-    const double columnWidth = (g.legendBox.width() + kLegendGap) / g.legendColumns;
-    const qsizetype first = qsizetype(legendFirstRow_) * g.legendColumns;
-    const qsizetype end = std::min(slices_.size(), first + qsizetype(g.legendRows) * g.legendColumns);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    for (qsizetype i = first; i < end; ++i) {
-        const qsizetype place = i - first;
-        const double x = g.legendBox.left() + double(place % g.legendColumns) * columnWidth;
-        const double y = g.legendBox.top() + double(place / g.legendColumns) * rowHeight;
-        const QRectF box(x, y + (rowHeight - side) / 2, side, side);
-        painter.setPen(slices_[i].colour.darker(130));
-        painter.setBrush(slices_[i].colour);
-        painter.drawRect(box);
-        const QRectF text(box.right() + 4, y, columnWidth - kLegendGap - side - 4, rowHeight);
-        painter.setPen(Qt::black);
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(slices_[i].label, Qt::ElideRight, text.width()));
     }
 }

@@ -51,6 +51,9 @@ TEST(TagCharts, GenresAndDecadesOfTheCountedSongs)
     EXPECT_THAT(labels(genres), ElementsAre("Rock [66.67% - 2]", "Pop [33.33% - 1]"));
     EXPECT_THAT(labels(tally.chart(stats::TagChart::Decade)),
                 ElementsAre("1970-1979 [33.33% - 1]", "1980-1989 [33.33% - 1]", "2000-2009 [33.33% - 1]"));
+    // The decades are drawn in time order, the others by size.
+    EXPECT_TRUE(tally.chart(stats::TagChart::Decade).keepsOrder);
+    EXPECT_FALSE(genres.keepsOrder || tally.chart(stats::TagChart::Artist).keepsOrder);
     EXPECT_EQ(tally.playingSeconds(), 361);
     EXPECT_EQ(stats::playingTimeText(361), "6 minuti e 1 secondi");
     EXPECT_EQ(stats::playingTimeText(2 * 3600 + 3 * 60 + 4), "2 ore, 3 minuti e 4 secondi");
