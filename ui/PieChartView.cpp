@@ -22,6 +22,8 @@ constexpr double kPulledOut = 0.25;  // of the radius, for the largest slice
 constexpr double kArmLength = 5;     // pixels of dotted line to a mark
 constexpr double kMarkGap = 2;       // pixels between the line's end and the text
 constexpr double kLegendShare = 0.3; // of the room below the title, at most, for the legend
+constexpr double kEdgedRim = 6;     // pixels of arc a slice needs for its white edge
+constexpr double kLeastRim = 2;     // pixels of arc, at least, for a ray of thin slices
 constexpr int kMargin = 4;
 constexpr int kLegendBoxGap = 4; // pixels between a legend row's colour and its label
 constexpr int kLegendGap = 8;    // pixels between two columns of the legend
@@ -65,6 +67,17 @@ bool coversDisc(const QRectF &box, QPointF centre, double radius)
     const QPointF nearest(std::clamp(centre.x(), box.left(), box.right()),
                           std::clamp(centre.y(), box.top(), box.bottom()));
     return std::hypot(nearest.x() - centre.x(), nearest.y() - centre.y()) < radius;
+}
+
+// Whether the short line `arm` passes through `box`.
+bool crosses(const QLineF &arm, const QRectF &box)
+{
+    constexpr int kSteps = 8;
+    for (int step = 0; step <= kSteps; ++step) {
+        if (box.contains(arm.pointAt(double(step) / kSteps)))
+            return true;
+    }
+    return false;
 }
 
 QPainterPath wedge(QPointF centre, double radius, double start, double span)
@@ -135,7 +148,6 @@ PieChartView::PieChartView(QWidget *parent)
     legend_->setSelectionMode(QAbstractItemView::NoSelection);
     legend_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     legend_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    legend_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     legend_->setTextElideMode(Qt::ElideRight);
     const int side = legendBoxSide(QFontMetricsF(font()));
     legend_->setIconSize(QSize(side, side));
@@ -181,7 +193,7 @@ void PieChartView::changed()
     }
     if (largest >= 0)
         slices_[largest].pulledOut = true;
-    legendWidth_ += legendBoxSide(metrics) + kLegendBoxGap + kLegendGap + 8; // the row's own padding
+    legendWidth_ += legendBoxSide(metrics) + kLegendBoxGap + kLegendGap;
     legendModel_->reset();
     placeLegend();
     legend_->scrollToTop();
@@ -234,6 +246,18 @@ QList<double> PieChartView::startAngles() const
     return starts;
 }
 
+double PieChartView::pulledOutMiddle() const
+{
+    const double sum = total();
+    double before = 0;
+    for (const Slice &s : slices_) {
+        if (s.pulledOut && sum > 0)
+            return (before + s.value / 2) / sum * 360.0;
+        before += s.value;
+    }
+    return 0;
+}
+
 QPointF PieChartView::centreOf(qsizetype i, const Geometry &g, double middle) const
 {
     return slices_[i].pulledOut ? along(g.centre, middle, g.radius * kPulledOut) : g.centre;
@@ -251,24 +275,29 @@ PieChartView::LegendPlace PieChartView::legendPlace() const
     const int room = area.height() - int(std::ceil(QFontMetricsF(boldFont(font())).height())) - 4;
     const int rowHeight = legendRowHeight(metrics);
     const int widest = int(std::ceil(legendWidth_));
-    auto columnsIn = [widest](int width) { return std::max(1, width / std::max(1, widest)); };
+    auto columnsIn = [widest](int width) { return std::max(1, (width - 1) / std::max(1, widest)); };
     auto rowsOf = [this](int columns) { return int((slices_.size() + columns - 1) / columns); };
     const int rowsThatFit = std::max(1, int(room * kLegendShare) / rowHeight);
     int width = area.width();
     int columns = columnsIn(width);
-    if (rowsOf(columns) > rowsThatFit) {
+    const bool scrolls = rowsOf(columns) > rowsThatFit;
+    if (scrolls) {
         width -= legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, legend_);
         columns = columnsIn(width);
     }
     const int height = std::min(rowsOf(columns), rowsThatFit) * rowHeight;
+    // The list view wraps a row that reaches its last pixel: the cells leave it free.
     return {QRect(area.left(), area.bottom() + 1 - height, area.width(), height),
-            QSize(std::max(1, width / columns), rowHeight)};
+            QSize(std::max(1, (width - 1) / columns), rowHeight), scrolls};
 }
 
 void PieChartView::placeLegend()
 {
     const LegendPlace place = legendPlace();
     legend_->setVisible(!place.box.isEmpty());
+    // Decided here, not by the list: a scroll bar shown for a moment while
+    // the rows are laid out would narrow them into one more row, and stay.
+    legend_->setVerticalScrollBarPolicy(place.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     legendModel_->cell = place.cell;
     legend_->setGridSize(place.cell);
     legend_->setGeometry(place.box);
@@ -285,12 +314,14 @@ PieChartView::Geometry PieChartView::geometry() const
     const QRect legendBox = legendPlace().box;
     const double bottom = legendBox.isEmpty() ? area.bottom() : legendBox.top() - 2;
     g.plotBox = QRectF(area.left(), g.titleBox.bottom(), area.width(), std::max(0.0, bottom - g.titleBox.bottom()));
-    g.centre = g.plotBox.center();
-    // Room for the pulled-out slice and a mark beyond it, on every side.
+    // The pie and its pulled-out slice as large as the plot lets them be with
+    // a mark beyond them on every side, and centred together.
+    const QPointF out = along(QPointF(), pulledOutMiddle(), kPulledOut); // of the radius
     const double markWidth = metrics.horizontalAdvance(QStringLiteral("99.999"));
-    const double across = g.plotBox.width() / 2 - kArmLength - kMarkGap - markWidth;
-    const double down = g.plotBox.height() / 2 - kArmLength - metrics.height();
-    g.radius = std::max(0.0, std::min(across, down) / (1 + kPulledOut));
+    const double across = (g.plotBox.width() - 2 * (kArmLength + kMarkGap + markWidth)) / (2 + std::abs(out.x()));
+    const double down = (g.plotBox.height() - 2 * (kArmLength + metrics.height())) / (2 + std::abs(out.y()));
+    g.radius = std::max(0.0, std::min(across, down));
+    g.centre = g.plotBox.center() - out * g.radius / 2;
     return g;
 }
 
@@ -321,9 +352,13 @@ const QList<PieChartView::Mark> &PieChartView::marks(const Geometry &g) const
         if (slices_[i].pulledOut)
             pulledOut = wedge(centreOf(i, g, middle), g.radius, starts[i], span(i, sum));
     }
-    auto fits = [&](const QRectF &box) {
+    // Clear of the pie, of the marks placed and of their lines, and its own
+    // line clear of their texts.
+    auto fits = [&](const QRectF &box, const QLineF &arm) {
         return !box.isEmpty() && !coversDisc(box, g.centre, g.radius) && !pulledOut.intersects(box)
-            && std::none_of(marks_.cbegin(), marks_.cend(), [&box](const Mark &other) { return other.box.intersects(box); });
+            && std::none_of(marks_.cbegin(), marks_.cend(), [&](const Mark &other) {
+                   return other.box.intersects(box) || crosses(other.arm, box) || crosses(arm, other.box);
+               });
     };
     for (const qsizetype i : largestFirst) {
         const double middle = starts[i] + span(i, sum) / 2;
@@ -338,7 +373,7 @@ const QList<PieChartView::Mark> &PieChartView::marks(const Geometry &g) const
         const double left = right ? end.x() + kMarkGap : end.x() - kMarkGap - size.width();
         for (const double top : {end.y() - size.height() / 2, end.y() - size.height(), end.y()}) {
             mark.box = movedInside(QRectF(QPointF(left, top), size), g.plotBox);
-            if (fits(mark.box)) {
+            if (fits(mark.box, mark.arm)) {
                 marks_.append(mark);
                 break;
             }
@@ -378,22 +413,51 @@ void PieChartView::paintEvent(QPaintEvent *)
     paintMarks(painter, g);
 }
 
+// Slices too thin to show apart (hundreds of them, smoothed, would blend into
+// one grey) are drawn a run at a time: each run one ray at least kLeastRim
+// pixels wide at the rim, over exactly its slices' share of the pie, in the
+// colour of one of them that differs from the ray before. The pulled-out
+// slice is always drawn on its own.
 void PieChartView::paintPie(QPainter &painter, const Geometry &g) const
 {
     const double sum = total();
     if (sum <= 0 || g.radius <= 0)
         return;
     const QList<double> starts = startAngles();
-    for (qsizetype i = 0; i < slices_.size(); ++i) {
-        const double degrees = span(i, sum);
+    const double leastDegrees = kLeastRim / g.radius * 180.0 / std::numbers::pi;
+    QColor before;
+    for (qsizetype i = 0, end = 0; i < slices_.size(); i = end) {
+        double degrees = span(i, sum);
+        for (end = i + 1; !slices_[i].pulledOut && degrees < leastDegrees && end < slices_.size()
+             && !slices_[end].pulledOut;
+             ++end)
+            degrees += span(end, sum);
         if (degrees <= 0)
             continue;
-        // A white edge parts the slices that are wide enough to show one.
-        const bool edged = degrees * std::numbers::pi / 180.0 * g.radius > 3;
-        painter.setPen(edged ? QPen(Qt::white, 1) : QPen(Qt::NoPen));
-        painter.setBrush(slices_[i].colour);
+        // A white edge parts the slices that are wide enough to show one
+        // (on thinner ones the edges would wash the colours out).
+        const double rim = degrees * std::numbers::pi / 180.0 * g.radius;
+        painter.setPen(rim > kEdgedRim ? QPen(Qt::white, 1) : QPen(Qt::NoPen));
+        before = rayColour(i, end, before);
+        painter.setBrush(before);
         painter.drawPath(wedge(centreOf(i, g, starts[i] + degrees / 2), g.radius, starts[i], degrees));
     }
+}
+
+QColor PieChartView::rayColour(qsizetype first, qsizetype end, const QColor &before) const
+{
+    for (qsizetype i = first; i < end; ++i) {
+        if (!before.isValid()
+            || chartpalette::colourDistance(slices_[i].colour, before) >= chartpalette::kLeastNeighbourDistance)
+            return slices_[i].colour;
+    }
+    return slices_[first].colour;
+}
+
+QRectF PieChartView::pieBox() const
+{
+    const Geometry g = geometry();
+    return QRectF(g.centre.x() - g.radius, g.centre.y() - g.radius, 2 * g.radius, 2 * g.radius);
 }
 
 void PieChartView::paintMarks(QPainter &painter, const Geometry &g) const

@@ -48,6 +48,8 @@ public:
     // The marks on show, the largest slice's first, and where their texts lie.
     QStringList marksShown() const;
     QList<QRectF> markBoxes() const;
+    // The pie's circle (its pulled-out slice aside).
+    QRectF pieBox() const;
     // The legend's list, one row per slice.
     QListView *legend() const { return legend_; }
 
@@ -74,6 +76,7 @@ private:
     struct LegendPlace {
         QRect box;
         QSize cell;
+        bool scrolls = false; // with its scroll bar
     };
 
     void changed();
@@ -86,8 +89,12 @@ private:
     // Clockwise from twelve o'clock, in degrees: where each slice starts.
     QList<double> startAngles() const;
     double span(qsizetype i, double sum) const { return slices_[i].value / sum * 360.0; }
+    // Where the pulled-out slice's arc has its middle, in degrees.
+    double pulledOutMiddle() const;
     QPointF centreOf(qsizetype i, const Geometry &g, double middle) const;
     void paintPie(QPainter &painter, const Geometry &g) const;
+    // The colour of the ray of slices `first` to `end` (excluded).
+    QColor rayColour(qsizetype first, qsizetype end, const QColor &before) const;
     void paintMarks(QPainter &painter, const Geometry &g) const;
 
     QString title_;

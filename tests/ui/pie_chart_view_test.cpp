@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -117,12 +118,19 @@ TEST_F(PieChartViewTest, TheLegendScrollsToItsLastRowByKeysScrollBarAndWheel)
     EXPECT_GT(bar.value(), 0);
 }
 
+// Up to eight slices, with labels as the four charts have them, all on
+// show at the window's size: as many columns as fit, no scroll bar.
 TEST_F(PieChartViewTest, AFewSlicesNeedNoScrollBar)
 {
-    shown(chartOf(3, [](int i) { return 10.0 * (i + 1); }));
-    EXPECT_FALSE(view.legend()->verticalScrollBar()->isVisible());
-    for (int row = 0; row < 3; ++row)
-        EXPECT_TRUE(rowOnShow(row)) << row;
+    for (int count = 1; count <= 8; ++count) {
+        stats::ChartData data;
+        for (int i = 0; i < count; ++i)
+            data.slices.append(stats::slice(QStringLiteral(".ex%1").arg(i), i + 1, count * (count + 1) / 2));
+        shown(data);
+        EXPECT_FALSE(view.legend()->verticalScrollBar()->isVisible()) << count << " slices";
+        for (int row = 0; row < count; ++row)
+            EXPECT_TRUE(rowOnShow(row)) << count << " slices, row " << row;
+    }
 }
 
 TEST_F(PieChartViewTest, NeighbouringSlicesTakeColoursToldApart)
@@ -199,6 +207,27 @@ TEST_F(PieChartViewTest, MarksLieOutsideThePie)
                 }
             }
         }
+    }
+}
+
+// Hundreds of slices thinner than a pixel still show their colours: the pie
+// does not blend them into one grey.
+TEST_F(PieChartViewTest, ThinSlicesKeepTheirColours)
+{
+    for (const stats::ChartData &data : {tail(300), chartOf(1800, [](int) { return 1.0; }), chartOf(2000, [](int i) {
+                                             return 1.0 + i % 7;
+                                         })}) {
+        shown(data);
+        const QImage picture = view.grab().toImage();
+        const QRectF pie = view.pieBox();
+        ASSERT_GT(pie.width(), 100);
+        int coloured = 0;
+        for (int degree = 0; degree < 360; ++degree) {
+            const double radians = degree * 3.14159265358979 / 180.0;
+            const QPointF at = pie.center() + QPointF(std::sin(radians), -std::cos(radians)) * pie.width() * 0.4;
+            coloured += picture.pixelColor(at.toPoint()).hslSaturationF() > 0.3 ? 1 : 0;
+        }
+        EXPECT_GT(coloured, 300) << data.slices.size() << " slices";
     }
 }
 
