@@ -5,6 +5,7 @@
 #include "store/TagFile.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace stats {
@@ -21,16 +22,24 @@ enum Field {
     kSeconds = 6
 };
 
-std::string_view fieldOf(std::string_view line, int field)
+// The fields of a tag line up to the last the charts read, found in one pass.
+std::array<std::string_view, kSeconds + 1> fieldsOf(std::string_view line)
 {
+    std::array<std::string_view, kSeconds + 1> fields;
     std::size_t from = 0;
-    for (int i = 0; i < field; ++i) {
-        from = line.find('\t', from);
-        if (from == std::string_view::npos)
-            return {};
-        ++from;
+    for (std::string_view &field : fields) {
+        const std::size_t end = std::min(line.find('\t', from), line.size());
+        field = line.substr(from, end - from);
+        if (end == line.size())
+            break;
+        from = end + 1;
     }
-    return line.substr(from, line.find('\t', from) - from);
+    return fields;
+}
+
+char folded(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 int numberOf(std::string_view field)
@@ -55,37 +64,55 @@ QString titleOf(TagChart kind)
 
 } // namespace
 
-void TagTally::Groups::add(std::string_view value, int order)
+std::size_t TagTally::FoldedHash::operator()(std::string_view value) const
+{
+    // FNV-1a over the folded bytes.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : value)
+        hash = (hash ^ std::uint8_t(folded(c))) * 1099511628211ULL;
+    return std::size_t(hash);
+}
+
+bool TagTally::FoldedEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return folded(x) == folded(y); });
+}
+
+// A song of a group already met allocates nothing: the value is looked up
+// as it lies in the tag line, and a run of songs of one group (an album's)
+// is told by the group before, with no lookup.
+void TagTally::Groups::add(std::string_view value)
 {
     if (value.empty())
         return;
     ++base;
-    // Folded into room kept from song to song: a song of a group already met
-    // allocates nothing.
-    folded.assign(value);
-    for (char &c : folded) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    if (last < groups.size() && FoldedEqual()(groups[last].key, value)) {
+        ++groups[last].songs;
+        return;
     }
-    auto at = byKey.find(folded);
+    auto at = byKey.find(value);
     if (at == byKey.end()) {
-        at = byKey.emplace(folded, groups.size()).first;
-        groups.push_back({cleanTagText(QString::fromUtf8(value.data(), qsizetype(value.size()))), 0, order});
+        at = byKey.emplace(std::string(value), groups.size()).first;
+        groups.push_back({std::string(value), cleanTagText(QString::fromUtf8(value.data(), qsizetype(value.size()))),
+                          0, int(groups.size())});
     }
-    ++groups[at->second].songs;
+    last = at->second;
+    ++groups[last].songs;
 }
 
 void TagTally::add(std::string_view line)
 {
     if (line.empty())
         return;
-    genres_.add(fieldOf(line, kGenre), int(genres_.groups.size()));
-    artists_.add(fieldOf(line, kArtist), int(artists_.groups.size()));
-    if (const int year = numberOf(fieldOf(line, kYear))) {
-        const int decade = year / 10 * 10;
-        decades_.add(std::to_string(decade) + '-' + std::to_string(decade + 9), decade);
+    const auto fields = fieldsOf(line);
+    genres_.add(fields[kGenre]);
+    artists_.add(fields[kArtist]);
+    if (const int year = numberOf(fields[kYear])) {
+        ++decades_[year / 10 * 10];
+        ++decadeBase_;
     }
-    seconds_ += numberOf(fieldOf(line, kSeconds));
+    seconds_ += numberOf(fields[kSeconds]);
 }
 
 void TagTally::addTagFileOf(const Archive &archive, const QString &listFile, const QByteArray &listBytes)
@@ -107,23 +134,28 @@ ChartData TagTally::chart(TagChart kind) const
 {
     ChartData chart;
     chart.title = titleOf(kind);
-    chart.keepsOrder = kind == TagChart::Decade;
-    const Groups &of = kind == TagChart::Genre ? genres_ : kind == TagChart::Artist ? artists_ : decades_;
+    if (kind == TagChart::Decade) {
+        // In time order, and drawn so.
+        chart.keepsOrder = true;
+        for (const auto &[decade, songs] : decades_)
+            chart.slices.append(slice(QStringLiteral("%1-%2").arg(decade).arg(decade + 9), songs, decadeBase_));
+        return chart;
+    }
+    const Groups &of = kind == TagChart::Genre ? genres_ : artists_;
     if (of.base == 0)
         return chart;
-    std::vector<Group> groups = of.groups;
-    // Decades in time order; genres and artists with most songs first, a tie by the first met.
-    std::stable_sort(groups.begin(), groups.end(), [kind](const Group &a, const Group &b) {
-        if (kind != TagChart::Decade && a.songs != b.songs)
-            return a.songs > b.songs;
-        return a.order < b.order;
-    });
+    std::vector<const Group *> groups;
+    groups.reserve(of.groups.size());
+    for (const Group &group : of.groups)
+        groups.push_back(&group);
+    // Most songs first, a tie by the first met.
+    std::stable_sort(groups.begin(), groups.end(), [](const Group *a, const Group *b) { return a->songs > b->songs; });
     int rest = 0;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         if (kind == TagChart::Artist && i >= std::size_t(kLargestArtists))
-            rest += groups[i].songs;
+            rest += groups[i]->songs;
         else
-            chart.slices.append(slice(groups[i].label, groups[i].songs, of.base));
+            chart.slices.append(slice(groups[i]->label, groups[i]->songs, of.base));
     }
     if (rest > 0)
         chart.slices.append(slice(QStringLiteral("Altri"), rest, of.base));

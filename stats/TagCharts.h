@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,19 +44,31 @@ public:
 
 private:
     struct Group {
-        QString label; // as its first song spells it
+        std::string key; // as its first song spells it, in the tag line's bytes
+        QString label;   // the same, cleaned for the chart
         int songs = 0;
-        int order = 0; // for decades: the decade; else the first song's place
+        int order = 0; // the first song's place
+    };
+    // Tag values that equal one another with A to Z folded.
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view value) const;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
     };
     struct Groups {
-        std::unordered_map<std::string, std::size_t> byKey; // A to Z folded
+        std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual> byKey;
         std::vector<Group> groups;
+        std::size_t last = 0; // the group of the song before, met again first
         int base = 0;
-        std::string folded;
-        void add(std::string_view value, int order);
+        void add(std::string_view value);
     };
 
-    Groups genres_, artists_, decades_;
+    Groups genres_, artists_;
+    std::map<int, int> decades_; // songs by the decade's first year
+    int decadeBase_ = 0;
     std::int64_t seconds_ = 0;
 };
 
