@@ -2,11 +2,14 @@
 
 #include "catalogue/Catalogue.h"
 #include "store/Archive.h"
+#include "store/FileError.h"
 #include "store/TagFile.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
+#include <thread>
 
 namespace stats {
 
@@ -35,6 +38,24 @@ std::array<std::string_view, kSeconds + 1> fieldsOf(std::string_view line)
         from = end + 1;
     }
     return fields;
+}
+
+// Below this many list files a part, their tags are tallied in one thread.
+constexpr qsizetype kLeastFilesPerPart = 32;
+constexpr qsizetype kMostParts = 4;
+
+// A whole file, read for a reader that holds the archive's lock.
+std::optional<QByteArray> readHeld(const Archive &archive, const QString &hostPath)
+{
+    QByteArray bytes;
+    const std::optional<std::size_t> size = archive.readWhileHeld(hostPath, [&bytes](std::size_t, std::size_t room) {
+        bytes.resize(qsizetype(room));
+        return bytes.data();
+    });
+    if (!size)
+        return std::nullopt;
+    bytes.resize(qsizetype(*size));
+    return bytes;
 }
 
 char folded(char c)
@@ -124,10 +145,71 @@ void TagTally::addTagFileOf(const Archive &archive, const QString &listFile, con
                             [this](std::size_t, std::string_view line) { add(line); });
 }
 
-void TagTally::addTagFileOf(const Archive &archive, const QString &listFile)
+void TagTally::Groups::join(const Groups &later)
 {
-    if (archive.isFile(archive.paths().tagFileOf(listFile)))
-        addTagFileOf(archive, listFile, archive.readBytes(listFile));
+    base += later.base;
+    for (const Group &group : later.groups) {
+        auto at = byKey.find(std::string_view(group.key));
+        if (at == byKey.end()) {
+            at = byKey.emplace(group.key, groups.size()).first;
+            groups.push_back({group.key, group.label, 0, int(groups.size())});
+        }
+        groups[at->second].songs += group.songs;
+    }
+}
+
+void TagTally::join(const TagTally &later)
+{
+    genres_.join(later.genres_);
+    artists_.join(later.artists_);
+    for (const auto &[decade, songs] : later.decades_)
+        decades_[decade] += songs;
+    decadeBase_ += later.decadeBase_;
+    seconds_ += later.seconds_;
+}
+
+std::optional<QString> TagTally::addHeldTagFileOf(const Archive &archive, const QString &listFile)
+{
+    const QString tagFile = archive.paths().tagFileOf(listFile);
+    const std::optional<QByteArray> tags = readHeld(archive, tagFile);
+    if (!tags)
+        return tagFile;
+    const std::optional<QByteArray> list = readHeld(archive, listFile);
+    if (!list)
+        return listFile;
+    tagfile::forEachTagLine(*tags, *list, [this](std::size_t, std::string_view line) { add(line); });
+    return std::nullopt;
+}
+
+void TagTally::addTagFilesOf(const Archive &archive, const QStringList &listFiles)
+{
+    QStringList tagged;
+    for (const QString &listFile : listFiles) {
+        if (archive.isFile(archive.paths().tagFileOf(listFile)))
+            tagged.append(listFile);
+    }
+    const qsizetype parts = tagged.size() < 2 * kLeastFilesPerPart
+        ? 1
+        : std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()), 1, kMostParts);
+    const auto count = std::size_t(parts);
+    std::vector<TagTally> tallies(count);
+    std::vector<std::optional<QString>> unread(count);
+    const auto tallyPart = [&](qsizetype part) {
+        const qsizetype end = tagged.size() * (part + 1) / parts;
+        for (qsizetype i = tagged.size() * part / parts; i < end && !unread[std::size_t(part)]; ++i)
+            unread[std::size_t(part)] = tallies[std::size_t(part)].addHeldTagFileOf(archive, tagged[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype part = 1; part < parts; ++part)
+        helpers.emplace_back(tallyPart, part);
+    tallyPart(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (qsizetype part = 0; part < parts; ++part) {
+        if (unread[std::size_t(part)])
+            throwCannotOpen(*unread[std::size_t(part)]);
+        join(tallies[std::size_t(part)]);
+    }
 }
 
 ChartData TagTally::chart(TagChart kind) const
