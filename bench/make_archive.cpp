@@ -25,6 +25,12 @@
 //                                           songs in ten tagged as a tagger
 //                                           would (artist, title, album, year,
 //                                           genre, track, time, bitrate)
+//   make_archive chart-tags ARCHIVE_DIR 1  the same tag files, but of 300 genres
+//                                           (a few common, a long tail of rare
+//                                           ones), 500 artists (each with about
+//                                           as many songs, so that the 20 largest
+//                                           hold a twentieth) and years from 1950
+//                                           to 2025: the charts at their largest
 //   make_archive tagged-tree OUT_DIR FILE_COUNT
 //                                          OUT_DIR/tagged, FILE_COUNT MP3 files
 //                                           of six seconds with ID3v2.4 tags in
@@ -49,11 +55,13 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -561,7 +569,47 @@ SongTags randomTags(Random &random)
     return tags;
 }
 
-void writeTagFiles(const QString &archiveDir)
+// 300 genres: each of kGenres in thirty styles, the first the most common.
+class ManyGenres {
+public:
+    ManyGenres()
+    {
+        static constexpr std::string_view styles[] = {
+            "",       "Indie ",  "Post ",   "Neo ",    "Acid ",     "Dark ",     "Nu ",    "Art ",
+            "Free ",  "Latin ",  "Afro ",   "Nordic ", "Urban ",    "Surf ",     "Glam ",  "Garage ",
+            "Hard ",  "Soft ",   "Space ",  "Lo-fi ",  "Power ",    "Desert ",   "Cool ",  "Electro ",
+            "Gypsy ", "Alpine ", "Baroque ", "Tropical ", "Chamber ", "Cosmic "};
+        for (std::string_view style : styles) {
+            for (std::string_view genre : kGenres)
+                names_.push_back(QString::fromUtf8(std::string(style).append(genre)));
+        }
+    }
+
+    // A few genres hold most songs, hundreds a few each.
+    const QString &pick(Random &random) const
+    {
+        const double u = double(random.next() % 1000000) / 1e6;
+        return names_[std::min(names_.size() - 1, std::size_t(u * u * u * double(names_.size())))];
+    }
+
+private:
+    std::vector<QString> names_;
+};
+
+// 500 artists of artistName's kind, each of them different.
+std::vector<QString> manyArtists(Random &random)
+{
+    std::unordered_set<std::string> seen;
+    std::vector<QString> names;
+    while (names.size() < 500) {
+        const std::string name = artistName(random);
+        if (seen.insert(name).second)
+            names.push_back(QString::fromStdString(name));
+    }
+    return names;
+}
+
+void writeTagFiles(const QString &archiveDir, const std::function<SongTags(Random &)> &tagsOf)
 {
     Random random(20261217);
     const ArchivePaths paths(archiveDir + u'/');
@@ -577,11 +625,27 @@ void writeTagFiles(const QString &archiveDir)
         const QByteArray bytes = list.readAll();
         std::vector<SongTags> tags(tagfile::lineCount(bytes));
         for (SongTags &t : tags)
-            t = randomTags(random);
+            t = tagsOf(random);
         songs += qint64(tags.size());
         writeBenchFile(paths.tagFileOf(paths.dataFile(name)), tagfile::format(bytes, tags));
     }
     std::printf("%s: tag files for %lld songs\n", paths.tagsFolder().toLocal8Bit().constData(), songs);
+}
+
+void writeChartTagFiles(const QString &archiveDir)
+{
+    Random names(300500);
+    const ManyGenres genres;
+    const std::vector<QString> artists = manyArtists(names);
+    writeTagFiles(archiveDir, [&](Random &random) {
+        SongTags tags = randomTags(random);
+        if (tags.empty())
+            return tags;
+        tags.genre = genres.pick(random);
+        tags.artist = artists[random.next() % artists.size()];
+        tags.year = random.between(1950, 2025);
+        return tags;
+    });
 }
 
 void writeTaggedTree(const QString &outDir, long long fileCount)
@@ -606,7 +670,8 @@ int usage()
     std::fputs("Uso: make_archive songs CARTELLA NUMERO_CD [--stats] | make_archive tree CARTELLA NUMERO_FILE\n"
                "     make_archive disc CARTELLA NUMERO_FILE | make_archive playlist CARTELLA NUMERO_RIGHE\n"
                "     make_archive cd-disc CARTELLA NUMERO_FILE FILE_LISTA_CD\n"
-               "     make_archive tags CARTELLA_ARCHIVIO 1 | make_archive tagged-tree CARTELLA NUMERO_FILE\n",
+               "     make_archive tags CARTELLA_ARCHIVIO 1 | make_archive chart-tags CARTELLA_ARCHIVIO 1\n"
+               "     make_archive tagged-tree CARTELLA NUMERO_FILE\n",
                stderr);
     return 2;
 }
@@ -636,7 +701,9 @@ int main(int argc, char **argv)
         else if (mode == "playlist")
             writePlaylist(outDir, count);
         else if (mode == "tags")
-            writeTagFiles(outDir);
+            writeTagFiles(outDir, randomTags);
+        else if (mode == "chart-tags")
+            writeChartTagFiles(outDir);
         else if (mode == "tagged-tree")
             writeTaggedTree(outDir, count);
         else

@@ -2,7 +2,9 @@
 # The statistics at a million songs, each measure side by side with its
 # reference in the same run: builds Release, generates the archive (2,000
 # CDs, 986,707 songs, 200 CDs excluded, three patterns, the CD chart as the
-# preferred one), warms the cache and prints one Markdown table.
+# preferred one), warms the cache and prints one Markdown table. Then the
+# same archive with tag files of 300 genres and 500 artists: the window
+# opened on each of the largest charts, beside `verlindo-cli stats --tags`.
 #
 #   bench/stats.sh
 #
@@ -51,6 +53,29 @@ echo "== The window beside verlindo-cli stats" >&2
 hyperfine --warmup 3 --min-runs 20 --shell=bash --style=none --export-csv "$out/window.csv" \
   -n window "$window" -n cli "$cli" > /dev/null
 
+# ---- The largest charts: 300 genres, 500 artists, the decades, 1,800 CDs ----
+
+# One archive folder per preferred chart, sharing the list files and the tag files.
+charts="$data/stats-charts"
+if [[ ! -d "$charts-5/tags" ]]; then
+  echo "== Tag files of 300 genres and 500 artists" >&2
+  for kind in 4 5 6 7; do
+    mkdir -p "$charts-$kind"
+    ln -sfn "$list" "$charts-$kind/data"
+    sed "s/^Tipo=[0-9]*/Tipo=$kind/" "$archive/config.ini" > "$charts-$kind/config.ini"
+  done
+  "$bin/make_archive" chart-tags "$charts-5" 1 >&2
+  for kind in 4 6 7; do ln -sfn "$charts-5/tags" "$charts-$kind/tags"; done
+fi
+cat "$charts-5"/tags/* > /dev/null
+cli_tags="'$bin/verlindo-cli' stats --tags '$charts-5' > /dev/null"
+for kind in 5 6 7 4; do
+  echo "== The window on chart $kind beside verlindo-cli stats --tags" >&2
+  : > "$out/window-$kind.err"
+  hyperfine --warmup 3 --min-runs 20 --shell=bash --style=none --export-csv "$out/window-$kind.csv" \
+    -n window "'$bin/stats_window_bench' '$charts-$kind' 2>> '$out/window-$kind.err'" -n cli "$cli_tags" > /dev/null
+done
+
 # Peak resident memory of the command, in bytes (the largest of three runs).
 peak=0
 for _ in 1 2 3; do
@@ -63,9 +88,9 @@ peak=$((peak * 1024))
 
 # The median of a named hyperfine command, in milliseconds: FILE NAME.
 median_ms() { awk -F, -v name="$2" '$1 == name { printf "%.3f", $4 * 1000 }' "$out/$1.csv"; }
-# The in-process times the window reported: their median.
+# The in-process times the window reported: their median. [NAME, window by default]
 window_inside_ms() {
-  grep -o 'shown in [0-9]*' "$out/window.err" | awk '{ print $3 }' | sort -n |
+  grep -o 'shown in [0-9]*' "$out/${1:-window}.err" | awk '{ print $3 }' | sort -n |
     awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
 
@@ -77,6 +102,12 @@ row() { # MEASURE VALUE UNIT REFERENCE REF_VALUE GOAL
   else
     printf '| %s | %s %s | %s | %s %s | %s | | |\n' "$1" "$(number "$2")" "$3" "$4" "$(number "$5")" "$3" "$r"
   fi
+}
+
+# A row whose goal is a time: MEASURE VALUE REFERENCE REF_VALUE GOAL_MS
+time_row() {
+  printf '| %s | %s ms | %s | %s ms | %s | ≤ %s ms | %s |\n' "$1" "$(times_ms "$2")" "$3" "$(times_ms "$4")" \
+    "$(ratio "$2" "$4")" "$5" "$(awk -v v="$2" -v g="$5" 'BEGIN { print (v <= g ? "yes" : "NO") }')"
 }
 
 echo
@@ -96,5 +127,19 @@ row 'the statistics window opened, kind 4 chart of 1,800 CDs painted, whole proc
   '`verlindo-cli stats`, whole process' "$(median_ms window cli)" 2
 row 'of which from the window'"'"'s creation to its chart painted' "$(window_inside_ms)" ms \
   '`verlindo-cli stats`, whole process' "$(median_ms window cli)" ''
+chart_names=([5]='300 genres' [6]='500 artists (20 and "Altri")' [7]='8 decades' [4]='1,800 CDs')
+for kind in 5 6 7 4; do
+  time_row "the window opened with tags, chart of ${chart_names[$kind]} painted, whole process" \
+    "$(median_ms "window-$kind" window)" '`verlindo-cli stats --tags`, whole process' "$(median_ms "window-$kind" cli)" 500
+  time_row 'of which from the window'"'"'s creation to its chart painted' "$(window_inside_ms "window-$kind")" \
+    '`verlindo-cli stats --tags`, whole process' "$(median_ms "window-$kind" cli)" 500
+done
+echo
+# The processor time of the window's runs (user and system, the mean), which
+# the machine's other work moves less than their median.
+for kind in 5 6 7 4; do
+  awk -F, -v kind="$kind" '$1 == "window" { printf "chart %s: %.0f ms of processor time (user %.0f, system %.0f)\n", kind, ($5 + $6) * 1000, $5 * 1000, $6 * 1000 }' "$out/window-$kind.csv"
+done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "$(machine); archive: $(grep -c . "$list"/cdfile_*.dat | awk -F: '{ s += $2 } END { print s }') songs in $(ls "$list"/cdfile_*.dat | wc -l) list files, $list_bytes bytes"

@@ -52,13 +52,13 @@ std::size_t countedFilesSize(const Archive &archive, const config::Exclusions &e
 
 // The collections of one kind: every line counts in the songs of its kind
 // and in the songs read; those of an included collection are counted songs.
+// The list files whose tags count are added to `tagged`.
 void addCollections(const Archive &archive, CollectionKind kind, const QStringList &titles,
-                    const config::Exclusions &exclusions, ArchiveStatistics &s)
+                    const config::Exclusions &exclusions, ArchiveStatistics &s, QStringList &tagged)
 {
     collections::LineCounter counter;
     const bool isCd = kind == CollectionKind::Cd;
     const int count = isCd ? s.cdCollections : s.playlistCollections;
-    const bool tags = archive.hasTagsFolder();
     int &kindSongs = isCd ? s.cdSongs : s.playlistSongs;
     QList<IncludedCollection> &included = isCd ? s.includedCds : s.includedPlaylists;
     for (int n = 1; n <= count; ++n) {
@@ -69,8 +69,7 @@ void addCollections(const Archive &archive, CollectionKind kind, const QStringLi
             s.excludedFileLines.insert(file, lines);
         } else {
             lines = s.countedSongs.appendListFileAt(archive, file);
-            if (tags)
-                s.tags.addTagFileOf(archive, file);
+            tagged.append(file);
             included.append(IncludedCollection{titles.value(n - 1), lines});
         }
         s.allSongCount += lines;
@@ -131,14 +130,17 @@ void addCollectionSongs(const Archive &archive, const StatisticsInputs &inputs, 
 {
     const config::Exclusions exclusions = config::Exclusions::read(archive.readConfig());
     s.countedSongs.reserve(countedFilesSize(archive, exclusions, s));
-    addCollections(archive, CollectionKind::Cd, inputs.cdTitles, exclusions, s);
-    addCollections(archive, CollectionKind::Playlist, inputs.playlistTitles, exclusions, s);
+    QStringList tagged;
+    addCollections(archive, CollectionKind::Cd, inputs.cdTitles, exclusions, s, tagged);
+    addCollections(archive, CollectionKind::Playlist, inputs.playlistTitles, exclusions, s, tagged);
     if (s.hasSingleList) {
         s.singleSongs = s.countedSongs.appendListFileAt(archive, archive.paths().fileList());
-        if (archive.hasTagsFolder())
-            s.tags.addTagFileOf(archive, archive.paths().fileList());
+        tagged.append(archive.paths().fileList());
         s.allSongCount += s.singleSongs;
     }
+    // The paths first, then their tags: every core on the tags.
+    if (archive.hasTagsFolder())
+        s.tags.addTagFilesOf(archive, tagged);
 }
 
 void countExclusions(const Archive &archive, ArchiveStatistics &s)

@@ -33,10 +33,13 @@ struct ChartSlice {
     bool operator==(const ChartSlice &) const = default;
 };
 
-// A chart: its title and its slices in the order they are added.
+// A chart: its title and its slices in the order they are added. The window
+// draws them from the smallest to the largest, unless their order is their
+// meaning (decades, in time).
 struct ChartData {
     QString title;
     QList<ChartSlice> slices;
+    bool keepsOrder = false;
 };
 
 // The chart of `kind` (1 to 7) over a load; `support` (CD or Playlist) is

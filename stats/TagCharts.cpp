@@ -6,10 +6,14 @@
 
 #include "catalogue/Catalogue.h"
 #include "store/Archive.h"
+#include "store/FileError.h"
 #include "store/TagFile.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <optional>
+#include <thread>
 
 namespace stats {
 
@@ -25,16 +29,42 @@ enum Field {
     kSeconds = 6
 };
 
-std::string_view fieldOf(std::string_view line, int field)
+// The fields of a tag line up to the last the charts read, found in one pass.
+std::array<std::string_view, kSeconds + 1> fieldsOf(std::string_view line)
 {
+    std::array<std::string_view, kSeconds + 1> fields;
     std::size_t from = 0;
-    for (int i = 0; i < field; ++i) {
-        from = line.find('\t', from);
-        if (from == std::string_view::npos)
-            return {};
-        ++from;
+    for (std::string_view &field : fields) {
+        const std::size_t end = std::min(line.find('\t', from), line.size());
+        field = line.substr(from, end - from);
+        if (end == line.size())
+            break;
+        from = end + 1;
     }
-    return line.substr(from, line.find('\t', from) - from);
+    return fields;
+}
+
+// Below this many list files a part, their tags are tallied in one thread.
+constexpr qsizetype kLeastFilesPerPart = 32;
+constexpr qsizetype kMostParts = 4;
+
+// A whole file, read for a reader that holds the archive's lock.
+std::optional<QByteArray> readHeld(const Archive &archive, const QString &hostPath)
+{
+    QByteArray bytes;
+    const std::optional<std::size_t> size = archive.readWhileHeld(hostPath, [&bytes](std::size_t, std::size_t room) {
+        bytes.resize(qsizetype(room));
+        return bytes.data();
+    });
+    if (!size)
+        return std::nullopt;
+    bytes.resize(qsizetype(*size));
+    return bytes;
+}
+
+char folded(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 int numberOf(std::string_view field)
@@ -59,37 +89,55 @@ QString titleOf(TagChart kind)
 
 } // namespace
 
-void TagTally::Groups::add(std::string_view value, int order)
+std::size_t TagTally::FoldedHash::operator()(std::string_view value) const
+{
+    // FNV-1a over the folded bytes.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : value)
+        hash = (hash ^ std::uint8_t(folded(c))) * 1099511628211ULL;
+    return std::size_t(hash);
+}
+
+bool TagTally::FoldedEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return folded(x) == folded(y); });
+}
+
+// A song of a group already met allocates nothing: the value is looked up
+// as it lies in the tag line, and a run of songs of one group (an album's)
+// is told by the group before, with no lookup.
+void TagTally::Groups::add(std::string_view value)
 {
     if (value.empty())
         return;
     ++base;
-    // Folded into room kept from song to song: a song of a group already met
-    // allocates nothing.
-    folded.assign(value);
-    for (char &c : folded) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    if (last < groups.size() && FoldedEqual()(groups[last].key, value)) {
+        ++groups[last].songs;
+        return;
     }
-    auto at = byKey.find(folded);
+    auto at = byKey.find(value);
     if (at == byKey.end()) {
-        at = byKey.emplace(folded, groups.size()).first;
-        groups.push_back({cleanTagText(QString::fromUtf8(value.data(), qsizetype(value.size()))), 0, order});
+        at = byKey.emplace(std::string(value), groups.size()).first;
+        groups.push_back({std::string(value), cleanTagText(QString::fromUtf8(value.data(), qsizetype(value.size()))),
+                          0, int(groups.size())});
     }
-    ++groups[at->second].songs;
+    last = at->second;
+    ++groups[last].songs;
 }
 
 void TagTally::add(std::string_view line)
 {
     if (line.empty())
         return;
-    genres_.add(fieldOf(line, kGenre), int(genres_.groups.size()));
-    artists_.add(fieldOf(line, kArtist), int(artists_.groups.size()));
-    if (const int year = numberOf(fieldOf(line, kYear))) {
-        const int decade = year / 10 * 10;
-        decades_.add(std::to_string(decade) + '-' + std::to_string(decade + 9), decade);
+    const auto fields = fieldsOf(line);
+    genres_.add(fields[kGenre]);
+    artists_.add(fields[kArtist]);
+    if (const int year = numberOf(fields[kYear])) {
+        ++decades_[year / 10 * 10];
+        ++decadeBase_;
     }
-    seconds_ += numberOf(fieldOf(line, kSeconds));
+    seconds_ += numberOf(fields[kSeconds]);
 }
 
 void TagTally::addTagFileOf(const Archive &archive, const QString &listFile, const QByteArray &listBytes)
@@ -108,32 +156,99 @@ void TagTally::addTagFileOf(const Archive &archive, const QString &listFile, con
     });
 }
 
-void TagTally::addTagFileOf(const Archive &archive, const QString &listFile)
+void TagTally::Groups::join(const Groups &later)
 {
-    if (archive.isFile(archive.paths().tagFileOf(listFile)))
-        addTagFileOf(archive, listFile, archive.readBytes(listFile));
+    base += later.base;
+    for (const Group &group : later.groups) {
+        auto at = byKey.find(std::string_view(group.key));
+        if (at == byKey.end()) {
+            at = byKey.emplace(group.key, groups.size()).first;
+            groups.push_back({group.key, group.label, 0, int(groups.size())});
+        }
+        groups[at->second].songs += group.songs;
+    }
+}
+
+void TagTally::join(const TagTally &later)
+{
+    genres_.join(later.genres_);
+    artists_.join(later.artists_);
+    for (const auto &[decade, songs] : later.decades_)
+        decades_[decade] += songs;
+    decadeBase_ += later.decadeBase_;
+    seconds_ += later.seconds_;
+}
+
+std::optional<QString> TagTally::addHeldTagFileOf(const Archive &archive, const QString &listFile)
+{
+    const QString tagFile = archive.paths().tagFileOf(listFile);
+    const std::optional<QByteArray> tags = readHeld(archive, tagFile);
+    if (!tags)
+        return tagFile;
+    const std::optional<QByteArray> list = readHeld(archive, listFile);
+    if (!list)
+        return listFile;
+    tagfile::forEachTagLine(*tags, *list, [this](std::size_t, std::string_view line) { add(line); });
+    return std::nullopt;
+}
+
+void TagTally::addTagFilesOf(const Archive &archive, const QStringList &listFiles)
+{
+    QStringList tagged;
+    for (const QString &listFile : listFiles) {
+        if (archive.isFile(archive.paths().tagFileOf(listFile)))
+            tagged.append(listFile);
+    }
+    const qsizetype parts = tagged.size() < 2 * kLeastFilesPerPart
+        ? 1
+        : std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()), 1, kMostParts);
+    const auto count = std::size_t(parts);
+    std::vector<TagTally> tallies(count);
+    std::vector<std::optional<QString>> unread(count);
+    const auto tallyPart = [&](qsizetype part) {
+        const qsizetype end = tagged.size() * (part + 1) / parts;
+        for (qsizetype i = tagged.size() * part / parts; i < end && !unread[std::size_t(part)]; ++i)
+            unread[std::size_t(part)] = tallies[std::size_t(part)].addHeldTagFileOf(archive, tagged[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype part = 1; part < parts; ++part)
+        helpers.emplace_back(tallyPart, part);
+    tallyPart(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (qsizetype part = 0; part < parts; ++part) {
+        if (unread[std::size_t(part)])
+            throwCannotOpen(*unread[std::size_t(part)]);
+        join(tallies[std::size_t(part)]);
+    }
 }
 
 ChartData TagTally::chart(TagChart kind) const
 {
     ChartData chart;
     chart.title = titleOf(kind);
-    const Groups &of = kind == TagChart::Genre ? genres_ : kind == TagChart::Artist ? artists_ : decades_;
+    if (kind == TagChart::Decade) {
+        // In time order, and drawn so.
+        chart.keepsOrder = true;
+        for (const auto &[decade, songs] : decades_)
+            chart.slices.append(slice(QStringLiteral("%1-%2").arg(decade).arg(decade + 9), songs, decadeBase_));
+        return chart;
+    }
+    const Groups &of = kind == TagChart::Genre ? genres_ : artists_;
     if (of.base == 0)
         return chart;
-    std::vector<Group> groups = of.groups;
-    // Decades in time order; genres and artists with most songs first, a tie by the first met.
-    std::stable_sort(groups.begin(), groups.end(), [kind](const Group &a, const Group &b) {
-        if (kind != TagChart::Decade && a.songs != b.songs)
-            return a.songs > b.songs;
-        return a.order < b.order;
-    });
+    std::vector<const Group *> groups;
+    groups.reserve(of.groups.size());
+    for (const Group &group : of.groups)
+        groups.push_back(&group);
+    // Most songs first, a tie by the first met.
+    std::stable_sort(groups.begin(), groups.end(), [](const Group *a, const Group *b) { return a->songs > b->songs; });
     int rest = 0;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         if (kind == TagChart::Artist && i >= std::size_t(kLargestArtists))
-            rest += groups[i].songs;
+            rest += groups[i]->songs;
         else
-            chart.slices.append(slice(groups[i].label, groups[i].songs, of.base));
+            chart.slices.append(slice(groups[i]->label, groups[i]->songs, of.base));
     }
     if (rest > 0)
         chart.slices.append(slice(QStringLiteral("Altri"), rest, of.base));

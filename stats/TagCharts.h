@@ -3,9 +3,12 @@
 #include "stats/ChartData.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,9 +36,13 @@ public:
     // One counted song's tag line (empty: a song without tags).
     void add(std::string_view tagLine);
     // The lines of a list file's tag file, when it has one that belongs to
-    // the list's bytes (`listBytes`, or the list file as it is now).
+    // the list's bytes.
     void addTagFileOf(const Archive &archive, const QString &listFile, const QByteArray &listBytes);
-    void addTagFileOf(const Archive &archive, const QString &listFile);
+    // The tag files of these list files, as addTagFileOf adds them one after
+    // the other with the list files as they are now, shared among the processor's cores: each part tallied
+    // apart, the parts joined in their order. The caller holds the archive's
+    // lock for reading meanwhile.
+    void addTagFilesOf(const Archive &archive, const QStringList &listFiles);
 
     ChartData chart(TagChart kind) const;
     // The playing time, as far as the tags tell it, in seconds.
@@ -43,19 +50,37 @@ public:
 
 private:
     struct Group {
-        QString label; // as its first song spells it
+        std::string key; // as its first song spells it, in the tag line's bytes
+        QString label;   // the same, cleaned for the chart
         int songs = 0;
-        int order = 0; // for decades: the decade; else the first song's place
+        int order = 0; // the first song's place
+    };
+    // Tag values that equal one another with A to Z folded.
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view value) const;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
     };
     struct Groups {
-        std::unordered_map<std::string, std::size_t> byKey; // A to Z folded
+        std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual> byKey;
         std::vector<Group> groups;
+        std::size_t last = 0; // the group of the song before, met again first
         int base = 0;
-        std::string folded;
-        void add(std::string_view value, int order);
+        void add(std::string_view value);
+        void join(const Groups &later);
     };
 
-    Groups genres_, artists_, decades_;
+    // One list file's tags, read by a helper of a reader that holds the
+    // lock; the file that could not be read, if any.
+    std::optional<QString> addHeldTagFileOf(const Archive &archive, const QString &listFile);
+    void join(const TagTally &later);
+
+    Groups genres_, artists_;
+    std::map<int, int> decades_; // songs by the decade's first year
+    int decadeBase_ = 0;
     std::int64_t seconds_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "collections/LineCount.h"
 #include "store/FileError.h"
+#include "store/TagFile.h"
 #include "tests/stats/StatsFixture.h"
 #include "tests/support/Fifo.h"
 
@@ -338,6 +339,59 @@ TEST_F(StatsTest, TheCountedSongsTakeAboutTheirListFilesBytes)
     // The room reserved for the list files, never doubled.
     EXPECT_LE(figures().countedSongs.memoryUsed(), std::size_t(list.size()) + 64);
     EXPECT_EQ(figures().countSongsWithExtension(QStringLiteral("*.MP3")), 20000);
+}
+
+// The tags of many collections, tallied by every core in parts: the charts
+// and the playing time as one pass in the collections' order gives them, a
+// group labelled as its first song spells it, ties in the order first met,
+// across the parts.
+TEST_F(StatsTest, TheTagsOfManyCollectionsTallyAsOneAfterAnother)
+{
+    constexpr int kCds = 150;
+    auto genreOf = [](int n) -> QString {
+        switch (n) {
+        case 1:
+            return QStringLiteral("Rock");
+        case 140:
+            return QStringLiteral("ROCK");
+        case 2:
+        case 3:
+            return QStringLiteral("Blues");
+        case 100:
+        case 101:
+            return QStringLiteral("Jazz");
+        case 50:
+            return QStringLiteral("Escluso");
+        case 70:
+            return QStringLiteral("Vecchio");
+        }
+        return QStringLiteral("Pop");
+    };
+    QByteArray config = "[TITOLI-CD]\r\n";
+    arch.makeFolder(QStringLiteral("tags"));
+    for (int n = 1; n <= kCds; ++n) {
+        config += "cd" + QByteArray::number(n) + "=CD " + QByteArray::number(n) + "\r\n";
+        const QByteArray list = songs(2, "cd" + QByteArray::number(n) + "-");
+        arch.writeData(QStringLiteral("cdfile_%1.dat").arg(n), list);
+        std::vector<SongTags> tags(2);
+        tags[0] = SongTags{QStringLiteral("A"), {}, {}, genreOf(n), 1950 + n % 70, 0, n, 0};
+        // CD 60 has no tag file; CD 70's belongs to the list as it was before.
+        if (n != 60)
+            arch.writeFile(QStringLiteral("tags/cdfile_%1.tags").arg(n),
+                           tagfile::format(n == 70 ? list + "old.mp3\r\n" : list, tags));
+    }
+    arch.writeConfig(config + "[ESCLUDI-CD]\r\ncd50=CD 50\r\n");
+    load();
+    QStringList genres;
+    for (const stats::ChartSlice &slice : figures().tags.chart(stats::TagChart::Genre).slices)
+        genres << slice.label;
+    EXPECT_THAT(genres,
+                ElementsAre("Pop [95.92% - 141]", "Rock [1.36% - 2]", "Blues [1.36% - 2]", "Jazz [1.36% - 2]"));
+    EXPECT_EQ(figures().tags.playingSeconds(), kCds * (kCds + 1) / 2 - 50 - 60 - 70);
+    int decadeSongs = 0;
+    for (const stats::ChartSlice &slice : figures().tags.chart(stats::TagChart::Decade).slices)
+        decadeSongs += slice.label.section(QStringLiteral("- "), 1).chopped(1).toInt();
+    EXPECT_EQ(decadeSongs, 147);
 }
 
 } // namespace

@@ -51,9 +51,24 @@ TEST(TagCharts, GenresAndDecadesOfTheCountedSongs)
     EXPECT_THAT(labels(genres), ElementsAre("Rock [66.67% - 2]", "Pop [33.33% - 1]"));
     EXPECT_THAT(labels(tally.chart(stats::TagChart::Decade)),
                 ElementsAre("1970-1979 [33.33% - 1]", "1980-1989 [33.33% - 1]", "2000-2009 [33.33% - 1]"));
+    // The decades are drawn in time order, the others by size.
+    EXPECT_TRUE(tally.chart(stats::TagChart::Decade).keepsOrder);
+    EXPECT_FALSE(genres.keepsOrder || tally.chart(stats::TagChart::Artist).keepsOrder);
     EXPECT_EQ(tally.playingSeconds(), 361);
     EXPECT_EQ(stats::playingTimeText(361), "6 minuti e 1 secondi");
     EXPECT_EQ(stats::playingTimeText(2 * 3600 + 3 * 60 + 4), "2 ore, 3 minuti e 4 secondi");
+}
+
+// A genre is one group however its songs spell it with A to Z folded, met in
+// a row (an album's songs) or apart; other letters are not folded.
+TEST(TagCharts, GroupsFoldAToZOnlyWhetherMetInARowOrApart)
+{
+    std::vector<std::string> lines;
+    for (const char *genre : {"Rock", "rock", "ROCK", "Pop", "rOCK", "pop", "\xC3\x88 rock", "\xC3\xA8 rock", "Pop"})
+        lines.push_back(std::string("A\tt\t\t\t") + genre + "\t\t\t");
+    EXPECT_THAT(labels(stats::tagTally(catalogueWith(lines)).chart(stats::TagChart::Genre)),
+                ElementsAre("Rock [44.44% - 4]", "Pop [33.33% - 3]", "\u00C8 rock [11.11% - 1]",
+                            "\u00E8 rock [11.11% - 1]"));
 }
 
 TEST(TagCharts, TheTwentyLargestArtistsThenTheRest)

@@ -45,9 +45,13 @@
 #include <QToolTip>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -414,6 +418,89 @@ TEST_F(DocsScreenshots, SongTags)
         window.sb->click();
         save(window, QStringLiteral("statistics-%1.png").arg(kind));
     }
+}
+
+// ---- The charts at a large collection's size ----
+
+// 300 genres: ten kinds of music, each in thirty styles ("Indie Jazz").
+QString genreName(int n)
+{
+    static const char *const kinds[] = {"Rock", "Jazz", "Pop", "Folk", "Blues", "Soul", "Metal", "Funk", "Reggae", "Swing"};
+    static const char *const styles[] = {
+        "",        "Indie ",    "Post ",    "Neo ",     "Acid ",     "Dark ",  "Nu ",      "Art ",     "Free ",
+        "Latin ",  "Afro ",     "Nordic ",  "Urban ",   "Surf ",     "Glam ",  "Garage ",  "Progressive ", "Cool ",
+        "Hard ",   "Soft ",     "Space ",   "Lo-fi ",   "Power ",    "Desert ", "Chamber ", "Electro ", "Gypsy ",
+        "Tropical ", "Alpine ", "Baroque "};
+    return QString::fromUtf8(styles[n / 10]) + QString::fromUtf8(kinds[n % 10]);
+}
+
+// 500 artists: first names and surnames.
+QString artistName(int n)
+{
+    static const char *const first[] = {"Marco", "Giulia", "Luca", "Sara", "Paolo", "Elena", "Andrea", "Chiara",
+                                        "Davide", "Marta", "Franco", "Anna", "Rocco", "Ilaria", "Bruno", "Silvia",
+                                        "Gianni", "Laura", "Enzo", "Vera", "Tino", "Nadia", "Piero", "Rita", "Ugo"};
+    static const char *const last[] = {"Rossi", "Bianchi", "Ferro", "Galli", "Conti", "Marini", "Greco", "Costa",
+                                       "Fontana", "Moretti", "Barbieri", "Lombardi", "Villa", "Serra", "Pezzali",
+                                       "Rinaldi", "Caruso", "Fabbri", "Testa", "Neri"};
+    return QString::fromUtf8(first[n % 25]) + u' ' + QString::fromUtf8(last[n / 25]);
+}
+
+// 1,800 CDs of 4 to 9 songs each, by 500 artists (each with a few CDs, so
+// that the twenty largest hold a twentieth of the songs and "Altri" the
+// rest), the genres of 300 falling off from the most common, the years from
+// 1950 to 2024, the sixties to the nineties the most.
+void writeLargeCollection(const TempArchive &arch)
+{
+    QRandomGenerator random(1800);
+    arch.makeFolder(QStringLiteral("tags"));
+    QByteArray config = "[ESTENSIONI]\r\nest1=*.mp3\r\n[TITOLI-CD]\r\n";
+    for (int n = 1; n <= 1800; ++n) {
+        const QString artist = artistName(int(random.bounded(500)));
+        const QString genre = genreName(std::min(299, int(std::pow(random.generateDouble(), 2.2) * 300)));
+        const int year = 1950 + int((random.generateDouble() + random.generateDouble()) / 2 * 75);
+        const QString album = QStringLiteral("Raccolta %1 - %2").arg(n).arg(genre);
+        config += "cd" + QByteArray::number(n) + "=" + album.toUtf8() + "\r\n";
+        QByteArray list;
+        std::vector<SongTags> tags;
+        const int songs = 4 + int(random.bounded(6));
+        for (int t = 1; t <= songs; ++t) {
+            list += (artist + u'\\' + album + QStringLiteral("\\%1 - %2.mp3").arg(t, 2, 10, QLatin1Char('0')).arg(
+                                                                   QString::fromUtf8(kTrackNames[(n + t) % 12])))
+                        .toUtf8()
+                + "\r\n";
+            tags.push_back(SongTags{artist, QString::fromUtf8(kTrackNames[(n + t) % 12]), album, genre, year, t,
+                                    150 + (n * t) % 200, 192});
+        }
+        const QString name = QStringLiteral("cdfile_%1").arg(n);
+        arch.writeData(name + QStringLiteral(".dat"), list);
+        arch.writeFile(QStringLiteral("tags/") + name + QStringLiteral(".tags"), tagfile::format(list, tags));
+    }
+    arch.writeConfig(config);
+}
+
+// The charts of a large collection, each in the statistics window as it
+// opens: 300 genres, 500 artists, the decades, 1,800 CDs.
+TEST_F(DocsScreenshots, ChartsOfALargeCollection)
+{
+    writeLargeCollection(arch);
+    TfrmStatistiche window(services());
+    window.show();
+    const std::pair<QRadioButton *, const char *> charts[] = {{window.c5, "chart-300-genres.png"},
+                                                              {window.c6, "chart-500-artists.png"},
+                                                              {window.c7, "chart-decades.png"},
+                                                              {window.c4, "chart-1800-collections.png"}};
+    for (const auto &[kind, name] : charts) {
+        kind->click();
+        window.sb->click();
+        save(window, QString::fromUtf8(name));
+    }
+    // A larger window gives the pie and the legend more room.
+    window.c5->click();
+    window.sb->click();
+    window.resize(1100, 800);
+    QApplication::processEvents();
+    save(window, QStringLiteral("chart-300-genres-large.png"));
 }
 
 } // namespace

@@ -176,6 +176,29 @@ TEST_F(StatisticsWindowTest, TheChartsOfTheTagsAndThePlayingTime)
     EXPECT_EQ(window->chart->title(), QStringLiteral("Percentuale titoli per decennio."));
 }
 
+// Decades in time order in the pie and its legend alike, whatever their sizes.
+TEST_F(StatisticsWindowTest, DecadesRiseInTheSlicesAndTheLegend)
+{
+    sevenCds(arch);
+    std::vector<SongTags> cd2(10);
+    const int years[] = {1955, 1972, 1972, 1972, 1988, 1961, 1961, 2003, 1999, 1999};
+    for (std::size_t i = 0; i < cd2.size(); ++i)
+        cd2[i] = SongTags{QStringLiteral("Mina"), {}, {}, QStringLiteral("Pop"), years[i], 0, 180, 0};
+    arch.writeFile(QStringLiteral("tags/cdfile_2.tags"),
+                   tagfile::format(arch.data(QStringLiteral("cdfile_2.dat")), cd2));
+    TfrmStatistiche &w = open();
+    w.c7->click();
+    w.sb->click();
+    const QStringList ascending{"1950-1959 [10.00% - 1]", "1960-1969 [20.00% - 2]", "1970-1979 [30.00% - 3]",
+                                "1980-1989 [10.00% - 1]", "1990-1999 [20.00% - 2]", "2000-2009 [10.00% - 1]"};
+    EXPECT_EQ(w.chart->legendLabels(), ascending);
+    QStringList drawn;
+    for (const PieChartView::Slice &slice : w.chart->slices())
+        drawn << slice.label;
+    EXPECT_EQ(drawn, ascending);
+    EXPECT_TRUE(w.chart->slices()[2].pulledOut);
+}
+
 TEST_F(StatisticsWindowTest, TheFilterChangesTheListOnly)
 {
     sevenCds(arch);
