@@ -120,8 +120,12 @@ struct KeyHashes {
     {
         high.push(hash.high);
         low.push(hash.low);
-        if (hash.high != kNoKey)
-            buckets[hash.high >> 24].push_back(hash.high << 8 | hash.low);
+        putInBucket(size() - 1);
+    }
+    void putInBucket(std::size_t song)
+    {
+        if (high[song] != kNoKey)
+            buckets[high[song] >> 24].push_back(std::uint32_t(at(song)));
     }
 };
 
@@ -135,17 +139,21 @@ std::string_view keyOf(const Catalogue &songs, std::size_t song, bool all)
 KeyHashes hashKeys(const Catalogue &songs, bool all)
 {
     const std::size_t count = songs.allCount();
-    std::vector<KeyHash> hashes(count);
+    KeyHashes hashes;
+    hashes.high.reserveMore(count);
+    hashes.low.reserveMore(count);
     folded::inParts(count, 65536, [&](std::size_t from, std::size_t to) {
-        for (std::size_t song = from; song < to; ++song)
-            hashes[song] = keyHashOf(keyOf(songs, song, all));
+        for (std::size_t song = from; song < to; ++song) {
+            const KeyHash hash = keyHashOf(keyOf(songs, song, all));
+            hashes.high.data()[song] = hash.high;
+            hashes.low.data()[song] = hash.low;
+        }
     });
-    KeyHashes kept;
-    kept.high.reserveMore(count);
-    kept.low.reserveMore(count);
-    for (const KeyHash hash : hashes)
-        kept.push(hash);
-    return kept;
+    hashes.high.setSize(count);
+    hashes.low.setSize(count);
+    for (std::size_t song = 0; song < count; ++song)
+        hashes.putInBucket(song);
+    return hashes;
 }
 
 // The same for a list file's songs, straight from its bytes, each line as
