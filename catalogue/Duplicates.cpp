@@ -83,14 +83,15 @@ std::string_view duplicateKey(std::string_view path)
 
 namespace {
 
-// A song's key hash: 40 bits of the folded hash of its key, as its top 32
+// A song's key hash: 48 bits of the folded hash of its key, as its top 32
 // bits (`high`, never kNoKey, which stands for a song with no key) and the
-// 8 below (`low`). Among ten million songs 32 bits alone would give some ten
-// thousand songs a hash another key has too, and every list file would be
-// read again for them; 40 bits give a few dozen.
+// 16 below (`low`). Among ten million songs 32 bits alone would give some
+// ten thousand songs a hash another key has too, and every list file would
+// be read again for them; 40 bits give a few dozen, still a list file in
+// six; 48 bits, most often none.
 struct KeyHash {
     std::uint32_t high;
-    std::uint8_t low;
+    std::uint16_t low;
 };
 constexpr std::uint32_t kNoKey = 0;
 
@@ -99,10 +100,10 @@ KeyHash keyHashOf(std::string_view key)
     if (key.empty())
         return KeyHash{kNoKey, 0};
     const std::uint64_t hash = folded::hash(key, folded::Slashes::Alike);
-    return KeyHash{std::uint32_t(hash >> 32) | 1u, std::uint8_t(hash >> 24)};
+    return KeyHash{std::uint32_t(hash >> 32) | 1u, std::uint16_t(hash >> 16)};
 }
 
-// Every song's key hash in catalogue order, and the hashes put into 256
+// Every song's key hash in catalogue order, and its top 40 bits put into 256
 // buckets by their top eight bits, each keeping the 32 bits below, as they
 // come: the songs' hashes are then looked at once more, not thrice, once
 // they no longer fit in the processor's cache.
@@ -110,12 +111,13 @@ struct KeyHashes {
     static constexpr std::size_t kBuckets = 256;
 
     RawBuffer<std::uint32_t> high;
-    RawBuffer<std::uint8_t> low;
+    RawBuffer<std::uint16_t> low;
     std::array<std::vector<std::uint32_t>, kBuckets> buckets;
 
     std::size_t size() const { return high.size(); }
-    // The 40 bits as one number.
-    std::uint64_t at(std::size_t song) const { return std::uint64_t(high[song]) << 8 | low[song]; }
+    // The top 40 bits, and all 48, as one number.
+    std::uint64_t top(std::size_t song) const { return std::uint64_t(high[song]) << 8 | low[song] >> 8; }
+    std::uint64_t at(std::size_t song) const { return std::uint64_t(high[song]) << 16 | low[song]; }
     void push(KeyHash hash)
     {
         high.push(hash.high);
@@ -125,7 +127,7 @@ struct KeyHashes {
     void putInBucket(std::size_t song)
     {
         if (high[song] != kNoKey)
-            buckets[high[song] >> 24].push_back(std::uint32_t(at(song)));
+            buckets[high[song] >> 24].push_back(std::uint32_t(top(song)));
     }
 };
 
@@ -198,11 +200,28 @@ void sortBucket(std::vector<std::uint32_t> &bucket, std::vector<std::uint32_t> &
     }
 }
 
+// Those of `songs` (in order) whose whole hash another of them has too.
+std::vector<std::uint32_t> withRepeatedHashes(const KeyHashes &hashes, std::vector<std::uint32_t> songs)
+{
+    std::vector<std::uint64_t> sorted;
+    sorted.reserve(songs.size());
+    for (const std::uint32_t song : songs)
+        sorted.push_back(hashes.at(song));
+    std::sort(sorted.begin(), sorted.end());
+    auto repeats = [&](std::uint64_t hash) {
+        const auto [first, last] = std::equal_range(sorted.begin(), sorted.end(), hash);
+        return last - first >= 2;
+    };
+    std::erase_if(songs, [&](std::uint32_t song) { return !repeats(hashes.at(song)); });
+    return songs;
+}
+
 // The songs whose key hash another song has too, in order. Each bucket is
-// sorted and keeps one of every hash that repeats, and each song's hash is
-// looked up among those, through a bit per 2^20 hashes that says whether
-// any of them repeats. Both are shared out over the cores, each core taking
-// a run of buckets, or of songs.
+// sorted and keeps one of every top 40 bits that repeat, each song's are
+// looked up among those, through a bit per 2^20 of them that says whether
+// any repeats (both shared out over the cores, each core taking a run of
+// buckets, or of songs), and the few songs found keep those whose whole 48
+// bits repeat.
 std::vector<std::uint32_t> songsSharingAHash(KeyHashes &hashes)
 {
     std::array<std::vector<std::uint64_t>, KeyHashes::kBuckets> repeats;
@@ -220,7 +239,7 @@ std::vector<std::uint32_t> songsSharingAHash(KeyHashes &hashes)
             bucket = std::vector<std::uint32_t>();
         }
     });
-    std::vector<std::uint64_t> repeated; // the 40 bits, in order
+    std::vector<std::uint64_t> repeated; // the top 40 bits, in order
     for (const std::vector<std::uint64_t> &bucket : repeats)
         repeated.insert(repeated.end(), bucket.begin(), bucket.end());
     constexpr int kFilterShift = 20;
@@ -234,7 +253,7 @@ std::vector<std::uint32_t> songsSharingAHash(KeyHashes &hashes)
     folded::inParts(runs, 1, [&](std::size_t first, std::size_t last) {
         for (std::size_t run = first; run < last; ++run) {
             for (std::size_t song = count * run / runs; song < count * (run + 1) / runs; ++song) {
-                const std::uint64_t hash = hashes.at(song);
+                const std::uint64_t hash = hashes.top(song);
                 if ((filter[hash >> kFilterShift >> 6] >> (hash >> kFilterShift & 63) & 1) != 0
                     && hashes.high[song] != kNoKey && std::binary_search(repeated.begin(), repeated.end(), hash))
                     shared[run].push_back(std::uint32_t(song));
@@ -243,7 +262,7 @@ std::vector<std::uint32_t> songsSharingAHash(KeyHashes &hashes)
     });
     for (std::size_t run = 1; run < runs; ++run)
         shared[0].insert(shared[0].end(), shared[run].begin(), shared[run].end());
-    return std::move(shared[0]);
+    return withRepeatedHashes(hashes, std::move(shared[0]));
 }
 
 // The songs of `songs` that may share a key (`candidates`, in order, each
@@ -357,7 +376,7 @@ FoundDuplicates streamOnce(Archive &archive, const PathMapping &mapping, bool al
         if (!second) {
             partStarts.push_back(hashes.size());
             for (std::size_t i = 0; i + 1 < part.selected.size(); i += 2)
-                hashes.push(KeyHash{part.selected[i], std::uint8_t(part.selected[i + 1])});
+                hashes.push(KeyHash{part.selected[i], std::uint16_t(part.selected[i + 1])});
             return;
         }
         const std::size_t first = partStarts[part.number];

@@ -46,9 +46,9 @@ FoundDuplicates duplicatesOf(const Catalogue &catalogue, bool all);
 
 // The same groups as findDuplicates over the archive's whole catalogue, read
 // without making it (streamArchive, one core per worker): a first round
-// keeps a 32-bit hash of each song's key, a second one, under the same hold,
+// keeps a 48-bit hash of each song's key, a second one, under the same hold,
 // takes the songs whose hash occurs more than once (and only the list files
 // that hold them), and those are grouped by their keys themselves. Ten
-// million songs take some 40 MB besides the groups' songs. Reads again when
+// million songs take some 100 MB besides the groups' songs. Reads again when
 // a writer of another machine went through it.
 FoundDuplicates streamDuplicates(Archive &archive, const PathMapping &mapping, bool all);
