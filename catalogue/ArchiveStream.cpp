@@ -94,7 +94,7 @@ public:
             }
             if (slot.failed)
                 std::rethrow_exception(slot.failed);
-            each(StreamedPart{slot.songs, slot.selected, slot.skipped, slot.skippedInStats});
+            each(StreamedPart{slot.songs, slot.selected, part, slot.skipped, slot.skippedInStats});
             {
                 const std::lock_guard<std::mutex> hold(lock_);
                 slot.ready = false;
@@ -119,7 +119,7 @@ private:
             }
             Slot &slot = slots_[part % slots_.size()];
             try {
-                make(parts_[part], slot);
+                make(part, slot);
             } catch (...) {
                 slot.failed = std::current_exception();
             }
@@ -131,13 +131,15 @@ private:
         }
     }
 
-    void make(const std::vector<Piece> &pieces, Slot &slot)
+    void make(std::size_t part, Slot &slot)
     {
         slot.songs.clear();
         slot.selected.clear();
         slot.skipped = 0;
         slot.skippedInStats = 0;
-        for (const Piece &piece : pieces)
+        if (options_.wanted && !options_.wanted(part))
+            return;
+        for (const Piece &piece : parts_[part])
             add(piece, slot);
         if (options_.select)
             slot.selected = options_.select(slot.songs);
@@ -169,7 +171,10 @@ private:
             read(file, slot.bytes);
             bytes = &slot.bytes;
         }
-        if (options_.mayHold && !options_.mayHold(std::string_view(bytes->constData(), std::size_t(bytes->size())))) {
+        const std::string_view listBytes(bytes->constData(), std::size_t(bytes->size()));
+        if (options_.look && options_.look(listBytes, countsInStats(settings_, piece.kind, piece.number), slot.selected))
+            return;
+        if (options_.mayHold && !options_.mayHold(listBytes)) {
             skip(piece, *bytes, slot);
             return;
         }
@@ -235,7 +240,9 @@ ArchiveSettings streamArchive(Archive &archive, const PathMapping &mapping, cons
         readArchiveSettings(archive, settings);
     }
     const QByteArray folderList = folderListFor(archive, settings, scan).value_or(QByteArray());
-    Stream(archive, settings, options, folderList).giveOut(each);
+    do
+        Stream(archive, settings, options, folderList).giveOut(each);
+    while (options.again && options.again());
     if (!reading->whole())
         throw ArchiveChangedMeanwhile();
     return settings;

@@ -21,6 +21,7 @@ class PathMapping;
 struct StreamedPart {
     const Catalogue &songs;               // the part's collections and songs, counted from 0
     std::vector<std::uint32_t> &selected; // what `select` gave for them
+    std::size_t number = 0;               // the part's place among the parts, counted from 0
     // The songs of list files that `mayHold` ruled out: counted, not made.
     std::size_t skipped = 0;
     std::size_t skippedInStats = 0;
@@ -30,7 +31,9 @@ struct StreamedPart {
 
 struct StreamOptions {
     LoadTags tags = LoadTags::Left;
-    // Called in one of the workers with each part: the songs it picks.
+    // Called in one of the workers with each part: what it takes from the
+    // part's songs (the search: the songs it matches; the duplicates: each
+    // song's key hash), given to `each` with the part.
     std::function<std::vector<std::uint32_t>(const Catalogue &part)> select;
     // Called in one of the workers with a list file's bytes: false when the
     // file holds no song `select` would pick (it looks at the paths alone),
@@ -41,6 +44,20 @@ struct StreamOptions {
     std::function<void()> scanned;
     // Called in the calling thread with the scan, when it is on.
     std::function<void(const FolderScan &scan)> folderScanned;
+    // Called in one of the workers with each list file's bytes, and whether
+    // its songs count in the statistics, before they are made: true when it
+    // took what it wants from the lines itself (added to `taken`, which
+    // `each` gets as the part's `selected`), so that they are not made.
+    std::function<bool(std::string_view listBytes, bool inStats, std::vector<std::uint32_t> &taken)> look;
+    // Called in one of the workers with a part's number: false when the
+    // caller needs none of its songs, so that it is neither read nor made
+    // and `each` gets it empty.
+    std::function<bool(std::size_t part)> wanted;
+    // Called in the calling thread once every part is given: true to give
+    // them all once more, from the same list files under the same hold, so
+    // that a second look (at the songs the first one picked) finds the very
+    // songs, numbered alike.
+    std::function<bool()> again;
 };
 
 // Settings read and the auto-scan folder scanned as loadArchive does, then
@@ -50,6 +67,7 @@ struct StreamOptions {
 // before it have been given. When a writer of another machine went through
 // the stream all the same (a network share whose locks stay on each
 // machine), ArchiveChangedMeanwhile is raised once every part is given: a
-// caller that held them back can stream again. Gives the settings read.
+// caller that held them back can stream again (after every round `again`
+// asked for). Gives the settings read.
 ArchiveSettings streamArchive(Archive &archive, const PathMapping &mapping, const StreamOptions &options,
                               const std::function<void(const StreamedPart &part)> &each);

@@ -7,17 +7,16 @@ QString duplicatesSummary(const DuplicateGroups &groups)
     return QStringLiteral("%1 gruppi di doppioni, %2 canzoni").arg(groups.groupCount()).arg(groups.songs.size());
 }
 
-void DuplicatesModel::setGroups(std::shared_ptr<const Catalogue> catalogue, DuplicateGroups groups)
+void DuplicatesModel::setFound(FoundDuplicates found)
 {
     beginResetModel();
-    catalogue_ = std::move(catalogue);
-    groups_ = std::move(groups);
+    found_ = std::move(found);
     endResetModel();
 }
 
 int DuplicatesModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(groups_.songs.size());
+    return parent.isValid() ? 0 : int(found_.rows.allCount());
 }
 
 int DuplicatesModel::columnCount(const QModelIndex &parent) const
@@ -27,31 +26,31 @@ int DuplicatesModel::columnCount(const QModelIndex &parent) const
 
 QString DuplicatesModel::key(int row) const
 {
-    if (row < 0 || std::size_t(row) >= groups_.songs.size())
+    if (row < 0 || std::size_t(row) >= found_.rows.allCount())
         return {};
-    const std::uint32_t first = groups_.songs[groups_.starts[groups_.groupOf(std::size_t(row))]];
-    const std::string_view key = duplicateKey(catalogue_->pathBytes(first));
+    const std::uint32_t first = found_.groups.starts[found_.groups.groupOf(std::size_t(row))];
+    const std::string_view key = duplicateKey(found_.rows.pathBytes(first));
     return QString::fromUtf8(key.data(), qsizetype(key.size()));
 }
 
 QVariant DuplicatesModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || std::size_t(index.row()) >= groups_.songs.size())
+    if (!index.isValid() || std::size_t(index.row()) >= found_.rows.allCount())
         return {};
-    const std::size_t song = groups_.songs[std::size_t(index.row())];
+    const std::size_t row = std::size_t(index.row());
     if (role == kGroupRole)
-        return int(groups_.groupOf(std::size_t(index.row())));
+        return int(found_.groups.groupOf(row));
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
     case 0:
         return key(index.row());
     case 1:
-        return kindWord(catalogue_->kind(song));
+        return kindWord(found_.rows.kind(row));
     case 2:
-        return catalogue_->title(song);
+        return found_.rows.title(row);
     case 3:
-        return catalogue_->path(song);
+        return found_.rows.path(row);
     }
     return {};
 }
@@ -75,7 +74,7 @@ QVariant DuplicatesModel::headerData(int section, Qt::Orientation orientation, i
 
 SongEntry DuplicatesModel::song(int row) const
 {
-    if (row < 0 || std::size_t(row) >= groups_.songs.size())
+    if (row < 0 || std::size_t(row) >= found_.rows.allCount())
         return {};
-    return catalogue_->entry(groups_.songs[std::size_t(row)]);
+    return found_.rows.entry(std::size_t(row));
 }

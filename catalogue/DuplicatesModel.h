@@ -5,13 +5,12 @@
 
 #include <QAbstractTableModel>
 
-#include <memory>
-
 // "N gruppi di doppioni, M canzoni" or "Nessun doppione.".
 QString duplicatesSummary(const DuplicateGroups &groups);
 
 // The rows of the duplicates window: every song of every group, group after
-// group, with the group's key and the three columns of the results list.
+// group, with the group's key and the three columns of the results list. It
+// holds the groups' songs alone, never the whole catalogue.
 // `kGroupRole` gives a row's group number, for a view that shades the groups
 // by turns.
 class DuplicatesModel : public QAbstractTableModel {
@@ -20,8 +19,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
     static constexpr int kGroupRole = Qt::UserRole + 1;
 
-    void setGroups(std::shared_ptr<const Catalogue> catalogue, DuplicateGroups groups);
-    const DuplicateGroups &groups() const { return groups_; }
+    void setFound(FoundDuplicates found);
+    const DuplicateGroups &groups() const { return found_.groups; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -33,6 +32,5 @@ public:
     QString key(int row) const;
 
 private:
-    std::shared_ptr<const Catalogue> catalogue_;
-    DuplicateGroups groups_;
+    FoundDuplicates found_;
 };

@@ -1,6 +1,7 @@
 #include "catalogue/FoldedHash.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -42,23 +43,49 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t word)
     return h ^ (h >> 29);
 }
 
+std::uint64_t load(const char *at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+// Two chains of words, one for the even and one for the odd ones, so that
+// the processor multiplies for both at once; the last bytes are one word
+// read up to the text's end and shifted down, with no copy of their own.
+template <Slashes slashes>
+std::uint64_t hashOf(std::string_view text)
+{
+    static_assert(std::endian::native == std::endian::little);
+    const char *const data = text.data();
+    const std::size_t size = text.size();
+    std::uint64_t even = size;
+    std::uint64_t odd = size ^ 0x243f6a8885a308d3u;
+    std::size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+        even = mix(even, foldWord(load(data + i), slashes));
+        odd = mix(odd, foldWord(load(data + i + 8), slashes));
+    }
+    if (i + 8 <= size) {
+        even = mix(even, foldWord(load(data + i), slashes));
+        i += 8;
+    }
+    if (i < size) {
+        std::uint64_t word = 0;
+        if (size >= 8)
+            word = load(data + size - 8) >> (8 * (8 - (size - i)));
+        else
+            std::memcpy(&word, data, size);
+        odd = mix(odd, foldWord(word, slashes));
+    }
+    return mix(even, odd);
+}
+
 } // namespace
 
 std::uint64_t hash(std::string_view text, Slashes slashes)
 {
-    std::uint64_t h = text.size();
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        h = mix(h, foldWord(word, slashes));
-    }
-    if (i < text.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, text.size() - i);
-        h = mix(h, foldWord(word, slashes));
-    }
-    return h;
+    return slashes == Slashes::Alike ? hashOf<Slashes::Alike>(text) : hashOf<Slashes::Apart>(text);
 }
 
 bool equal(std::string_view a, std::string_view b, Slashes slashes)

@@ -38,9 +38,9 @@ TfrmDoppioni::TfrmDoppioni(Services services, std::shared_ptr<const Catalogue> c
     setWindowTitle(QStringLiteral("Doppioni"));
     buildLayout();
     runCommand(services_.dialogs, [&] {
-        DuplicateGroups groups = findDuplicates(*catalogue, all);
-        nris->setText(duplicatesSummary(groups));
-        model->setGroups(std::move(catalogue), std::move(groups));
+        FoundDuplicates found = duplicatesOf(*catalogue, all);
+        nris->setText(duplicatesSummary(found.groups));
+        model->setFound(std::move(found));
         if (model->rowCount() > 0)
             lista->selectRow(0);
     });
