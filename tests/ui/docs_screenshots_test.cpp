@@ -233,6 +233,27 @@ TEST_F(DocsScreenshots, Collections)
     save(editor, QStringLiteral("single-song-editor.png"));
 }
 
+// "Anteprima di stampa ..." of the collections list's menu, on CD 1.
+TEST_F(DocsScreenshots, PrintPreview)
+{
+    bool autoScan = true;
+    TfrmListaplaylist list(services(), {patterns, [&] { return autoScan; }, [&](bool on) { autoScan = on; }, {}});
+    list.show();
+    list.lista->selectRow(0);
+    list.listaSelectItem(0);
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *preview = QApplication::activeModalWidget();
+        ASSERT_NE(preview, nullptr);
+        QApplication::processEvents();
+        saved = preview->grab().save(QDir(folder).filePath(QStringLiteral("print-preview.png")));
+        static_cast<QDialog *>(preview)->reject();
+    });
+    list.AnteprimaClick();
+    EXPECT_TRUE(saved);
+    ASSERT_TRUE(dialogs.errors().isEmpty());
+}
+
 TEST_F(DocsScreenshots, Statistics)
 {
     TfrmStatistiche window(services());
