@@ -22,6 +22,8 @@ for songs in 5000 100000; do
   echo "== $songs songs" >&2
   "$bin/print_preview_bench" "$songs" "$rounds" > "$out/preview-$songs.txt"
 done
+echo "== 5000 songs, the build before (Qt's print preview of the HTML page)" >&2
+"$bin/print_preview_bench" --before 5000 3 > "$out/preview-before-5000.txt"
 
 # A field of a result line: SONGS NAME [OFFSET], the value OFFSET places after NAME.
 field() { awk -v name="$2" -v at="${3:-1}" '{ for (i = 1; i <= NF; ++i) if ($i == name) print $(i + at) }' "$out/preview-$1.txt"; }
@@ -43,5 +45,8 @@ for songs in 5000 100000; do
   printf '| %s songs: command to every page laid out (%s pages), the window answering | %s ms | - | - |\n' \
     "$songs" "$(field "$songs" pages)" "$(times_ms "$(field "$songs" all-pages)")"
 done
+printf '| 5000 songs, the build before: Qt'"'"'s print preview of the HTML page, to its first page painted | %s ms (%s–%s) | - | - |\n' \
+  "$(times_ms "$(field before-5000 first-page)")" "$(times_ms "$(field before-5000 first-page 2)")" \
+  "$(times_ms "$(field before-5000 first-page 3)")"
 echo
-echo "$(machine); $rounds previews per size"
+echo "$(machine); $rounds previews per size (3 of the build before)"

@@ -5,10 +5,15 @@
 // folder first (not timed).
 //
 //   print_preview_bench SONGS [ROUNDS]
+//   print_preview_bench --before SONGS [ROUNDS]
 //
 // Prints one line: "songs N first-page MEDIAN MIN MAX all-pages MEDIAN
-// pages P rows-at-first-page R", times in milliseconds.
+// pages P rows-at-first-page R", times in milliseconds. With --before, the
+// preview of the build before this one, on the same songs: their HTML page
+// (as "Esporta ..." writes it) in Qt's print preview, timed from the page's
+// making to the preview's first paint: "songs N first-page MEDIAN MIN MAX".
 
+#include "catalogue/Export.h"
 #include "platform/HostFiles.h"
 #include "platform/PathMapping.h"
 #include "platform/SystemDriveTable.h"
@@ -23,12 +28,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -39,16 +48,20 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+QByteArray songPath(int i)
+{
+    QByteArray path = "Artista " + QByteArray::number(i % 311) + "\\Album " + QByteArray::number(i / 12) + "\\"
+        + QByteArray::number(i % 12 + 1) + " - Canzone numero " + QByteArray::number(i);
+    if (i % 10 == 0)
+        path += " (versione estesa dal vivo, registrata al concerto di chiusura della tournee estiva)";
+    return path + ".mp3";
+}
+
 bool makeArchive(const QString &root, int songs)
 {
     QByteArray list;
-    for (int i = 0; i < songs; ++i) {
-        list += "Artista " + QByteArray::number(i % 311) + "\\Album " + QByteArray::number(i / 12) + "\\"
-            + QByteArray::number(i % 12 + 1) + " - Canzone numero " + QByteArray::number(i);
-        if (i % 10 == 0)
-            list += " (versione estesa dal vivo, registrata al concerto di chiusura della tournee estiva)";
-        list += ".mp3\r\n";
-    }
+    for (int i = 0; i < songs; ++i)
+        list += songPath(i) + "\r\n";
     return QDir(root).mkpath(QStringLiteral("data"))
         && writeFile(root + QStringLiteral("config.ini"), "[TITOLI-PLAYLIST]\r\n[TITOLI-CD]\r\ncd1=Rock uno\r\n")
         && writeFile(root + QStringLiteral("data/cdfile_1.dat"), list);
@@ -96,6 +109,33 @@ protected:
     }
 };
 
+// The preview of the build before: the HTML page of the songs in a text
+// document, printed into Qt's print preview.
+double previewBefore(int songs)
+{
+    std::vector<QByteArray> paths;
+    for (int i = 0; i < songs; ++i)
+        paths.push_back(songPath(i));
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray html;
+    exporting::Writer writer(exporting::Format::Html,
+                             {QStringLiteral("CD 1: Rock uno"), exporting::songCount(paths.size()), {}},
+                             [&html](std::string &part) { html.append(part.data(), qsizetype(part.size())); });
+    for (const QByteArray &path : paths)
+        writer.add({"CD", "Rock uno", std::string_view(path.constData(), std::size_t(path.size()))});
+    writer.finish();
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(html));
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&page](QPrinter *to) { page.print(to); });
+    preview.show(); // lays out and renders every page, then shows them
+    QApplication::processEvents();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -107,8 +147,21 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int songs = std::atoi(argv[1]);
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const bool before = std::string_view(argv[1]) == "--before";
+    if (before && argc < 3) {
+        std::fprintf(stderr, "Uso: %s --before CANZONI [GIRI]\n", argv[0]);
+        return 2;
+    }
+    const int songs = std::atoi(argv[before ? 2 : 1]);
+    const int rounds = argc > (before ? 3 : 2) ? std::atoi(argv[before ? 3 : 2]) : 5;
+    if (before) {
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round)
+            times.push_back(previewBefore(songs));
+        std::printf("songs %d first-page %.1f %.1f %.1f\n", songs, median(times),
+                    *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()));
+        return 0;
+    }
     QTemporaryDir folder;
     const QString root = folder.path() + QLatin1Char('/');
     if (!makeArchive(root, songs)) {
@@ -127,7 +180,7 @@ int main(int argc, char **argv)
                              {{QStringLiteral("*.mp3")}, [] { return false; }, [](bool) {}, {}});
     window.show();
     for (int row = 0; row < window.lista->model()->rowCount(); ++row) {
-        if (window.lista->model()->index(row, 0).data().toString() == QLatin1String("CD")) {
+        if (window.lista->model()->index(row, 1).data().toString() == QLatin1String("CD")) {
             window.lista->selectRow(row);
             break;
         }
@@ -143,7 +196,8 @@ int main(int argc, char **argv)
         window.AnteprimaClick();
         app.removeEventFilter(&watch);
         if (watch.firstPage < 0 || watch.allPages < 0 || !dialogs.errors().isEmpty()) {
-            std::fprintf(stderr, "print_preview_bench: no preview (%s)\n", qPrintable(dialogs.errors().join(u' ')));
+            std::fprintf(stderr, "print_preview_bench: no preview (%s)\n",
+                         qPrintable((dialogs.errors() + dialogs.messages()).join(u' ')));
             return 1;
         }
         firstPages.push_back(watch.firstPage);
