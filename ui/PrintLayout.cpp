@@ -121,14 +121,6 @@ double PrintLayout::tableTop(int page) const
     return page == 0 ? headingHeight_ : 0;
 }
 
-QString PrintLayout::text(std::size_t row, Column column) const
-{
-    const exporting::Row fields = rows_.row(row);
-    std::string escaped;
-    exporting::appendEscaped(escaped, column == Kind ? fields.kind : column == Title ? fields.title : fields.path);
-    return QString::fromUtf8(escaped.data(), qsizetype(escaped.size()));
-}
-
 QStringList PrintLayout::wrap(const QString &text, const QFontMetricsF &metrics, const QFont &font,
                               double width) const
 {
@@ -154,11 +146,21 @@ QStringList PrintLayout::wrap(const QString &text, const QFontMetricsF &metrics,
 
 std::vector<QStringList> PrintLayout::rowLines(std::size_t row) const
 {
+    const exporting::Row fields = rows_.row(row);
+    const std::string_view field[Columns] = {fields.kind, fields.title, fields.path};
     std::vector<QStringList> lines;
     lines.reserve(Columns);
     for (int column = Kind; column < Columns; ++column) {
-        const double width = columnLeft_[column + 1] - columnLeft_[column] - 2 * padding_;
-        lines.push_back(wrap(text(row, Column(column)), metrics_, font_, width));
+        if (field[column] != lastField_[column] || lastLines_[column].isEmpty()) {
+            // Control characters show as the export writes them.
+            std::string escaped;
+            exporting::appendEscaped(escaped, field[column]);
+            const double width = columnLeft_[column + 1] - columnLeft_[column] - 2 * padding_;
+            lastLines_[column] =
+                wrap(QString::fromUtf8(escaped.data(), qsizetype(escaped.size())), metrics_, font_, width);
+            lastField_[column] = field[column];
+        }
+        lines.push_back(lastLines_[column]);
     }
     return lines;
 }

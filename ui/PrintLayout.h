@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -72,7 +73,6 @@ public:
 private:
     enum Column { Kind, Title, Path, Columns };
 
-    QString text(std::size_t row, Column column) const;
     QStringList wrap(const QString &text, const QFontMetricsF &metrics, const QFont &font, double width) const;
     // A row's texts, column by column, as they wrap in their cells.
     std::vector<QStringList> rowLines(std::size_t row) const;
@@ -96,6 +96,11 @@ private:
     double bodyBottom_;    // where the foot begins
     double summaryHeight_;
     int maxLines_;         // a cell's lines that fit on a page
+
+    // Each column's last field, as stored, and its lines: the kind and the
+    // title are mostly the same from row to row.
+    mutable std::string lastField_[Columns];
+    mutable QStringList lastLines_[Columns];
 
     std::vector<Page> pages_;
     std::size_t next_ = 0;
