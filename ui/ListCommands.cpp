@@ -114,8 +114,8 @@ QLabel *showNote(QAbstractItemView *view, const QModelIndex &row, const QString 
     auto *box = new NoteBox(text, view);
     box->adjustSize();
     box->move(view->viewport()->mapToGlobal(cell.bottomLeft() + QPoint(16, 2)));
-    // Shown once the event that asked for it is over: a context menu that
-    // asked closes the popups opened before it ends.
+    // Shown once the event that asked for it is over: the context menu it
+    // may come from would close it as that menu goes.
     QTimer::singleShot(0, box, [box] { box->show(); });
     return box;
 }

@@ -211,7 +211,8 @@ void TfrmMain::addListCommands()
     listcommands::addSeparator(lista);
     listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { EsportaRisultatiClick(); });
     listcommands::addCommand(lista, QStringLiteral("&Doppioni ..."), dialogs, [this] { DoppioniClick(); });
-    QAction *tags = listcommands::addCommand(lista, QStringLiteral("&Mostra i tag"), dialogs, [this] { MostraTagClick(); });
+    QAction *tags =
+        listcommands::addCommand(lista, QStringLiteral("&Mostra i tag"), dialogs, [this] { MostraTagClick(); });
     tags->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     tags->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     listcommands::addCommand(drivel, QStringLiteral("&Confronta il disco con l'archivio ..."), dialogs,
