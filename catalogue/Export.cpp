@@ -8,6 +8,7 @@
 #include "store/CollectionKind.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace exporting {
 
@@ -154,6 +155,62 @@ std::vector<std::uint32_t> songsOf(const Catalogue &catalogue)
 QString songCount(std::size_t songs)
 {
     return QStringLiteral("%1 canzoni").arg(songs);
+}
+
+namespace {
+
+bool refusedInFileName(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f) || QStringView(u"\\/:*?\"<>|").contains(c);
+}
+
+// The names Windows keeps for its devices, whatever their extension.
+bool isDeviceName(const QString &name)
+{
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return device.match(name).hasMatch();
+}
+
+void chopBlanksAndDots(QString &name)
+{
+    while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'.'))
+        name.chop(1);
+}
+
+} // namespace
+
+QString safeFileName(const QString &title)
+{
+    QStringView rest(title);
+    while (!rest.isEmpty() && (refusedInFileName(rest.back()) || rest.back() == u' ' || rest.back() == u'.'))
+        rest.chop(1);
+    QString name;
+    bool refused = false; // refused characters since the last one kept
+    bool blank = false;   // blanks since the last one kept
+    for (const QChar c : rest) {
+        if (refusedInFileName(c)) {
+            refused = true;
+        } else if (c == u' ') {
+            blank = true;
+        } else {
+            if (refused && !name.isEmpty())
+                name += blank ? QStringLiteral(" - ") : QStringLiteral("-");
+            else if (blank && !name.isEmpty())
+                name += u' ';
+            refused = blank = false;
+            name += c;
+        }
+    }
+    if (isDeviceName(name)) {
+        const qsizetype dot = name.indexOf(u'.');
+        name.insert(dot < 0 ? name.size() : dot, u'_');
+    }
+    while (name.toUtf8().size() > 200)
+        name.chop(name.size() > 1 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    chopBlanksAndDots(name);
+    return name.isEmpty() ? QStringLiteral("Senza titolo") : name;
 }
 
 void appendEscaped(std::string &out, std::string_view field)

@@ -75,6 +75,13 @@ struct Listing {
 // "Singole canzoni" or "[cartella] title"; and its last line, "N canzoni".
 QString collectionHeading(CollectionKind kind, int number, const QString &title);
 QString songCount(std::size_t songs);
+// A file name (without folder and extension) that every file system takes,
+// FAT and NTFS too, made from `title`: a run of characters they refuse
+// (\ / : * ? " < > | and the control characters) becomes "-", or " - " where
+// a blank stands beside it ("CD 1: Rock" is "CD 1 - Rock"), and none at the
+// ends; no blanks or dots at the end, no device name (CON, NUL, COM1...), at
+// most 200 bytes of UTF-8. "Senza titolo" when nothing is left.
+QString safeFileName(const QString &title);
 // The songs of a catalogue (a collection's): its lines that are songs
 // (listfile::isSong), as a collection's export lists them.
 std::vector<std::uint32_t> songsOf(const Catalogue &catalogue);

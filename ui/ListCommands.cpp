@@ -2,16 +2,20 @@
 
 #include "platform/FileSystem.h"
 #include "ui/Commands.h"
+#include "ui/PrintPreview.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QToolTip>
 #include <QProgressDialog>
 #include <QKeySequence>
 #include <QMenu>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QShortcut>
-#include <QTextDocument>
 #include <QWidget>
 
 namespace listcommands {
@@ -31,6 +35,35 @@ void enableKeyboardMenu(QWidget *widget)
                     widget);
     });
 }
+
+// The box of showNote: a popup, so that it has the keys until it closes.
+class NoteBox : public QLabel {
+public:
+    NoteBox(const QString &text, QWidget *parent)
+        : QLabel(text, parent, Qt::Popup)
+    {
+        setObjectName(QStringLiteral("note"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setPalette(QToolTip::palette());
+        setFont(QToolTip::font());
+        setAutoFillBackground(true);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setMargin(4);
+        setTextFormat(Qt::PlainText);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            QApplication::clipboard()->setText(text());
+            return;
+        }
+        const int key = event->key();
+        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            close();
+    }
+};
 
 QByteArray pageBytes(exporting::Format format, const SongRows &rows, exporting::Listing listing,
                      std::size_t *leftOut = nullptr)
@@ -72,6 +105,19 @@ void addSeparator(QWidget *widget)
     auto *separator = new QAction(widget);
     separator->setSeparator(true);
     widget->addAction(separator);
+}
+
+QLabel *showNote(QAbstractItemView *view, const QModelIndex &row, const QString &text)
+{
+    view->scrollTo(row);
+    const QRect cell = view->visualRect(row);
+    auto *box = new NoteBox(text, view);
+    box->adjustSize();
+    box->move(view->viewport()->mapToGlobal(cell.bottomLeft() + QPoint(16, 2)));
+    // Shown once the event that asked for it is over: the context menu it
+    // may come from would close it as that menu goes.
+    QTimer::singleShot(0, box, [box] { box->show(); });
+    return box;
 }
 
 bool exportSongs(const Services &services, const SongRows &rows, exporting::Listing listing, QChar drive,
@@ -139,16 +185,9 @@ std::vector<SongTags> readTagsShowingProgress(QWidget *parent, const Services &s
     return tags;
 }
 
-void printPreview(QWidget *parent, const SongRows &rows, const exporting::Listing &listing)
+void printPreview(QWidget *parent, IDialogs &dialogs, const SongRows &rows, const exporting::Listing &listing)
 {
-    QTextDocument page;
-    page.setHtml(QString::fromUtf8(pageBytes(exporting::Format::Html, rows, listing)));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(listing.heading);
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(QStringLiteral("Anteprima di stampa"));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&page](QPrinter *to) { page.print(to); });
+    printing::PrintPreviewDialog preview(dialogs, rows, listing, parent);
     preview.exec();
 }
 

@@ -12,7 +12,10 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemView;
 class QAction;
+class QLabel;
+class QModelIndex;
 class QProgressDialog;
 class QWidget;
 
@@ -26,6 +29,12 @@ QAction *addCommand(QWidget *widget, const QString &caption, IDialogs &dialogs, 
 // Adds a choice that is on or off.
 QAction *addChoice(QWidget *widget, const QString &caption);
 void addSeparator(QWidget *widget);
+
+// A note in a small box at a row of `view`, as its tooltip shows, for the
+// keyboard: it stays until a key is pressed or the box is clicked away
+// (Ctrl+C copies its text). Returns the box, shown at the next turn of the
+// event loop, which deletes itself when closed.
+QLabel *showNote(QAbstractItemView *view, const QModelIndex &row, const QString &text);
 
 // Songs to export: how many, and each one's row.
 struct SongRows {
@@ -60,7 +69,8 @@ private:
 std::vector<SongTags> readTagsShowingProgress(QWidget *parent, const Services &services,
                                               const QList<QByteArray> &hostPaths);
 
-// The page of `rows` as it prints, in Qt's print preview.
-void printPreview(QWidget *parent, const SongRows &rows, const exporting::Listing &listing);
+// The pages of `rows` as they print, in the print preview
+// (printing::PrintPreviewDialog), from where they go to a printer.
+void printPreview(QWidget *parent, IDialogs &dialogs, const SongRows &rows, const exporting::Listing &listing);
 
 } // namespace listcommands

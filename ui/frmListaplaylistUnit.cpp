@@ -322,7 +322,7 @@ void TfrmListaplaylist::EsportaClick()
 void TfrmListaplaylist::AnteprimaClick()
 {
     withRememberedSongs([this](const listcommands::SongRows &rows, const exporting::Listing &listing) {
-        listcommands::printPreview(this, rows, listing);
+        listcommands::printPreview(this, services_.dialogs, rows, listing);
     });
 }
 

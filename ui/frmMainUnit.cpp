@@ -32,6 +32,7 @@
 #include "ui/frmSplashUnit.h"
 #include "ui/frmStatisticheUnit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -210,6 +211,10 @@ void TfrmMain::addListCommands()
     listcommands::addSeparator(lista);
     listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { EsportaRisultatiClick(); });
     listcommands::addCommand(lista, QStringLiteral("&Doppioni ..."), dialogs, [this] { DoppioniClick(); });
+    QAction *tags =
+        listcommands::addCommand(lista, QStringLiteral("&Mostra i tag"), dialogs, [this] { MostraTagClick(); });
+    tags->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    tags->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     listcommands::addCommand(drivel, QStringLiteral("&Confronta il disco con l'archivio ..."), dialogs,
                              [this] { ConfrontaDiscoClick(); });
 }
@@ -684,6 +689,18 @@ void TfrmMain::EsportaRisultatiClick()
     listing.summary = searchSummary(songs.size(), searched->count(cbin->isChecked()));
     listcommands::exportSongs(services_, {songs.size(), [&](std::size_t i) { return rows.row(songs[i]); }}, listing,
                               drivel->driveLetter(), QStringLiteral("ricerca"));
+}
+
+void TfrmMain::MostraTagClick()
+{
+    const QModelIndex current = lista->currentIndex();
+    if (!current.isValid()) {
+        services_.dialogs.showMessage(QStringLiteral("Seleziona prima una canzone dell'elenco."));
+        return;
+    }
+    const QModelIndex title = current.siblingAtColumn(1);
+    const QString tags = title.data(Qt::ToolTipRole).toString();
+    listcommands::showNote(lista, title, tags.isEmpty() ? QStringLiteral("Nessun tag per questa canzone.") : tags);
 }
 
 void TfrmMain::DoppioniClick()

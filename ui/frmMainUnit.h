@@ -72,6 +72,9 @@ public:
     void EsportaRisultatiClick();
     void DoppioniClick();
     void ConfrontaDiscoClick();
+    // "Mostra i tag" (Ctrl+I): the current row's tags, as its tooltip shows
+    // them, in a box at the row.
+    void MostraTagClick();
 
     // The source path of a stored song path: unchanged when it holds ":\",
     // else on the disc in the selected CD drive.

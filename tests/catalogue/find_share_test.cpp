@@ -254,4 +254,42 @@ TEST(ExportFormats, NamesAndFileExtensions)
     EXPECT_EQ(exporting::fileFilters().size(), 4);
 }
 
+TEST(ExportFormats, SafeFileNamesAsATable)
+{
+    const struct {
+        const char16_t *title;
+        const char16_t *name;
+    } cases[] = {
+        {u"CD 1: Rock uno", u"CD 1 - Rock uno"},
+        {u"Playlist 2: Estate", u"Playlist 2 - Estate"},
+        {u"Singole canzoni", u"Singole canzoni"},
+        {u"[cartella] Scaricati", u"[cartella] Scaricati"},
+        {u"AC/DC", u"AC-DC"},
+        {u"a\\b/c:d*e?f\"g<h>i|j", u"a-b-c-d-e-f-g-h-i-j"},
+        {u"Rock :: <live> ", u"Rock - live"},
+        {u"Riga\tdue\r\nfine\x7f\x85.", u"Riga-due-fine"},
+        {u"  Vol. 2 ...  ", u"Vol. 2"},
+        {u"Tanti    spazi", u"Tanti spazi"},
+        {u"?*", u"Senza titolo"},
+        {u"", u"Senza titolo"},
+        {u"con", u"con_"},
+        {u"COM1.tar", u"COM1_.tar"},
+        {u"Console", u"Console"},
+        {u"Città d'estate", u"Città d'estate"},
+    };
+    for (const auto &c : cases) {
+        const QString title = QString::fromUtf16(c.title);
+        EXPECT_EQ(exporting::safeFileName(title), QString::fromUtf16(c.name)) << qPrintable(title);
+    }
+}
+
+TEST(ExportFormats, SafeFileNamesStopAt200BytesOfUtf8WithoutSplittingALetter)
+{
+    const QString accents = QString(150, u'è');
+    EXPECT_EQ(exporting::safeFileName(accents), QString(100, u'è'));
+    const QString notes = QString::fromUtf16(u"\U0001F3B5").repeated(60); // four bytes, two UTF-16 units each
+    EXPECT_EQ(exporting::safeFileName(notes), QString::fromUtf16(u"\U0001F3B5").repeated(50));
+    EXPECT_EQ(exporting::safeFileName(QString(198, u'a') + QStringLiteral(" .b")), QString(198, u'a'));
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/frmFileEditUnit.h"
 #include "ui/frmListaplaylistUnit.h"
 #include "ui/frmStatisticheUnit.h"
+#include "ui/PrintPreview.h"
 
 #include <QApplication>
 #include <QFile>
@@ -428,6 +429,34 @@ TEST_F(CollectionsWindow, ExportWritesTheSelectedCollection)
     w.EsportaClick();
     EXPECT_EQ(fs.contents(QStringLiteral("C:\\cartella.tsv")),
               "[cartella]\tScaricati\tC:\\S\\i.mp3\n[cartella]\tScaricati\tC:\\S\\j.mp3\n2 canzoni\n");
+}
+
+// "Anteprima di stampa ..." shows the chosen collection's pages, named for a
+// file any file system takes.
+TEST_F(CollectionsWindow, PrintPreviewShowsTheSelectedCollection)
+{
+    writeArchive();
+    TfrmListaplaylist &w = open();
+    w.AnteprimaClick(); // no row chosen yet
+    EXPECT_THAT(dialogs.messages(), ElementsAre("Seleziona prima una collezione dell'elenco."));
+
+    select(3); // CD 1
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *preview = qobject_cast<printing::PrintPreviewDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        shown = true;
+        EXPECT_EQ(preview->windowTitle(), QStringLiteral("Anteprima di stampa"));
+        EXPECT_EQ(preview->layout().rowCount(), 3u);
+        EXPECT_TRUE(preview->layout().finished());
+        EXPECT_EQ(preview->layout().pageCount(), 1);
+        EXPECT_EQ(preview->printer().docName(), QStringLiteral("CD 1 - Rock"));
+        EXPECT_EQ(preview->progressLabel->text(), QStringLiteral("3 canzoni in 1 pagina."));
+        preview->reject();
+    });
+    w.AnteprimaClick();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(dialogs.errors().isEmpty());
 }
 
 // "Leggi i tag" reads a collection's tags again and stores them.

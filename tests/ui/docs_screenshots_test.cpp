@@ -16,6 +16,7 @@
 #include "ui/Commands.h"
 #include "ui/FolderTagRefresh.h"
 #include "ui/ListCommands.h"
+#include "ui/PrintPreview.h"
 #include "ui/frmAboutUnit.h"
 #include "ui/frmAutofolderUnit.h"
 #include "ui/frmAvanzateUnit.h"
@@ -237,6 +238,46 @@ TEST_F(DocsScreenshots, Collections)
     save(editor, QStringLiteral("single-song-editor.png"));
 }
 
+// "Anteprima di stampa ..." of the collections list's menu, on CD 1.
+TEST_F(DocsScreenshots, PrintPreview)
+{
+    TfrmMain main(services());
+    main.LoadAll();
+    bool autoScan = true;
+    TfrmListaplaylist list(services(), {patterns, [&] { return autoScan; }, [&](bool on) { autoScan = on; }, {}});
+    list.show();
+    list.lista->selectRow(0);
+    list.listaSelectItem(0);
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *preview = QApplication::activeModalWidget();
+        ASSERT_NE(preview, nullptr);
+        QApplication::processEvents();
+        saved = preview->grab().save(QDir(folder).filePath(QStringLiteral("print-preview.png")));
+        static_cast<QDialog *>(preview)->reject();
+    });
+    list.AnteprimaClick();
+    EXPECT_TRUE(saved);
+    ASSERT_TRUE(dialogs.errors().isEmpty()) << qPrintable(dialogs.errors().join(u'\n'));
+
+    // A collection of 60,000 songs, its first page shown while the others are laid out.
+    std::vector<std::string> paths;
+    for (int i = 0; i < 60000; ++i)
+        paths.push_back("Raccolta\\Artista " + std::to_string(i % 250 + 1) + "\\Album " + std::to_string(i / 12 + 1)
+                        + "\\" + std::to_string(i % 12 + 1) + " - " + kTrackNames[i % 12] + ".mp3");
+    exporting::Listing listing{QStringLiteral("CD 12: Raccolta completa"), exporting::songCount(paths.size()), {}};
+    printing::PrintPreviewDialog big(dialogs,
+                                     {paths.size(),
+                                      [&](std::size_t i) {
+                                          return exporting::Row{"CD", "Raccolta completa", paths[i]};
+                                      }},
+                                     listing, &list);
+    big.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(big.layout().finished());
+    ASSERT_TRUE(big.grab().save(QDir(folder).filePath(QStringLiteral("print-preview-progress.png"))));
+}
+
 TEST_F(DocsScreenshots, Statistics)
 {
     TfrmStatistiche window(services());
@@ -401,6 +442,17 @@ TEST_F(DocsScreenshots, SongTags)
     paintPopup(picture, main, *tip);
     QToolTip::hideText();
     ASSERT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("tag-tooltip.png"))));
+
+    // The same tags from the keyboard: "Mostra i tag" (Ctrl+I) on the current row.
+    main.lista->setCurrentIndex(main.lista->model()->index(4, 0));
+    main.MostraTagClick();
+    QApplication::processEvents();
+    QWidget *note = QApplication::activePopupWidget();
+    ASSERT_NE(note, nullptr);
+    picture = main.grab();
+    paintPopup(picture, main, *note);
+    note->close();
+    ASSERT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("tag-note.png"))));
 
     // The progress of a tag reading, as "Leggi i tag" and the imports show it.
     listcommands::TagReadProgress progress(&main);

@@ -9,7 +9,12 @@
 #include "ui/frmDoppioniUnit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QStandardItemModel>
 
 #include <gmock/gmock.h>
@@ -55,7 +60,8 @@ TEST_F(FindShare, TheListsMenusHoldTheCommands)
     EXPECT_EQ(window->lista->contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_THAT(captions(window->lista),
                 ElementsAre("Cerca ogni &parola, in qualsiasi ordine", "Lettere &accentate come quelle senza accento",
-                            "Cerca anche in artista, &titolo, album e genere", "-", "&Esporta ...", "&Doppioni ..."));
+                            "Cerca anche in artista, &titolo, album e genere", "-", "&Esporta ...", "&Doppioni ...",
+                            "&Mostra i tag"));
     EXPECT_THAT(captions(window->drivel), ElementsAre("&Confronta il disco con l'archivio ..."));
 }
 
@@ -89,6 +95,73 @@ TEST_F(FindShare, TagsAreSearchedByChoiceAndShownOnARow)
     EXPECT_EQ(window->lista->model()->index(0, 2).data(Qt::ToolTipRole).toString(),
               "Artista: Lucio\nTitolo: Vento\nAlbum: Cielo\nAnno: 2004\nGenere: Pop\nTraccia: 1\nDurata: 3:05\n"
               "Bitrate: 128 kbit/s");
+}
+
+// The tags a row's tooltip shows, by the keys alone: Ctrl+I, or "Mostra i
+// tag" in the menu that Shift+F10 opens; any key puts the box away.
+TEST_F(FindShare, TheCurrentRowsTagsShowByTheKeysAlone)
+{
+    arch.writeFile(QStringLiteral("tags/cdfile_1.tags"),
+                   tagfile::format(arch.data(QStringLiteral("cdfile_1.dat")),
+                                   {SongTags{QStringLiteral("Lucio"), QStringLiteral("Vento"), QStringLiteral("Cielo"),
+                                             QStringLiteral("Pop"), 2004, 1, 185, 128},
+                                    SongTags()}));
+    window->reloadClick();
+    search(QStringLiteral("musica"));
+    ASSERT_THAT(rows(), ElementsAre("CD|Rock|Musica\\Perché.mp3", "Playlist|Estate, \"23\"|C:\\Musica\\perche.mp3"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTableView *list = window->lista;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    ASSERT_EQ(list->currentIndex().row(), 0);
+
+    QTest::keyClick(list, Qt::Key_I, Qt::ControlModifier);
+    QApplication::processEvents();
+    auto *box = qobject_cast<QLabel *>(QApplication::activePopupWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Artista: Lucio\nTitolo: Vento\nAlbum: Cielo\nAnno: 2004\nGenere: Pop\nTraccia: 1\n"
+                           "Durata: 3:05\nBitrate: 128 kbit/s");
+    // At the row, under it.
+    const QRect row = list->visualRect(list->model()->index(0, 1));
+    const QPoint under = list->viewport()->mapToGlobal(row.bottomLeft());
+    EXPECT_NEAR(box->y(), under.y(), 4);
+    EXPECT_GE(box->x(), under.x());
+    const QPointer<QLabel> gone(box);
+    QTest::keyRelease(box, Qt::Key_I, Qt::ControlModifier); // the shortcut's keys let go: it stays
+    QTest::keyRelease(box, Qt::Key_Control);
+    EXPECT_EQ(QApplication::activePopupWidget(), box);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(QApplication::focusWidget(), list);
+
+    // The next row has no tags: the menu, then its letter.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTimer::singleShot(0, [] {
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, Qt::Key_M);
+    });
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    QApplication::processEvents();
+    box = qobject_cast<QLabel *>(QApplication::activePopupWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Nessun tag per questa canzone."));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+// Before a search there is no row to show the tags of.
+TEST_F(FindShare, ShowingTheTagsWithNoRowAsksForOne)
+{
+    QAction *show = command(window->lista, QStringLiteral("&Mostra i tag"));
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    show->trigger();
+    EXPECT_THAT(dialogs.messages(), ElementsAre("Seleziona prima una canzone dell'elenco."));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(FindShare, ExportWritesTheChosenFormatWholeOrSaysWhyNot)
