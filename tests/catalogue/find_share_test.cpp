@@ -78,6 +78,20 @@ TEST(Duplicates, GroupsInOrderOfTheirFirstSongEachInCatalogueOrder)
     EXPECT_THAT(counted.songs, ElementsAre(0, 4, 1, 3));
 }
 
+// A playlist's header and remarks, and empty lines, are in the catalogue
+// but are no songs: never a group, never in a collection's export.
+TEST(Duplicates, LinesThatAreNoSongsAreNeverDuplicatesNorExported)
+{
+    const Catalogue catalogue = catalogueOf({
+        {CollectionKind::Playlist, "Uno", true, "#EXTM3U\r\n#EXTINF:1,a\r\nC:\\a.mp3\r\n\r\n"},
+        {CollectionKind::Playlist, "Due", true, "#EXTM3U\r\n#EXTINF:1,a\r\n\r\nC:\\b.mp3\r\n"},
+    });
+    EXPECT_TRUE(findDuplicates(catalogue, true).songs.empty());
+    EXPECT_THAT(exporting::songsOf(catalogueOf({{CollectionKind::Playlist, "Uno", true,
+                                                "#EXTM3U\r\n#EXTINF:1,a\r\nC:\\a.mp3\r\n\r\n"}})),
+                ElementsAre(2u));
+}
+
 TEST(Duplicates, ManySongsWithOneKeyAndNone)
 {
     QByteArray lines;

@@ -1,4 +1,5 @@
 #include "catalogue/ArchiveLoad.h"
+#include "importers/DiscCompare.h"
 #include "importers/DiscImport.h"
 #include "importers/FolderImport.h"
 #include "importers/NewCollection.h"
@@ -264,6 +265,20 @@ TEST_F(ImportTest, AutoScanLeavesOutNamesWithLineBreaks)
     scanAutoFolder(arch.archive(), mapping, {true, QStringLiteral("C:\\Auto"), false, QStringLiteral("A")},
                    {QStringLiteral("*.mp3")});
     EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")), "C:\\Auto\\buona.mp3\r\n");
+}
+
+// A CD collection's lines that are no songs (a remark, an empty line, kept
+// by a hand that edited the list) take no part in the comparison with a disc.
+TEST(DiscComparison, LinesThatAreNoSongsAreNotCompared)
+{
+    TempArchive arch;
+    arch.writeConfig("[TITOLI-CD]\r\ncd1=Uno\r\n");
+    arch.writeData(QStringLiteral("cdfile_1.dat"), "#EXTM3U\r\n\r\nMusica\\a.mp3\r\n# fine\r\n");
+    const importers::DiscComparison comparison =
+        importers::compareDisc(arch.archive(), {QStringLiteral("Musica\\a.mp3")});
+    ASSERT_NE(comparison.sameAs(), nullptr);
+    EXPECT_EQ(comparison.sameAs()->number, 1);
+    EXPECT_EQ(comparison.sameAs()->both, 1u);
 }
 
 } // namespace
