@@ -44,7 +44,7 @@ done
 few="$work/few"
 if [[ ! -d "$few/alone" ]]; then
   mkdir -p "$few/alone" "$few/with-big"
-  find "$work/tagged" -type f -name '*.mp3' | sort | head -n 100 | while read -r song; do
+  find "$work/tagged" -type f -name '*.mp3' | sort | sed -n 1,100p | while read -r song; do
     cp "$song" "$few/alone/"
     cp "$song" "$few/with-big/"
   done

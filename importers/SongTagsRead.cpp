@@ -22,6 +22,8 @@ namespace importers {
 
 namespace {
 
+// Fewer songs than this are read by one thread, in order.
+constexpr std::size_t kSongsToShare = 64;
 // How often the calling thread reports the progress while songs are read.
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
@@ -45,31 +47,50 @@ TagReadReport readSongTags(ITagReader &reader, const QList<QByteArray> &hostPath
     std::mutex lock;
     std::condition_variable finished;
     unsigned running = 0;
+    // A few songs at a time, so that a reader in another process is sent
+    // them together, but never so many that one thread is left all the work.
+    const unsigned threads = total < kSongsToShare ? 1u : std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t chunk = std::clamp<std::size_t>(total / (std::size_t(std::max(1u, threads)) * 8), 1, 16);
     auto readSome = [&] {
-        for (std::size_t i; !stop && (i = next++) < total;) {
-            const QByteArray &path = hostPaths[qsizetype(i)];
-            TagReading reading;
-            if (unreadable && !path.isEmpty() && unreadable->contains(path))
-                reading.result = TagReadResult::Failed;
-            else if (!path.isEmpty())
-                reading = reader.readTags(path, &stop);
-            if (reading.result == TagReadResult::NoReader) {
-                readerDown = true;
-                stop = true;
+        QList<QByteArray> paths;
+        std::vector<std::size_t> songs;
+        std::vector<TagReading> readings;
+        for (std::size_t first; !stop && (first = next.fetch_add(chunk)) < total;) {
+            const std::size_t last = std::min(total, first + chunk);
+            paths.clear();
+            songs.clear();
+            for (std::size_t i = first; i < last; ++i) {
+                const QByteArray &path = hostPaths[qsizetype(i)];
+                if (unreadable && !path.isEmpty() && unreadable->contains(path))
+                    report.results[i] = TagReadResult::Failed;
+                else if (path.isEmpty())
+                    report.results[i] = TagReadResult::Read;
+                else {
+                    paths.append(path);
+                    songs.push_back(i);
+                }
             }
-            tags[i] = std::move(reading.tags);
-            report.results[i] = reading.result;
-            ++done;
+            readings.assign(songs.size(), TagReading());
+            if (!songs.empty())
+                reader.readTagsOf(paths, readings.data(), &stop);
+            for (std::size_t n = 0; n < songs.size(); ++n) {
+                if (readings[n].result == TagReadResult::NoReader) {
+                    readerDown = true;
+                    stop = true;
+                }
+                tags[songs[n]] = std::move(readings[n].tags);
+                report.results[songs[n]] = readings[n].result;
+            }
+            done += last - first;
         }
         const std::lock_guard<std::mutex> hold(lock);
         --running;
         finished.notify_all();
     };
-    const unsigned threads =
-        unsigned(std::min<std::size_t>(total, std::max(1u, std::thread::hardware_concurrency())));
     std::vector<std::thread> readers;
-    running = threads;
-    for (unsigned n = 0; n < threads; ++n)
+    const unsigned starting = total == 0 ? 0 : threads;
+    running = starting;
+    for (unsigned n = 0; n < starting; ++n)
         readers.emplace_back(readSome);
     bool stoppedByProgress = false;
     for (;;) {

@@ -34,6 +34,9 @@ constexpr auto kStartLimit = std::chrono::seconds(10);
 constexpr auto kRetryAfter = std::chrono::seconds(5);
 constexpr std::size_t kIdleKept = 8;
 constexpr qsizetype kLongestAnswer = 64 * 1024;
+// The most request bytes sent at once: well within what a socket holds, so
+// that sending never waits on a reader.
+constexpr qsizetype kLongestSending = 32 * 1024;
 
 // Stops a reader and collects its exit in the background: one stuck in a
 // read of a disc that does not answer may take its time to die.
@@ -101,31 +104,70 @@ QString ProcessTagReader::problem()
 
 TagReading ProcessTagReader::readTags(const QByteArray &hostPath, const std::atomic<bool> *stop)
 {
-    if (hostPath.isEmpty())
-        return {};
-    if (hostPath.contains('\0') || hostPath.size() > tagwire::kLongestPath)
-        return {}; // names no file
-    std::unique_ptr<Reader> reader = take(stop);
-    if (!reader)
-        return {{}, stop && *stop ? TagReadResult::Stopped : TagReadResult::NoReader};
-    const QByteArray request = hostPath + '\0';
-    if (::send(reader->socket, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL) != request.size())
-        return {{}, TagReadResult::Failed}; // it died between two files
-    QByteArray line;
-    switch (waitForLine(*reader, Clock::now() + timeLimit_, stop, line)) {
-    case Wait::Answered:
-        if (const std::optional<TagReading> reading = tagwire::readingOf(line)) {
-            giveBack(std::move(reader));
-            return *reading;
+    TagReading reading;
+    readTagsOf({hostPath}, &reading, stop);
+    return reading;
+}
+
+void ProcessTagReader::readTagsOf(const QList<QByteArray> &hostPaths, TagReading *into,
+                                  const std::atomic<bool> *stop)
+{
+    for (qsizetype from = 0; from < hostPaths.size();)
+        from = readRound(hostPaths, from, into, stop);
+}
+
+qsizetype ProcessTagReader::readRound(const QList<QByteArray> &hostPaths, qsizetype from, TagReading *into,
+                                      const std::atomic<bool> *stop)
+{
+    // The requests of one round, as many as the socket takes at once
+    // without waiting; a path that names no file gets empty tags unasked.
+    QByteArray requests;
+    std::vector<qsizetype> asked;
+    qsizetype next = from;
+    for (; next < hostPaths.size() && requests.size() < kLongestSending; ++next) {
+        const QByteArray &path = hostPaths[next];
+        if (path.isEmpty() || path.contains('\0') || path.size() > tagwire::kLongestPath) {
+            into[next] = {};
+            continue;
         }
-        return {{}, TagReadResult::Failed}; // an answer that is none: it is not to be trusted
-    case Wait::Stopped:
-        return {{}, TagReadResult::Stopped};
-    case Wait::TimedOut:
-    case Wait::Ended:
-        break;
+        requests += path + '\0';
+        asked.push_back(next);
     }
-    return {{}, TagReadResult::Failed};
+    if (asked.empty())
+        return next;
+    std::unique_ptr<Reader> reader = take(stop);
+    if (!reader) {
+        const TagReadResult result = stop && *stop ? TagReadResult::Stopped : TagReadResult::NoReader;
+        for (qsizetype i = from; i < hostPaths.size(); ++i)
+            into[i] = {{}, result};
+        return hostPaths.size();
+    }
+    if (::send(reader->socket, requests.constData(), std::size_t(requests.size()), MSG_NOSIGNAL | MSG_DONTWAIT)
+        != requests.size()) {
+        into[asked.front()] = {{}, TagReadResult::Failed}; // it died between two files
+        return asked.front() + 1;
+    }
+    // The reader answers in order: the first file unanswered in time is the
+    // one that crashed or stalled it; those after it go to a new reader.
+    for (const qsizetype i : asked) {
+        QByteArray line;
+        const Wait wait = waitForLine(*reader, Clock::now() + timeLimit_, stop, line);
+        const std::optional<TagReading> reading =
+            wait == Wait::Answered ? tagwire::readingOf(line) : std::optional<TagReading>();
+        if (reading) {
+            into[i] = *reading;
+            continue;
+        }
+        if (wait == Wait::Stopped) {
+            for (qsizetype rest = i; rest < hostPaths.size(); ++rest)
+                into[rest] = {{}, TagReadResult::Stopped};
+            return hostPaths.size();
+        }
+        into[i] = {{}, TagReadResult::Failed}; // an answer that is none is not to be trusted either
+        return i + 1;
+    }
+    giveBack(std::move(reader));
+    return next;
 }
 
 std::unique_ptr<ProcessTagReader::Reader> ProcessTagReader::take(const std::atomic<bool> *stop)

@@ -29,6 +29,8 @@ public:
 
     SongTags read(const QByteArray &hostPath) override;
     TagReading readTags(const QByteArray &hostPath, const std::atomic<bool> *stop = nullptr) override;
+    void readTagsOf(const QList<QByteArray> &hostPaths, TagReading *into,
+                    const std::atomic<bool> *stop = nullptr) override;
     // Starts a reader, when none is ready, to tell whether one can run.
     QString problem() override;
 
@@ -36,6 +38,10 @@ private:
     struct Reader;
     enum class Wait { Answered, Stopped, TimedOut, Ended };
 
+    // Reads `hostPaths` from `from` on with one reader, as many as one
+    // sending holds; gives where the next round starts.
+    qsizetype readRound(const QList<QByteArray> &hostPaths, qsizetype from, TagReading *into,
+                        const std::atomic<bool> *stop);
     std::unique_ptr<Reader> take(const std::atomic<bool> *stop);
     std::unique_ptr<Reader> start(const std::atomic<bool> *stop);
     void giveBack(std::unique_ptr<Reader> reader);

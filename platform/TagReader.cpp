@@ -15,6 +15,12 @@ TagReading ITagReader::readTags(const QByteArray &hostPath, const std::atomic<bo
     return {read(hostPath), TagReadResult::Read};
 }
 
+void ITagReader::readTagsOf(const QList<QByteArray> &hostPaths, TagReading *into, const std::atomic<bool> *stop)
+{
+    for (qsizetype i = 0; i < hostPaths.size(); ++i)
+        into[i] = stop && *stop ? TagReading{{}, TagReadResult::Stopped} : readTags(hostPaths[i], stop);
+}
+
 QString cleanTagText(const QString &text)
 {
     QString clean = text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -65,6 +66,12 @@ public:
     // file is read, and stops it within a tenth of a second. Any thread may
     // ask. A reader in the calling process reads as `read` does.
     virtual TagReading readTags(const QByteArray &hostPath, const std::atomic<bool> *stop = nullptr);
+    // The same for several files, into `into` (one entry per path, in
+    // order): a reader in another process is sent them together, so that it
+    // never waits on the caller between two files. Once stopped, the files
+    // not read are Stopped.
+    virtual void readTagsOf(const QList<QByteArray> &hostPaths, TagReading *into,
+                            const std::atomic<bool> *stop = nullptr);
     // Why the reader cannot run (in Italian, for a message), or nothing
     // when it can.
     virtual QString problem() { return {}; }

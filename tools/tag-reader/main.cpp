@@ -7,14 +7,22 @@
 #include "platform/TagLibReader.h"
 #include "platform/TagReaderWire.h"
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <string>
+#include <chrono>
+#include <cstring>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Answers are gathered and written together while more requests wait, so
+// that the program wakes once for several files; never held longer than
+// this, so that the program's time limit for a file stays that file's.
+constexpr auto kLongestHold = std::chrono::milliseconds(100);
 
 bool writeAll(const QByteArray &bytes)
 {
@@ -31,20 +39,57 @@ bool writeAll(const QByteArray &bytes)
     return true;
 }
 
-// The next request: a path up to its NUL. False at the input's end or on
-// one too long to be a path.
-bool nextPath(std::FILE *in, QByteArray &path)
-{
-    path.clear();
-    for (int c; (c = std::getc(in)) != EOF;) {
-        if (c == 0)
-            return true;
-        if (path.size() >= tagwire::kLongestPath)
-            return false;
-        path.append(char(c));
+// The requests, read from the standard input in blocks.
+class Requests {
+public:
+    // The next path, up to its NUL. False at the input's end or on one too
+    // long to be a path.
+    bool next(QByteArray &path)
+    {
+        path.clear();
+        for (;;) {
+            const char *start = buffer_ + at_;
+            const void *nul = std::memchr(start, 0, std::size_t(end_ - at_));
+            const qsizetype piece = nul ? static_cast<const char *>(nul) - start : end_ - at_;
+            path.append(start, piece);
+            at_ += piece;
+            if (path.size() > tagwire::kLongestPath)
+                return false;
+            if (nul) {
+                ++at_;
+                return true;
+            }
+            if (!fill())
+                return false;
+        }
     }
-    return false;
-}
+
+    // Whether another request is already here or on its way.
+    bool waiting() const
+    {
+        if (at_ < end_)
+            return true;
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        return ::poll(&in, 1, 0) > 0;
+    }
+
+private:
+    bool fill()
+    {
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+            if (got < 0 && errno == EINTR)
+                continue;
+            at_ = 0;
+            end_ = got > 0 ? got : 0;
+            return got > 0;
+        }
+    }
+
+    char buffer_[64 * 1024];
+    qsizetype at_ = 0;
+    qsizetype end_ = 0;
+};
 
 // A file whose declared sizes make TagLib ask for gigabytes fails its
 // allocation here instead of taking the machine's memory. Address
@@ -66,10 +111,19 @@ int main()
     if (!writeAll(tagwire::kGreeting))
         return 1;
     TagLibReader reader;
+    static Requests requests;
     QByteArray path;
-    while (nextPath(stdin, path)) {
-        if (!writeAll(tagwire::answerOf(reader.readTags(path))))
-            return 1;
+    QByteArray answers;
+    Clock::time_point held = Clock::now();
+    while (requests.next(path)) {
+        if (answers.isEmpty())
+            held = Clock::now();
+        answers += tagwire::answerOf(reader.readTags(path));
+        if (!requests.waiting() || Clock::now() - held >= kLongestHold) {
+            if (!writeAll(answers))
+                return 1;
+            answers.clear();
+        }
     }
-    return 0;
+    return writeAll(answers) ? 0 : 1;
 }
