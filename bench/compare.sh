@@ -91,14 +91,9 @@ pair scan "$rounds" "'$bin/verlindo-cli' search '$tree_archive' $rare" \
 pair launch "$rounds" "'$bin/bench_launch' verlindo '$data/songs-1m'" "'$bin/bench_launch' bare" \
   "cd '$data/songs-1m/data' && wc -l cdfile_*.dat"
 
-# Peak memory of the command-line search, in bytes (the largest of three runs).
-peak_bytes() {
-  local peak=0 kb
-  for _ in 1 2 3; do
-    kb=$( { /usr/bin/time -f '%M' "$bin/verlindo-cli" search --all "$data/songs-$1" "$rare" > /dev/null; } 2>&1 | tail -n 1)
-    (( kb > peak )) && peak=$kb
-  done
-  echo $((peak * 1024))
+# Peak memory of the command-line search at a scale, in bytes (the largest of three runs).
+search_peak_bytes() {
+  peak_bytes "$bin/verlindo-cli" search --all "$data/songs-$1" "$rare"
 }
 
 # ---- The table ----
@@ -157,7 +152,7 @@ row "start-up to the main window painted with the song count (\`bench_launch ver
   "$launch_reference" "sum of medians" 1
 if (( have_time )); then
   for scale in "${scales[@]}"; do
-    row "\`verlindo-cli search --all\`, peak memory" "$scale" "$(mb "$(peak_bytes "$scale")")" "largest of 3" MB \
+    row "\`verlindo-cli search --all\`, peak memory" "$scale" "$(mb "$(search_peak_bytes "$scale")")" "largest of 3" MB \
       "the list files' bytes" "$(mb "$(bench_field memory "Memory/$scale/iterations:1" list_bytes)")" "-" \
       "$(goal_at "$scale" "" "" 2.5)"
   done

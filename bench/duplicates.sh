@@ -82,16 +82,6 @@ for scale in "${scales[@]}"; do
   alternate "$rounds" "${commands[@]}" > "$out/duplicates-$scale.times"
 done
 
-# Peak resident memory in bytes, the largest of three runs of a command.
-peak_bytes() {
-  local peak=0 kb
-  for _ in 1 2 3; do
-    kb=$( { /usr/bin/time -f '%M' "$@" > /dev/null; } 2>&1 | tail -n 1)
-    (( kb > peak )) && peak=$kb
-  done
-  echo $((peak * 1024))
-}
-
 echo "== The window at 10m" >&2
 window_ms=()
 for _ in $(seq "$rounds"); do

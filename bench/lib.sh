@@ -60,6 +60,17 @@ pair_row() {
     "$verdict"
 }
 
+# Peak resident memory in bytes, the largest of three runs of a command
+# (GNU time, /usr/bin/time).
+peak_bytes() {
+  local peak=0 kb
+  for _ in 1 2 3; do
+    kb=$( { /usr/bin/time -f '%M' "$@" > /dev/null; } 2>&1 | tail -n 1)
+    (( kb > peak )) && peak=$kb
+  done
+  echo $((peak * 1024))
+}
+
 # Runs bench/alternate.cpp (built by bench_setup's callers into $bin).
 alternate() {
   "$bin/alternate" "$@"

@@ -59,16 +59,6 @@ for scale in "${scales[@]}"; do
   pair "window-$scale" "'$bin/bench_launch' verlindo '$archive'" "'$bin/bench_launch' bare"
 done
 
-# Peak resident memory in bytes, the largest of three runs of a command.
-peak_bytes() {
-  local peak=0 kb
-  for _ in 1 2 3; do
-    kb=$( { /usr/bin/time -f '%M' "$@" > /dev/null; } 2>&1 | tail -n 1)
-    (( kb > peak )) && peak=$kb
-  done
-  echo $((peak * 1024))
-}
-
 echo
 echo "| measure | value (spread) | reference | reference value (spread) | ratio | goal | met |"
 echo "|---|---|---|---|---|---|---|"
