@@ -140,20 +140,24 @@ void TagTally::add(std::string_view line)
     seconds_ += numberOf(fields[kSeconds]);
 }
 
-void TagTally::addTagFileOf(const Archive &archive, const QString &listFile, const QByteArray &listBytes)
+void TagTally::addTagLines(const QByteArray &tagBytes, const QByteArray &listBytes)
 {
-    const QString tagFile = archive.paths().tagFileOf(listFile);
-    if (!archive.isFile(tagFile))
-        return;
     // A line that is no song (a playlist's header) adds nothing, whatever
     // a tag file says of it.
     std::vector<bool> songs;
     textcodec::forEachLine(listBytes.constData(), std::size_t(listBytes.size()),
                            [&](const char *data, std::size_t size) { songs.push_back(listfile::isSong({data, size})); });
-    tagfile::forEachTagLine(archive.readBytes(tagFile), listBytes, [&](std::size_t song, std::string_view line) {
+    tagfile::forEachTagLine(tagBytes, listBytes, [&](std::size_t song, std::string_view line) {
         if (song < songs.size() && songs[song])
             add(line);
     });
+}
+
+void TagTally::addTagFileOf(const Archive &archive, const QString &listFile, const QByteArray &listBytes)
+{
+    const QString tagFile = archive.paths().tagFileOf(listFile);
+    if (archive.isFile(tagFile))
+        addTagLines(archive.readBytes(tagFile), listBytes);
 }
 
 void TagTally::Groups::join(const Groups &later)
@@ -188,7 +192,7 @@ std::optional<QString> TagTally::addHeldTagFileOf(const Archive &archive, const 
     const std::optional<QByteArray> list = readHeld(archive, listFile);
     if (!list)
         return listFile;
-    tagfile::forEachTagLine(*tags, *list, [this](std::size_t, std::string_view line) { add(line); });
+    addTagLines(*tags, *list);
     return std::nullopt;
 }
 

@@ -76,6 +76,8 @@ private:
     // One list file's tags, read by a helper of a reader that holds the
     // lock; the file that could not be read, if any.
     std::optional<QString> addHeldTagFileOf(const Archive &archive, const QString &listFile);
+    // A tag file's lines for the songs of these list bytes (none for a line that is no song).
+    void addTagLines(const QByteArray &tagBytes, const QByteArray &listBytes);
     void join(const TagTally &later);
 
     Groups genres_, artists_;

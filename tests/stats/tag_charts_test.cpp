@@ -2,6 +2,9 @@
 
 #include "catalogue/Catalogue.h"
 #include "stats/TagCharts.h"
+#include "store/Archive.h"
+#include "store/TagFile.h"
+#include "tests/support/TempArchive.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -85,6 +88,27 @@ TEST(TagCharts, TheTwentyLargestArtistsThenTheRest)
 
     // No tags at all: the title and no slice, nothing divided by zero.
     EXPECT_TRUE(stats::tagTally(catalogueWith({"", ""})).chart(stats::TagChart::Genre).slices.isEmpty());
+}
+
+// A playlist's header is no song: whatever a tag file says of it, it adds
+// nothing to a chart.
+TEST(TagCharts, LinesThatAreNoSongsAddNothing)
+{
+    TempArchive arch;
+    const QByteArray list = "#EXTM3U\r\nC:\\a.mp3\r\n";
+    arch.writeData(QStringLiteral("plfile_1.dat"), list);
+    SongTags header, song;
+    header.genre = QStringLiteral("Intestazione");
+    song.genre = QStringLiteral("Rock");
+    arch.writeFile(QStringLiteral("tags/plfile_1.tags"), tagfile::format(list, {header, song}));
+    for (const bool held : {false, true}) {
+        stats::TagTally tally;
+        if (held)
+            tally.addTagFilesOf(arch.archive(), {arch.archive().paths().dataFile(QStringLiteral("plfile_1.dat"))});
+        else
+            tally.addTagFileOf(arch.archive(), arch.archive().paths().dataFile(QStringLiteral("plfile_1.dat")), list);
+        EXPECT_THAT(labels(tally.chart(stats::TagChart::Genre)), ElementsAre("Rock [100.00% - 1]")) << held;
+    }
 }
 
 } // namespace
