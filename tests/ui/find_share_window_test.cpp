@@ -44,6 +44,17 @@ protected:
         return texts;
     }
 
+    // CD 1's first song gets its tags, and the window reads the archive again.
+    void tagFirstSong()
+    {
+        arch.writeFile(QStringLiteral("tags/cdfile_1.tags"),
+                       tagfile::format(arch.data(QStringLiteral("cdfile_1.dat")),
+                                       {SongTags{QStringLiteral("Lucio"), QStringLiteral("Vento"),
+                                                 QStringLiteral("Cielo"), QStringLiteral("Pop"), 2004, 1, 185, 128},
+                                        SongTags()}));
+        window->reloadClick();
+    }
+
     QAction *command(const QWidget *widget, const QString &caption)
     {
         for (QAction *action : widget->actions()) {
@@ -81,12 +92,7 @@ TEST_F(FindShare, TheChoicesChangeWhatCercaFinds)
 
 TEST_F(FindShare, TagsAreSearchedByChoiceAndShownOnARow)
 {
-    arch.writeFile(QStringLiteral("tags/cdfile_1.tags"),
-                   tagfile::format(arch.data(QStringLiteral("cdfile_1.dat")),
-                                   {SongTags{QStringLiteral("Lucio"), QStringLiteral("Vento"), QStringLiteral("Cielo"),
-                                             QStringLiteral("Pop"), 2004, 1, 185, 128},
-                                    SongTags()}));
-    window->reloadClick();
+    tagFirstSong();
     search(QStringLiteral("lucio"));
     EXPECT_TRUE(rows().isEmpty());
     window->cercaTag->setChecked(true);
@@ -101,12 +107,7 @@ TEST_F(FindShare, TagsAreSearchedByChoiceAndShownOnARow)
 // tag" in the menu that Shift+F10 opens; any key puts the box away.
 TEST_F(FindShare, TheCurrentRowsTagsShowByTheKeysAlone)
 {
-    arch.writeFile(QStringLiteral("tags/cdfile_1.tags"),
-                   tagfile::format(arch.data(QStringLiteral("cdfile_1.dat")),
-                                   {SongTags{QStringLiteral("Lucio"), QStringLiteral("Vento"), QStringLiteral("Cielo"),
-                                             QStringLiteral("Pop"), 2004, 1, 185, 128},
-                                    SongTags()}));
-    window->reloadClick();
+    tagFirstSong();
     search(QStringLiteral("musica"));
     ASSERT_THAT(rows(), ElementsAre("CD|Rock|Musica\\Perché.mp3", "Playlist|Estate, \"23\"|C:\\Musica\\perche.mp3"));
     window->activateWindow();
