@@ -52,6 +52,13 @@ const Command kCommands[] = {
      "simile per primo; poi una riga che dice se il disco è uno dei CD, gli somiglia\n"
      "o non è nell'archivio.\n",
      cli::whichDiscCommand},
+    {"drives", "elenca i lettori CD e le immagini di disco montate", "drives",
+     "Una riga per lettore CD, come li elenca la scelta del lettore: la lettera\n"
+     "(d:), l'etichetta del volume, la cartella in cui il disco è montato e sì o no\n"
+     "secondo che ci sia un disco, separati da TAB. Un lettore vuoto ha etichetta e\n"
+     "cartella vuote. Le lettere sono quelle che prendono import cd, which-disc e\n"
+     "--drive.\n",
+     cli::drivesCommand},
     {"export", "stampa le canzoni di una collezione",
      "export [--format tsv|csv|m3u8|html] [--drive LETTERA] CARTELLA_ARCHIVIO CD|Playlist NUMERO\n"
      "export [--format tsv|csv|m3u8|html] [--drive LETTERA] CARTELLA_ARCHIVIO single|auto",

@@ -105,7 +105,7 @@ TEST(CliHelp, OneOverviewForHelpAndNoArguments)
     EXPECT_TRUE(overview.out.startsWith("Uso: verlindo-cli COMANDO")) << overview.out.toStdString();
     EXPECT_EQ(overview.out.count("Uso:"), 1);
     EXPECT_EQ(overviewCommands(overview.out),
-              (QStringList{"search", "duplicates", "which-disc", "export", "import", "tags", "read-tags",
+              (QStringList{"search", "duplicates", "which-disc", "drives", "export", "import", "tags", "read-tags",
                            "forget-unreadable", "add", "list", "delete", "retitle", "stats", "check-update"}));
     for (const QStringList &same : {QStringList{"-h"}, QStringList{"help"}}) {
         const CliRun again = cli(same);
@@ -127,7 +127,8 @@ TEST(CliHelp, EachCommandsHelpStartsWithItsUsage)
         const qsizetype end = help.out.indexOf("\n\n");
         ASSERT_GT(end, 0) << help.out.toStdString();
         const QByteArray usage = help.out.left(end + 1);
-        EXPECT_TRUE(usage.startsWith("Uso: verlindo-cli " + command.toUtf8() + ' ')) << usage.toStdString();
+        const QByteArray form = "Uso: verlindo-cli " + command.toUtf8();
+        EXPECT_TRUE(usage.startsWith(form + ' ') || usage == form + '\n') << usage.toStdString();
         EXPECT_GT(help.out.size(), end + 2) << "no description for " << command.toStdString();
 
         const CliRun wrong = cli({command, QStringLiteral("--nessuna")});

@@ -61,9 +61,10 @@ TEST_F(Completion, CommandsKindsFlagsAndPaths)
     };
     const Case cases[] = {
         {{""},
-         {"add", "check-update", "delete", "duplicates", "export", "forget-unreadable", "help", "import", "list",
+         {"add", "check-update", "delete", "drives", "duplicates", "export", "forget-unreadable", "help", "import", "list",
           "read-tags", "retitle", "search", "stats", "tags", "which-disc"}},
         {{"s"}, {"search", "stats"}},
+        {{"d"}, {"delete", "drives", "duplicates"}},
         {{"--"}, {"--help", "--version"}},
         {{"help", "re"}, {"read-tags", "retitle"}},
         {{"search", "-"}, {"--accents", "--all", "--drive", "--format", "--tags", "--words"}},

@@ -80,6 +80,30 @@ TEST_F(FindShareCli, ExportOneCollection)
     EXPECT_EQ(cli({"export", arch.root(), "[cartella]", "#"}).exitCode, 2);
 }
 
+// A mounted disc image is one line of `drives`: its letter as the CD commands
+// take it, its label, where it is mounted and that a disc is in it.
+TEST_F(FindShareCli, DrivesListsAMountedImage)
+{
+    arch.writeFile(QStringLiteral("content/uno.mp3"), "song");
+    const MountedDiscImage disc(arch.path(QStringLiteral("content")), QStringLiteral("ETICHETTA 1"),
+                                arch.path(QStringLiteral("disc.iso")), arch.path(QStringLiteral("mnt")));
+    if (!disc.skipReason().isEmpty())
+        GTEST_SKIP() << qPrintable(disc.skipReason());
+    const QChar letter = disc.driveLetter();
+    ASSERT_FALSE(letter.isNull()) << "the mounted image is not in the drive table";
+
+    const CliRun listed = cli({"drives"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.constData();
+    const QByteArray line = QString(letter).toUtf8() + ":\tETICHETTA 1\t" + disc.mountPoint().toUtf8() + "\tsì\n";
+    EXPECT_THAT(listed.out.toStdString(), HasSubstr(line.toStdString()));
+    for (const QByteArray &row : listed.out.split('\n')) {
+        if (!row.isEmpty()) {
+            EXPECT_EQ(row.count('\t'), 3) << row.constData();
+        }
+    }
+    EXPECT_EQ(cli({"drives", arch.root()}).exitCode, 2);
+}
+
 // A real ISO 9660 image mounted with fuseiso is the disc in a drive.
 TEST_F(FindShareCli, WhichDiscOnAMountedImage)
 {

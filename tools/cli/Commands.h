@@ -17,6 +17,7 @@ int retitleCommand(Arguments args);
 int exportCommand(Arguments args);
 int duplicatesCommand(Arguments args);
 int whichDiscCommand(Arguments args);
+int drivesCommand(Arguments args);
 int tagsCommand(Arguments args);
 int readTagsCommand(Arguments args);
 int forgetUnreadableCommand(Arguments args);

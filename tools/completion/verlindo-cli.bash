@@ -3,7 +3,7 @@
 # files for FILE. tools/run.sh installs it where bash-completion finds a
 # user's completions; sourced from ~/.bashrc it works without bash-completion.
 
-_verlindo_cli_commands=(search duplicates which-disc export import tags read-tags forget-unreadable add list delete retitle stats check-update help)
+_verlindo_cli_commands=(search duplicates which-disc drives export import tags read-tags forget-unreadable add list delete retitle stats check-update help)
 
 # The candidates that start with the word being completed, quoted for the
 # shell ("[cartella]" as "\[cartella\]") unless that word opens a quote.
