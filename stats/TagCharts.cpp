@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -48,23 +49,19 @@ std::array<std::string_view, kSeconds + 1> fieldsOf(std::string_view line)
 constexpr qsizetype kLeastFilesPerPart = 32;
 constexpr qsizetype kMostParts = 4;
 
-// A whole file, read for a reader that holds the archive's lock.
-std::optional<QByteArray> readHeld(const Archive &archive, const QString &hostPath)
+// A whole file into `bytes`, read for a reader that holds the archive's
+// lock; false when it cannot be read. `bytes` keeps its room from one file
+// to the next, so the pages a part reads into are touched once.
+bool readHeld(const Archive &archive, const QString &hostPath, QByteArray &bytes)
 {
-    QByteArray bytes;
     const std::optional<std::size_t> size = archive.readWhileHeld(hostPath, [&bytes](std::size_t, std::size_t room) {
         bytes.resize(qsizetype(room));
         return bytes.data();
     });
     if (!size)
-        return std::nullopt;
+        return false;
     bytes.resize(qsizetype(*size));
-    return bytes;
-}
-
-char folded(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    return true;
 }
 
 int numberOf(std::string_view field)
@@ -89,19 +86,61 @@ QString titleOf(TagChart kind)
 
 } // namespace
 
+namespace {
+
+// Eight bytes with the letters A to Z made lower case, every other byte as
+// it is (a byte with its top bit set is never a letter here).
+std::uint64_t foldedWord(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const std::uint64_t low = word & (0x7f * ones);
+    const std::uint64_t fromA = low + (0x80 - 'A') * ones;  // top bit set: at least 'A'
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * ones; // top bit set: past 'Z'
+    const std::uint64_t upper = fromA & ~pastZ & ~word & (0x80 * ones);
+    return word | (upper >> 2);
+}
+
+// The folded words of a value, the last one padded with zeros.
+template <typename Visit> void forEachFoldedWord(std::string_view value, Visit visit)
+{
+    std::size_t at = 0;
+    for (; at + 8 <= value.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, value.data() + at, 8);
+        visit(foldedWord(word));
+    }
+    if (at < value.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, value.data() + at, value.size() - at);
+        visit(foldedWord(word));
+    }
+}
+
+} // namespace
+
 std::size_t TagTally::FoldedHash::operator()(std::string_view value) const
 {
-    // FNV-1a over the folded bytes.
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char c : value)
-        hash = (hash ^ std::uint8_t(folded(c))) * 1099511628211ULL;
+    std::uint64_t hash = value.size() * 0x9e3779b97f4a7c15ULL;
+    forEachFoldedWord(value, [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
+        hash ^= hash >> 32;
+    });
     return std::size_t(hash);
 }
 
 bool TagTally::FoldedEqual::operator()(std::string_view a, std::string_view b) const
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return folded(x) == folded(y); });
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t at = 0; at < a.size(); at += 8) {
+        const std::size_t size = std::min<std::size_t>(8, a.size() - at);
+        std::uint64_t x = 0, y = 0;
+        std::memcpy(&x, a.data() + at, size);
+        std::memcpy(&y, b.data() + at, size);
+        if (foldedWord(x) != foldedWord(y))
+            return false;
+    }
+    return true;
 }
 
 // A song of a group already met allocates nothing: the value is looked up
@@ -183,16 +222,14 @@ void TagTally::join(const TagTally &later)
     seconds_ += later.seconds_;
 }
 
-std::optional<QString> TagTally::addHeldTagFileOf(const Archive &archive, const QString &listFile)
+std::optional<QString> TagTally::addHeldTagFileOf(const Archive &archive, const QString &listFile, HeldBytes &held)
 {
     const QString tagFile = archive.paths().tagFileOf(listFile);
-    const std::optional<QByteArray> tags = readHeld(archive, tagFile);
-    if (!tags)
+    if (!readHeld(archive, tagFile, held.tags))
         return tagFile;
-    const std::optional<QByteArray> list = readHeld(archive, listFile);
-    if (!list)
+    if (!readHeld(archive, listFile, held.list))
         return listFile;
-    addTagLines(*tags, *list);
+    addTagLines(held.tags, held.list);
     return std::nullopt;
 }
 
@@ -210,9 +247,10 @@ void TagTally::addTagFilesOf(const Archive &archive, const QStringList &listFile
     std::vector<TagTally> tallies(count);
     std::vector<std::optional<QString>> unread(count);
     const auto tallyPart = [&](qsizetype part) {
+        HeldBytes held;
         const qsizetype end = tagged.size() * (part + 1) / parts;
         for (qsizetype i = tagged.size() * part / parts; i < end && !unread[std::size_t(part)]; ++i)
-            unread[std::size_t(part)] = tallies[std::size_t(part)].addHeldTagFileOf(archive, tagged[i]);
+            unread[std::size_t(part)] = tallies[std::size_t(part)].addHeldTagFileOf(archive, tagged[i], held);
     };
     std::vector<std::thread> helpers;
     for (qsizetype part = 1; part < parts; ++part)

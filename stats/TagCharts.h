@@ -73,9 +73,13 @@ private:
         void join(const Groups &later);
     };
 
+    // The bytes one thread reads the files into, one file after the other.
+    struct HeldBytes {
+        QByteArray tags, list;
+    };
     // One list file's tags, read by a helper of a reader that holds the
     // lock; the file that could not be read, if any.
-    std::optional<QString> addHeldTagFileOf(const Archive &archive, const QString &listFile);
+    std::optional<QString> addHeldTagFileOf(const Archive &archive, const QString &listFile, HeldBytes &held);
     // A tag file's lines for the songs of these list bytes (none for a line that is no song).
     void addTagLines(const QByteArray &tagBytes, const QByteArray &listBytes);
     void join(const TagTally &later);

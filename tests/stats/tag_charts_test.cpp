@@ -74,6 +74,19 @@ TEST(TagCharts, GroupsFoldAToZOnlyWhetherMetInARowOrApart)
                             "\u00E8 rock [11.11% - 1]"));
 }
 
+// Longer values fold the same in every place, and the characters beside A and
+// Z ('@' '[' against '`' '{') are no letters.
+TEST(TagCharts, LongValuesAndTheNeighboursOfTheLetters)
+{
+    std::vector<std::string> lines;
+    for (const char *genre : {"Progressive Rock Anni Settanta", "PROGRESSIVE ROCK ANNI SETTANTA", "[Live]", "{live}",
+                              "@Home", "`home", "progressive rock anni settantA", "[LIVE]"})
+        lines.push_back(std::string("A\tt\t\t\t") + genre + "\t\t\t");
+    EXPECT_THAT(labels(stats::tagTally(catalogueWith(lines)).chart(stats::TagChart::Genre)),
+                ElementsAre("Progressive Rock Anni Settanta [37.50% - 3]", "[Live] [25.00% - 2]",
+                            "{live} [12.50% - 1]", "@Home [12.50% - 1]", "`home [12.50% - 1]"));
+}
+
 TEST(TagCharts, TheTwentyLargestArtistsThenTheRest)
 {
     std::vector<std::string> lines;
