@@ -15,7 +15,7 @@
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakeShell.h"
 #include "store/Archive.h"
-#include "ui/frmDoppioniUnit.h"
+#include "ui/DuplicatesWindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -43,13 +43,13 @@ int main(int argc, char **argv)
 
     QElapsedTimer command;
     command.start();
-    TfrmDoppioni window(services, loaded.catalogue, true, {});
+    DuplicatesWindow window(services, loaded.catalogue, true, {});
     QuitAfterPaint quit;
-    window.lista->viewport()->installEventFilter(&quit);
+    window.table->viewport()->installEventFilter(&quit);
     window.show();
     app.exec();
     const qint64 ms = command.elapsed();
-    const int rows = window.lista->model()->rowCount();
+    const int rows = window.table->model()->rowCount();
     std::printf("%lld ms, %d rows\n", static_cast<long long>(ms), rows);
     return rows > 0 ? 0 : 1;
 }

@@ -15,7 +15,7 @@
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakeShell.h"
 #include "store/Archive.h"
-#include "ui/frmDoppioniUnit.h"
+#include "ui/DuplicatesWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,11 +97,11 @@ void duplicatesShown(benchmark::State &state, const bench::SongScale &scale)
 
     std::size_t rows = 0;
     for (auto _ : state) {
-        TfrmDoppioni window(services, catalogue, true, {});
+        DuplicatesWindow window(services, catalogue, true, {});
         window.show();
         QApplication::processEvents();
-        window.lista->viewport()->repaint();
-        rows = std::size_t(window.lista->model()->rowCount());
+        window.table->viewport()->repaint();
+        rows = std::size_t(window.table->model()->rowCount());
     }
     if (rows == 0)
         state.SkipWithError("the duplicates window shows no rows");

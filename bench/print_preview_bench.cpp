@@ -193,7 +193,7 @@ int main(int argc, char **argv)
         watch.firstPage = watch.allPages = -1;
         app.installEventFilter(&watch);
         watch.clock.start();
-        window.AnteprimaClick();
+        window.printPreviewClick();
         app.removeEventFilter(&watch);
         if (watch.firstPage < 0 || watch.allPages < 0 || !dialogs.errors().isEmpty()) {
             std::fprintf(stderr, "print_preview_bench: no preview (%s)\n",

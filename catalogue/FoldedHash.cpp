@@ -1,5 +1,7 @@
 #include "catalogue/FoldedHash.h"
 
+#include "platform/AsciiFold.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -11,13 +13,11 @@ namespace folded {
 namespace {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHigh = 0x8080808080808080u;
 constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
 
 char foldByte(char c, Slashes slashes)
 {
-    if (c >= 'A' && c <= 'Z')
-        return char(c + ('a' - 'A'));
+    c = asciifold::lower(c);
     return slashes == Slashes::Alike && c == '/' ? '\\' : c;
 }
 
@@ -25,11 +25,7 @@ char foldByte(char c, Slashes slashes)
 // of a UTF-8 sequence (0x80 and up) stays as it is.
 std::uint64_t foldWord(std::uint64_t x, Slashes slashes)
 {
-    const std::uint64_t seven = x & kLow7;
-    const std::uint64_t atLeastA = seven + kOnes * (0x80 - 'A');
-    const std::uint64_t beyondZ = seven + kOnes * (0x80 - 'Z' - 1);
-    const std::uint64_t upper = (atLeastA ^ beyondZ) & ~x & kHigh;
-    x |= upper >> 2;
+    x = asciifold::lowerWord(x);
     if (slashes == Slashes::Apart)
         return x;
     const std::uint64_t slash = x ^ (kOnes * '/');

@@ -1,6 +1,7 @@
 #include "importers/PlaylistImport.h"
 
 #include "importers/NewCollection.h"
+#include "platform/AsciiFold.h"
 #include "platform/TextCodec.h"
 #include "store/FileError.h"
 #include "store/IniFile.h"
@@ -65,7 +66,7 @@ PlaylistRules playlistRules(const QString &path)
 {
     // A to Z lowered only: the marks are ASCII, and no other character may
     // fold into one of them.
-    const QString lowered = foldAscii(path);
+    const QString lowered = asciifold::lower(path);
     return {lowered.contains(QLatin1StringView(".m3u")), lowered.contains(QLatin1StringView(".b4s"))};
 }
 

@@ -203,7 +203,7 @@ GeneralTexts computeGeneralFigures(ArchiveStatistics &s)
     texts.nfile = QString::number(s.hasSingleList);
     texts.laut = QString::number(s.autoFolderSongs);
     texts.ncanz = QString::number(s.countedSongTotal);
-    texts.ldur = playingTimeText(s.tags.playingSeconds());
+    texts.playingTime = playingTimeText(s.tags.playingSeconds());
     return texts;
 }
 

@@ -73,7 +73,7 @@ struct StatisticsInputs {
 // The texts of the general figures' labels.
 struct GeneralTexts {
     QString ncanz, ncdcanz, nplay, nfile, laut, mcd, mplay;
-    QString ldur; // the playing time the songs' tags tell
+    QString playingTime; // the playing time the songs' tags tell
 };
 
 // ---- The steps of a full load, in the order the window runs them ----------

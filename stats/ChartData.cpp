@@ -2,7 +2,7 @@
 
 #include "stats/ArchiveStatistics.h"
 #include "store/Archive.h"
-#include "store/IniFile.h"
+#include "store/DirectIni.h"
 
 namespace stats {
 

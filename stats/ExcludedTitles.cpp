@@ -4,7 +4,7 @@
 #include "stats/ArchiveStatistics.h"
 #include "store/ArchiveConfig.h"
 #include "store/Archive.h"
-#include "store/IniFile.h"
+#include "store/DirectIni.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #include "stats/TagCharts.h"
 
+#include "platform/AsciiFold.h"
 #include "platform/TextCodec.h"
 
 #include "store/ListFile.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -86,61 +86,19 @@ QString titleOf(TagChart kind)
 
 } // namespace
 
-namespace {
-
-// Eight bytes with the letters A to Z made lower case, every other byte as
-// it is (a byte with its top bit set is never a letter here).
-std::uint64_t foldedWord(std::uint64_t word)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    const std::uint64_t low = word & (0x7f * ones);
-    const std::uint64_t fromA = low + (0x80 - 'A') * ones;  // top bit set: at least 'A'
-    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * ones; // top bit set: past 'Z'
-    const std::uint64_t upper = fromA & ~pastZ & ~word & (0x80 * ones);
-    return word | (upper >> 2);
-}
-
-// The folded words of a value, the last one padded with zeros.
-template <typename Visit> void forEachFoldedWord(std::string_view value, Visit visit)
-{
-    std::size_t at = 0;
-    for (; at + 8 <= value.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, value.data() + at, 8);
-        visit(foldedWord(word));
-    }
-    if (at < value.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, value.data() + at, value.size() - at);
-        visit(foldedWord(word));
-    }
-}
-
-} // namespace
-
 std::size_t TagTally::FoldedHash::operator()(std::string_view value) const
 {
     std::uint64_t hash = value.size() * 0x9e3779b97f4a7c15ULL;
-    forEachFoldedWord(value, [&hash](std::uint64_t word) {
-        hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
+    for (std::size_t at = 0; at < value.size(); at += 8) {
+        hash = (hash ^ asciifold::lowerWord(asciifold::wordAt(value, at))) * 0xff51afd7ed558ccdULL;
         hash ^= hash >> 32;
-    });
+    }
     return std::size_t(hash);
 }
 
 bool TagTally::FoldedEqual::operator()(std::string_view a, std::string_view b) const
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t at = 0; at < a.size(); at += 8) {
-        const std::size_t size = std::min<std::size_t>(8, a.size() - at);
-        std::uint64_t x = 0, y = 0;
-        std::memcpy(&x, a.data() + at, size);
-        std::memcpy(&y, b.data() + at, size);
-        if (foldedWord(x) != foldedWord(y))
-            return false;
-    }
-    return true;
+    return asciifold::equal(a, b);
 }
 
 // A song of a group already met allocates nothing: the value is looked up

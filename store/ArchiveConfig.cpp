@@ -1,5 +1,6 @@
 #include "store/ArchiveConfig.h"
 
+#include "platform/AsciiFold.h"
 #include "store/IniFile.h"
 
 #include <QHash>
@@ -41,7 +42,7 @@ bool isNumberedKey(QStringView key, const QString &lowerPrefix, int number)
     const QString digits = QString::number(number);
     if (key.size() != lowerPrefix.size() + digits.size() || !key.endsWith(digits))
         return false;
-    return foldAscii(key.left(lowerPrefix.size()).toString()) == lowerPrefix;
+    return asciifold::lower(key.left(lowerPrefix.size()).toString()) == lowerPrefix;
 }
 
 // The values of "prefix" + N for N = 1, 2, ... while the key exists. The
@@ -49,7 +50,7 @@ bool isNumberedKey(QStringView key, const QString &lowerPrefix, int number)
 QStringList readNumbered(const IniReader &ini, const QString &section, const QString &prefix)
 {
     const QStringList entries = ini.entries(section);
-    const QString lowerPrefix = foldAscii(prefix);
+    const QString lowerPrefix = asciifold::lower(prefix);
     // Written by the program, the keys stand in order from 1 and nothing
     // else is there: then each entry is the next number.
     QStringList found;
@@ -66,7 +67,7 @@ QStringList readNumbered(const IniReader &ini, const QString &section, const QSt
     QHash<QString, QString> values;
     for (const QString &entry : entries) {
         const qsizetype equals = entry.indexOf(QLatin1Char('='));
-        values.insert(foldAscii(entry.left(equals)), entry.mid(equals + 1));
+        values.insert(asciifold::lower(entry.left(equals)), entry.mid(equals + 1));
     }
     for (int n = 1;; ++n) {
         const auto value = values.constFind(lowerPrefix + QString::number(n));
@@ -81,7 +82,7 @@ QSet<QString> foldedKeys(const IniReader &ini, const QString &section)
 {
     QSet<QString> keys;
     for (const QString &key : ini.keys(section))
-        keys.insert(foldAscii(key));
+        keys.insert(asciifold::lower(key));
     return keys;
 }
 
@@ -155,7 +156,7 @@ std::optional<int> exclusionNumber(CollectionKind kind, const ExclusionEntry &en
 {
     bool isNumber = false;
     const int number = entry.numberText().toInt(&isNumber, 10);
-    if (!isNumber || number < 1 || foldAscii(entry.key) != numberedKey(kind, number))
+    if (!isNumber || number < 1 || asciifold::lower(entry.key) != numberedKey(kind, number))
         return std::nullopt;
     return number;
 }

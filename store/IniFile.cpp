@@ -1,9 +1,8 @@
 #include "store/IniFile.h"
 
-#include "store/Archive.h"
-#include "store/FileError.h"
-#include "store/ListFile.h"
+#include "platform/AsciiFold.h"
 #include "platform/TextCodec.h"
+#include "store/ListFile.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,38 +12,7 @@
 #include <utility>
 #include <vector>
 
-// Section names and keys match without regard to the case of A to Z only; a
-// locale-aware fold would make keys with other letters match differently.
-QString foldAscii(const QString &text)
-{
-    const auto isUpper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
-    if (std::none_of(text.cbegin(), text.cend(), isUpper))
-        return text; // shared, no copy: most names are folded already
-    QString folded = text;
-    for (QChar &c : folded) {
-        if (isUpper(c))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return folded;
-}
-
 namespace {
-
-QChar lowerAscii(QChar c)
-{
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
-}
-
-bool sameName(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
 
 bool isLineEnd(char c)
 {
@@ -154,7 +122,7 @@ private:
 void IniSection::append(IniLine line)
 {
     if (entryIndex_ && line.isEntry) {
-        const QString folded = foldAscii(line.key);
+        const QString folded = asciifold::lower(line.key);
         if (!entryIndex_->contains(folded))
             entryIndex_->insert(folded, lines_.size());
     }
@@ -168,7 +136,7 @@ const IniSection::EntryIndex &IniSection::entryIndex() const
         for (std::size_t i = lines_.size(); i-- > 0;) {
             // From the back, so that the first occurrence of a key stays.
             if (lines_[i].isEntry)
-                index.insert(foldAscii(lines_[i].key), i);
+                index.insert(asciifold::lower(lines_[i].key), i);
         }
         entryIndex_ = std::move(index);
     }
@@ -179,13 +147,13 @@ const IniLine *IniSection::findEntry(const QString &key) const
 {
     if (lines_.size() <= kShortSection) {
         for (const IniLine &line : lines_) {
-            if (line.isEntry && sameName(line.key, key))
+            if (line.isEntry && asciifold::equal(line.key, key))
                 return &line;
         }
         return nullptr;
     }
     const EntryIndex &index = entryIndex();
-    const auto found = index.constFind(foldAscii(key));
+    const auto found = index.constFind(asciifold::lower(key));
     return found == index.cend() ? nullptr : &lines_[*found];
 }
 
@@ -206,7 +174,7 @@ std::vector<const IniLine *> IniSection::firstEntries() const
 
 void IniSection::removeEntries(const QString &key)
 {
-    std::erase_if(lines_, [&](const IniLine &line) { return line.isEntry && sameName(line.key, key); });
+    std::erase_if(lines_, [&](const IniLine &line) { return line.isEntry && asciifold::equal(line.key, key); });
     entryIndex_.reset();
 }
 
@@ -281,7 +249,7 @@ IniDocument IniDocument::parse(const QByteArray &bytes)
 
 std::size_t IniDocument::openSection(const QString &name, qsizetype headerNext)
 {
-    const QString folded = foldAscii(name);
+    const QString folded = asciifold::lower(name);
     const auto found = sectionIndex_.constFind(folded);
     if (found != sectionIndex_.cend())
         return *found;
@@ -292,7 +260,7 @@ std::size_t IniDocument::openSection(const QString &name, qsizetype headerNext)
 
 const IniSection *IniDocument::findSection(const QString &name) const
 {
-    const auto found = sectionIndex_.constFind(foldAscii(name));
+    const auto found = sectionIndex_.constFind(asciifold::lower(name));
     return found == sectionIndex_.cend() ? nullptr : &sections_[*found];
 }
 
@@ -308,7 +276,7 @@ IniSection &IniDocument::section(const QString &name)
 
 void IniDocument::eraseSection(const QString &name)
 {
-    const auto found = sectionIndex_.constFind(foldAscii(name));
+    const auto found = sectionIndex_.constFind(asciifold::lower(name));
     if (found == sectionIndex_.cend())
         return;
     const std::size_t erased = *found;
@@ -373,9 +341,9 @@ int IniReader::countNumbered(const QString &section, const QString &prefix) cons
     // reader would read the whole file for every lookup.
     QSet<QString> present;
     for (const QString &key : keys(section))
-        present.insert(foldAscii(key));
+        present.insert(asciifold::lower(key));
     int count = 0;
-    while (present.contains(foldAscii(prefix + QString::number(count + 1))))
+    while (present.contains(asciifold::lower(prefix + QString::number(count + 1))))
         ++count;
     return count;
 }
@@ -395,7 +363,7 @@ void IniWriter::writeBool(const QString &section, const QString &key, bool value
     writeInteger(section, key, value ? 1 : 0);
 }
 
-// ---- Direct access ----
+// ---- The bytes of a direct write ----
 
 namespace {
 
@@ -452,71 +420,10 @@ QByteArray withoutKey(const QByteArray &old, const QString &section, const QStri
     // Every line of the key goes, so that the key no longer exists afterwards;
     // from the back so that the earlier positions stay valid.
     for (auto it = found->lines().rbegin(); it != found->lines().rend(); ++it) {
-        if (it->isEntry && sameName(it->key, key))
+        if (it->isEntry && asciifold::equal(it->key, key))
             bytes.remove(it->start, it->next - it->start);
     }
     return bytes;
-}
-
-DirectIni::DirectIni(Archive &archive)
-    : archive_(archive)
-{
-}
-
-DirectIni::~DirectIni() = default;
-
-IniDocument DirectIni::load() const
-{
-    // A file that cannot be read reads as empty, as a missing one; a busy
-    // archive is told.
-    QByteArray bytes;
-    try {
-        bytes = archive_.readConfigBytes();
-    } catch (const ArchiveBusy &) {
-        throw;
-    } catch (const FileError &) {
-    }
-    return IniDocument::parse(bytes);
-}
-
-QString DirectIni::readString(const QString &section, const QString &key, const QString &def) const
-{
-    return load().readString(section, key, def);
-}
-
-bool DirectIni::keyExists(const QString &section, const QString &key) const
-{
-    return load().keyExists(section, key);
-}
-bool DirectIni::sectionExists(const QString &section) const
-{
-    return load().sectionExists(section);
-}
-QStringList DirectIni::keys(const QString &section) const
-{
-    return load().keys(section);
-}
-QStringList DirectIni::entries(const QString &section) const
-{
-    return load().entries(section);
-}
-
-// A file that exists but cannot be read is not overwritten, since its
-// content would be lost: the read under the lock raises.
-void DirectIni::storeString(const QString &section, const QString &key, const QString &value)
-{
-    ArchiveChange change(archive_);
-    change.putConfig(withEntry(change.configBytes(), section, key, value));
-    change.commit();
-}
-
-void DirectIni::deleteKey(const QString &section, const QString &key)
-{
-    ArchiveChange change(archive_);
-    if (!change.exists(change.paths().configFile()))
-        return;
-    change.putConfig(withoutKey(change.configBytes(), section, key));
-    change.commit();
 }
 
 // ---- Snapshot access ----

@@ -14,7 +14,8 @@
 // hexadecimal after "0x" or "$"; a value that is not an integer counts as
 // missing. Booleans are integers ("1", "0"): non-zero is true.
 //
-// Both access modes share the reading interface below.
+// Both access modes share the reading interface below: the snapshot here,
+// direct access to the archive's config.ini in store/DirectIni.h.
 class IniReader {
 public:
     virtual ~IniReader() = default;
@@ -47,40 +48,8 @@ protected:
     virtual void storeString(const QString &section, const QString &key, const QString &value) = 0;
 };
 
-// A section name or key in the form in which names are compared: A to Z
-// lowered, every other character as it is.
-QString foldAscii(const QString &text);
-
 // Parses an integer value: decimal with an optional sign, or hex after "0x"/"$".
 std::optional<int> parseIniInteger(const QString &value);
-
-class Archive;
-class IniDocument; // the parsed text, shared by both modes
-
-// Direct access: every read looks at config.ini on disk at that moment and
-// every write or delete changes the file at once (one change of the archive,
-// under its lock), keeping every other line (and its bytes) as it was. A
-// missing or unreadable file reads as empty; a write creates a missing one.
-class DirectIni : public IniWriter {
-public:
-    explicit DirectIni(Archive &archive);
-    ~DirectIni() override;
-
-    QString readString(const QString &section, const QString &key, const QString &def) const override;
-    bool keyExists(const QString &section, const QString &key) const override;
-    bool sectionExists(const QString &section) const override;
-    QStringList keys(const QString &section) const override;
-    QStringList entries(const QString &section) const override;
-
-    void deleteKey(const QString &section, const QString &key) override;
-
-protected:
-    void storeString(const QString &section, const QString &key, const QString &value) override;
-
-private:
-    IniDocument load() const;
-    Archive &archive_;
-};
 
 // The bytes a direct write of one key makes of a configuration text: the
 // entry's line changed in place, or added after the last entry of its

@@ -9,7 +9,7 @@
 #include "ui/DriveComboBox.h"
 #include "ui/FormLayout.h"
 #include "ui/ListCommands.h"
-#include "ui/frmConfrontaDiscoUnit.h"
+#include "ui/DiscComparisonWindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -32,7 +32,7 @@ TfrmImportfromCD::TfrmImportfromCD(Services services, QStringList extensions, QW
     connectCommand(BitBtn1, &QPushButton::clicked, this, dialogs, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     listcommands::addCommand(drive, QStringLiteral("&Confronta il disco con l'archivio ..."), dialogs, [this] {
-        TfrmConfrontaDisco window(services_, drive->driveLetter(), extensions_, this);
+        DiscComparisonWindow window(services_, drive->driveLetter(), extensions_, this);
         window.exec();
     });
 }

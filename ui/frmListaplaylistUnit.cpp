@@ -102,9 +102,9 @@ void TfrmListaplaylist::connectHandlers()
     auto on = [this, &dialogs](QPushButton *sender, void (TfrmListaplaylist::*handler)()) {
         connectCommand(sender, &QPushButton::clicked, this, dialogs, [this, handler] { (this->*handler)(); });
     };
-    listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { EsportaClick(); });
-    listcommands::addCommand(lista, QStringLiteral("&Anteprima di stampa ..."), dialogs, [this] { AnteprimaClick(); });
-    listcommands::addCommand(lista, QStringLiteral("&Leggi i tag"), dialogs, [this] { LeggiTagClick(); });
+    listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { exportClick(); });
+    listcommands::addCommand(lista, QStringLiteral("&Anteprima di stampa ..."), dialogs, [this] { printPreviewClick(); });
+    listcommands::addCommand(lista, QStringLiteral("&Leggi i tag"), dialogs, [this] { readTagsClick(); });
     on(Button1, &TfrmListaplaylist::Button1Click);
     on(Button2, &TfrmListaplaylist::Button2Click);
     on(Button3, &TfrmListaplaylist::Button3Click);
@@ -309,7 +309,7 @@ void TfrmListaplaylist::withRememberedSongs(
     use({songLines.size(), [&](std::size_t i) { return rows.row(songLines[i]); }}, listing);
 }
 
-void TfrmListaplaylist::EsportaClick()
+void TfrmListaplaylist::exportClick()
 {
     const QString name = Remembered.kind == kindWord(CollectionKind::Folder)
         ? QStringLiteral("cartella")
@@ -319,7 +319,7 @@ void TfrmListaplaylist::EsportaClick()
     });
 }
 
-void TfrmListaplaylist::AnteprimaClick()
+void TfrmListaplaylist::printPreviewClick()
 {
     withRememberedSongs([this](const listcommands::SongRows &rows, const exporting::Listing &listing) {
         listcommands::printPreview(this, services_.dialogs, rows, listing);
@@ -328,7 +328,7 @@ void TfrmListaplaylist::AnteprimaClick()
 
 // The tags of the remembered collection read again from where its songs are:
 // a CD's from the disc in the main window's selected drive.
-void TfrmListaplaylist::LeggiTagClick()
+void TfrmListaplaylist::readTagsClick()
 {
     const std::optional<CollectionKind> kind = kindFromWord(Remembered.kind);
     if (Remembered.number.isEmpty() || !kind || *kind == CollectionKind::Folder || !services_.tags) {

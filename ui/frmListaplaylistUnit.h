@@ -48,9 +48,9 @@ public:
     void Button4Click();
     void Button5Click();
     // The commands of the list's menu, on the remembered row.
-    void EsportaClick();
-    void AnteprimaClick();
-    void LeggiTagClick();
+    void exportClick();
+    void printPreviewClick();
+    void readTagsClick();
 
     // The cells of the row last selected or unselected; the commands act on it.
     collections::RememberedRow Remembered;

@@ -23,8 +23,8 @@
 #include "ui/FolderTagRefresh.h"
 #include "ui/ListCommands.h"
 #include "ui/frmAutofolderUnit.h"
-#include "ui/frmConfrontaDiscoUnit.h"
-#include "ui/frmDoppioniUnit.h"
+#include "ui/DiscComparisonWindow.h"
+#include "ui/DuplicatesWindow.h"
 #include "ui/frmImportfromCDUnit.h"
 #include "ui/frmAvanzateUnit.h"
 #include "ui/frmSingolecanzoniUnit.h"
@@ -209,14 +209,14 @@ void TfrmMain::addListCommands()
     cercaAccenti = listcommands::addChoice(lista, QStringLiteral("Lettere &accentate come quelle senza accento"));
     cercaTag = listcommands::addChoice(lista, QStringLiteral("Cerca anche in artista, &titolo, album e genere"));
     listcommands::addSeparator(lista);
-    listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { EsportaRisultatiClick(); });
-    listcommands::addCommand(lista, QStringLiteral("&Doppioni ..."), dialogs, [this] { DoppioniClick(); });
+    listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { exportResultsClick(); });
+    listcommands::addCommand(lista, QStringLiteral("&Doppioni ..."), dialogs, [this] { duplicatesClick(); });
     QAction *tags =
-        listcommands::addCommand(lista, QStringLiteral("&Mostra i tag"), dialogs, [this] { MostraTagClick(); });
+        listcommands::addCommand(lista, QStringLiteral("&Mostra i tag"), dialogs, [this] { showTagsClick(); });
     tags->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     tags->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     listcommands::addCommand(drivel, QStringLiteral("&Confronta il disco con l'archivio ..."), dialogs,
-                             [this] { ConfrontaDiscoClick(); });
+                             [this] { compareDiscClick(); });
 }
 
 void TfrmMain::setStatus(const QString &text)
@@ -674,7 +674,7 @@ void TfrmMain::BitBtn1Click()
 
 // --- Find and share ---------------------------------------------------------
 
-void TfrmMain::EsportaRisultatiClick()
+void TfrmMain::exportResultsClick()
 {
     const std::shared_ptr<const Catalogue> &searched = results->catalogue();
     if (!searched || results->songs().empty()) {
@@ -691,7 +691,7 @@ void TfrmMain::EsportaRisultatiClick()
                               drivel->driveLetter(), QStringLiteral("ricerca"));
 }
 
-void TfrmMain::MostraTagClick()
+void TfrmMain::showTagsClick()
 {
     const QModelIndex current = lista->currentIndex();
     if (!current.isValid()) {
@@ -703,9 +703,9 @@ void TfrmMain::MostraTagClick()
     listcommands::showNote(lista, title, tags.isEmpty() ? QStringLiteral("Nessun tag per questa canzone.") : tags);
 }
 
-void TfrmMain::DoppioniClick()
+void TfrmMain::duplicatesClick()
 {
-    TfrmDoppioni window(services_, archive_.catalogue, cbin->isChecked(),
+    DuplicatesWindow window(services_, archive_.catalogue, cbin->isChecked(),
                         DuplicatesActions{[this](const QString &text) {
         txtSearch->setText(text);
         Button5Click();
@@ -722,13 +722,13 @@ void TfrmMain::copySong(const SongEntry &song)
     BitBtn1Click();
 }
 
-void TfrmMain::ConfrontaDiscoClick()
+void TfrmMain::compareDiscClick()
 {
     if (drivel->count() == 0) {
         services_.dialogs.showError(importers::noCdDriveMessage());
         return;
     }
     ReadExtension();
-    TfrmConfrontaDisco window(services_, drivel->driveLetter(), Extensions(), this);
+    DiscComparisonWindow window(services_, drivel->driveLetter(), Extensions(), this);
     window.exec();
 }

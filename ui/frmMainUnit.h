@@ -69,12 +69,12 @@ public:
     void BitBtn1Click();
 
     // The commands of the results list's and the drive selector's menus.
-    void EsportaRisultatiClick();
-    void DoppioniClick();
-    void ConfrontaDiscoClick();
+    void exportResultsClick();
+    void duplicatesClick();
+    void compareDiscClick();
     // "Mostra i tag" (Ctrl+I): the current row's tags, as its tooltip shows
     // them, in a box at the row.
-    void MostraTagClick();
+    void showTagsClick();
 
     // The source path of a stored song path: unchanged when it holds ":\",
     // else on the disc in the selected CD drive.

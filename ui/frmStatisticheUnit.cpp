@@ -66,8 +66,8 @@ void TfrmStatistiche::buildLayout()
     Label8 = l.label(GroupBox1, "Label8", QStringLiteral("Playlist:"), {16, 144});
     mplay = l.label(GroupBox1, "mplay", zero, {120, 144}, L::TopLeft, 200);
     // The playing time the songs' tags tell, in the room beside the averages' heading.
-    lbldur = l.label(GroupBox1, "lbldur", QStringLiteral("Durata:"), {128, 112});
-    ldur = l.label(GroupBox1, "ldur", stats::playingTimeText(0), {166, 112}, L::TopLeft, 171);
+    playingTimeCaption = l.label(GroupBox1, "playingTimeCaption", QStringLiteral("Durata:"), {128, 112});
+    playingTime = l.label(GroupBox1, "playingTime", stats::playingTimeText(0), {166, 112}, L::TopLeft, 171);
 
     GroupBox2 =
         l.group(client, "GroupBox2", QStringLiteral("Esclusioni"), {0, 168, 345, 273}, L::Left | L::Top | L::Bottom);
@@ -112,10 +112,10 @@ void TfrmStatistiche::buildLayout()
     c4 = l.radio(GroupBox4, "c4", QStringLiteral("Distribuzione titoli per supporto (seleziona):"), {24, 88},
                  L::TopLeft, 233);
     // The charts of the tags, in the room beside the four.
-    lbltag = l.label(GroupBox4, "lbltag", QStringLiteral("Titoli per tag:"), {296, 24});
-    c5 = l.radio(GroupBox4, "c5", QStringLiteral("Genere"), {296, 40}, L::TopLeft, 100);
-    c6 = l.radio(GroupBox4, "c6", QStringLiteral("Artista"), {296, 56}, L::TopLeft, 100);
-    c7 = l.radio(GroupBox4, "c7", QStringLiteral("Decennio"), {296, 72}, L::TopLeft, 100);
+    tagChartsCaption = l.label(GroupBox4, "tagChartsCaption", QStringLiteral("Titoli per tag:"), {296, 24});
+    genreChart = l.radio(GroupBox4, "genreChart", QStringLiteral("Genere"), {296, 40}, L::TopLeft, 100);
+    artistChart = l.radio(GroupBox4, "artistChart", QStringLiteral("Artista"), {296, 56}, L::TopLeft, 100);
+    decadeChart = l.radio(GroupBox4, "decadeChart", QStringLiteral("Decennio"), {296, 72}, L::TopLeft, 100);
     c1->setChecked(true);
     cbtt = l.choice(GroupBox4, "cbtt", {kindWord(CollectionKind::Cd), kindWord(CollectionKind::Playlist)},
                     {41, 105, 122, 21});
@@ -174,11 +174,11 @@ QRadioButton *TfrmStatistiche::kindButton(int kind) const
     case 4:
         return c4;
     case 5:
-        return c5;
+        return genreChart;
     case 6:
-        return c6;
+        return artistChart;
     case 7:
-        return c7;
+        return decadeChart;
     }
     return nullptr;
 }
@@ -236,7 +236,7 @@ void TfrmStatistiche::LoadGenerali()
     nfile->setText(texts.nfile);
     laut->setText(texts.laut);
     ncanz->setText(texts.ncanz);
-    ldur->setText(texts.ldur);
+    playingTime->setText(texts.playingTime);
 }
 
 int TfrmStatistiche::CountSongsWithExtension(const QString &pattern) const

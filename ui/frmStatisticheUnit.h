@@ -75,9 +75,9 @@ public:
     QLabel *lblest, *lest;
     QRadioButton *c1, *c2, *c3, *c4;
     // The charts of the songs' tags, and their total playing time.
-    QLabel *lbltag;
-    QRadioButton *c5, *c6, *c7;
-    QLabel *lbldur, *ldur;
+    QLabel *tagChartsCaption;
+    QRadioButton *genreChart, *artistChart, *decadeChart;
+    QLabel *playingTimeCaption, *playingTime;
     QComboBox *cbtt;
     QCheckBox *cbpref;
     QToolButton *sbutt;

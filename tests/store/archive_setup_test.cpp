@@ -1,7 +1,7 @@
 #include "store/ArchivePaths.h"
 #include "store/ArchiveSetup.h"
 #include "store/FileError.h"
-#include "store/IniFile.h"
+#include "store/DirectIni.h"
 #include "tests/store/StoreTestUtil.h"
 #include "tests/support/TempArchive.h"
 

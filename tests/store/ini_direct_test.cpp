@@ -1,6 +1,6 @@
 #include "store/ArchiveSetup.h"
 #include "store/FileError.h"
-#include "store/IniFile.h"
+#include "store/DirectIni.h"
 #include "tests/store/StoreTestUtil.h"
 #include "tests/support/Fifo.h"
 #include "tests/support/TempArchive.h"

@@ -1,5 +1,5 @@
 #include "store/ArchiveConfig.h"
-#include "store/IniFile.h"
+#include "store/DirectIni.h"
 #include "tests/store/StoreTestUtil.h"
 #include "tests/support/TempArchive.h"
 

@@ -1,4 +1,4 @@
-#include "store/IniFile.h"
+#include "store/DirectIni.h"
 #include "tests/store/StoreTestUtil.h"
 #include "tests/support/TempArchive.h"
 

@@ -413,12 +413,12 @@ TEST_F(CollectionsWindow, ExportWritesTheSelectedCollection)
 {
     writeArchive();
     TfrmListaplaylist &w = open();
-    w.EsportaClick(); // no row chosen yet
+    w.exportClick(); // no row chosen yet
     EXPECT_THAT(dialogs.messages(), ElementsAre("Seleziona prima una collezione dell'elenco."));
 
     select(3); // CD 1
     dialogs.answerSaveFile(SavedFile{QStringLiteral("C:\\cd.csv"), 0});
-    w.EsportaClick();
+    w.exportClick();
     EXPECT_EQ(dialogs.calls().last().defaultText, "cd_1");
     EXPECT_EQ(fs.contents(QStringLiteral("C:\\cd.csv")),
               "Posizione,Titolo,Canzone\r\nCD,Rock,e.mp3\r\nCD,Rock,f.mp3\r\n"
@@ -426,7 +426,7 @@ TEST_F(CollectionsWindow, ExportWritesTheSelectedCollection)
 
     select(5); // the auto-scan folder, as its last scan found it
     dialogs.answerSaveFile(SavedFile{QStringLiteral("C:\\cartella.tsv"), 0});
-    w.EsportaClick();
+    w.exportClick();
     EXPECT_EQ(fs.contents(QStringLiteral("C:\\cartella.tsv")),
               "[cartella]\tScaricati\tC:\\S\\i.mp3\n[cartella]\tScaricati\tC:\\S\\j.mp3\n2 canzoni\n");
 }
@@ -437,7 +437,7 @@ TEST_F(CollectionsWindow, PrintPreviewShowsTheSelectedCollection)
 {
     writeArchive();
     TfrmListaplaylist &w = open();
-    w.AnteprimaClick(); // no row chosen yet
+    w.printPreviewClick(); // no row chosen yet
     EXPECT_THAT(dialogs.messages(), ElementsAre("Seleziona prima una collezione dell'elenco."));
 
     select(3); // CD 1
@@ -454,7 +454,7 @@ TEST_F(CollectionsWindow, PrintPreviewShowsTheSelectedCollection)
         EXPECT_EQ(preview->progressLabel->text(), QStringLiteral("3 canzoni in 1 pagina."));
         preview->reject();
     });
-    w.AnteprimaClick();
+    w.printPreviewClick();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(dialogs.errors().isEmpty());
 }
@@ -470,7 +470,7 @@ TEST_F(CollectionsWindow, ReadingTheTagsAgain)
     tagReader.setTags(mapping.toHostBytes(QStringLiteral("C:\\b.mp3")), tags);
     TfrmListaplaylist &w = open();
     select(0); // playlist 1
-    w.LeggiTagClick();
+    w.readTagsClick();
     EXPECT_THAT(dialogs.messages(), ElementsAre("1 canzoni con tag su 2."));
     const std::optional<std::vector<SongTags>> stored =
         tagfile::parse(arch.file(QStringLiteral("tags/plfile_1.tags")), arch.data(QStringLiteral("plfile_1.dat")));

@@ -20,8 +20,8 @@
 #include "ui/frmAboutUnit.h"
 #include "ui/frmAutofolderUnit.h"
 #include "ui/frmAvanzateUnit.h"
-#include "ui/frmConfrontaDiscoUnit.h"
-#include "ui/frmDoppioniUnit.h"
+#include "ui/DiscComparisonWindow.h"
+#include "ui/DuplicatesWindow.h"
 #include "ui/frmFileEditUnit.h"
 #include "ui/frmImportfromCDUnit.h"
 #include "ui/frmListaplaylistUnit.h"
@@ -256,7 +256,7 @@ TEST_F(DocsScreenshots, PrintPreview)
         saved = preview->grab().save(QDir(folder).filePath(QStringLiteral("print-preview.png")));
         static_cast<QDialog *>(preview)->reject();
     });
-    list.AnteprimaClick();
+    list.printPreviewClick();
     EXPECT_TRUE(saved);
     ASSERT_TRUE(dialogs.errors().isEmpty()) << qPrintable(dialogs.errors().join(u'\n'));
 
@@ -312,8 +312,8 @@ TEST_F(DocsScreenshots, FindAndShare)
     const QByteArray copies = albumLines("C:\\Copie\\", {"Lucio Pezzali", "Vento (2004)", 3}, ".mp3")
         + albumLines("C:\\Copie\\", {"Compilation", "Estate 2005", 2}, ".mp3");
     catalogue->appendListFile(copies.constData(), std::size_t(copies.size()));
-    TfrmDoppioni duplicates(services(), catalogue, true, {});
-    duplicates.lista->selectRow(2);
+    DuplicatesWindow duplicates(services(), catalogue, true, {});
+    duplicates.table->selectRow(2);
     save(duplicates, QStringLiteral("duplicates.png"));
 
     // A disc with CD 1's first album and two more songs.
@@ -326,7 +326,7 @@ TEST_F(DocsScreenshots, FindAndShare)
     arch.writeFile(QStringLiteral("disc2/Extra/Intervista.mp3"), "");
     drives.setDrives({FakeDriveTable::folderDrive('C', arch.path(QStringLiteral("disk"))),
                       FakeDriveTable::cdDrive('D', arch.path(QStringLiteral("disc2")), QStringLiteral("VENTO"))});
-    TfrmConfrontaDisco comparison(services(), u'd', patterns);
+    DiscComparisonWindow comparison(services(), u'd', patterns);
     ASSERT_TRUE(dialogs.errors().isEmpty());
     save(comparison, QStringLiteral("disc-comparison.png"));
 
@@ -445,7 +445,7 @@ TEST_F(DocsScreenshots, SongTags)
 
     // The same tags from the keyboard: "Mostra i tag" (Ctrl+I) on the current row.
     main.lista->setCurrentIndex(main.lista->model()->index(4, 0));
-    main.MostraTagClick();
+    main.showTagsClick();
     QApplication::processEvents();
     QWidget *note = QApplication::activePopupWidget();
     ASSERT_NE(note, nullptr);
@@ -464,7 +464,7 @@ TEST_F(DocsScreenshots, SongTags)
     // The charts of the tags beside the four, and the playing time.
     TfrmStatistiche window(services());
     window.show();
-    QRadioButton *const kinds[] = {window.c5, window.c6, window.c7};
+    QRadioButton *const kinds[] = {window.genreChart, window.artistChart, window.decadeChart};
     for (int kind = 5; kind <= 7; ++kind) {
         kinds[kind - 5]->click();
         window.sb->click();
@@ -538,9 +538,9 @@ TEST_F(DocsScreenshots, ChartsOfALargeCollection)
     writeLargeCollection(arch);
     TfrmStatistiche window(services());
     window.show();
-    const std::pair<QRadioButton *, const char *> charts[] = {{window.c5, "chart-300-genres.png"},
-                                                              {window.c6, "chart-500-artists.png"},
-                                                              {window.c7, "chart-decades.png"},
+    const std::pair<QRadioButton *, const char *> charts[] = {{window.genreChart, "chart-300-genres.png"},
+                                                              {window.artistChart, "chart-500-artists.png"},
+                                                              {window.decadeChart, "chart-decades.png"},
                                                               {window.c4, "chart-1800-collections.png"}};
     for (const auto &[kind, name] : charts) {
         kind->click();
@@ -548,7 +548,7 @@ TEST_F(DocsScreenshots, ChartsOfALargeCollection)
         save(window, QString::fromUtf8(name));
     }
     // A larger window gives the pie and the legend more room.
-    window.c5->click();
+    window.genreChart->click();
     window.sb->click();
     window.resize(1100, 800);
     QApplication::processEvents();

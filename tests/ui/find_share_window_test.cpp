@@ -5,8 +5,8 @@
 #include "store/TagFile.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/DriveComboBox.h"
-#include "ui/frmConfrontaDiscoUnit.h"
-#include "ui/frmDoppioniUnit.h"
+#include "ui/DiscComparisonWindow.h"
+#include "ui/DuplicatesWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -189,19 +189,19 @@ TEST_F(FindShare, DuplicatesWindowListsTheGroupsAndSearchesOrCopiesARow)
 {
     QString searched;
     SongEntry copied;
-    TfrmDoppioni duplicates(services(), std::make_shared<Catalogue>(window->catalogue()), true,
+    DuplicatesWindow duplicates(services(), std::make_shared<Catalogue>(window->catalogue()), true,
                             DuplicatesActions{[&](const QString &text) { searched = text; },
                                               [&](const SongEntry &song) { copied = song; }});
     EXPECT_EQ(duplicates.windowTitle(), "Doppioni");
     EXPECT_THAT(modelRows(*duplicates.model),
                 ElementsAre("Rock\\uno.mp3|CD|Rock|Rock\\uno.mp3", "Rock\\uno.mp3|CD|Jazz|rock\\UNO.mp3",
                             "Rock\\uno.mp3|Playlist|Estate, \"23\"|C:\\Rock\\uno.mp3"));
-    EXPECT_EQ(duplicates.nris->text(), "1 gruppi di doppioni, 3 canzoni");
+    EXPECT_EQ(duplicates.summary->text(), "1 gruppi di doppioni, 3 canzoni");
 
-    duplicates.lista->selectRow(1);
-    duplicates.Copia->click();
+    duplicates.table->selectRow(1);
+    duplicates.copyButton->click();
     EXPECT_EQ(copied.path, "rock\\UNO.mp3");
-    duplicates.Cerca->click();
+    duplicates.searchButton->click();
     EXPECT_EQ(searched, "Rock\\uno.mp3");
 }
 
@@ -210,23 +210,23 @@ TEST_F(FindShare, DiscComparisonShowsTheVerdictAndTheAlikeCds)
     arch.writeFile(QStringLiteral("disc/Rock/uno.mp3"), "");
     arch.writeFile(QStringLiteral("disc/Musica/Perché.mp3"), "");
     drives.setDrives({FakeDriveTable::cdDrive('E', arch.path(QStringLiteral("disc")), QStringLiteral("ROCK"))});
-    TfrmConfrontaDisco comparison(services(), u'e', {QStringLiteral("*.mp3")});
+    DiscComparisonWindow comparison(services(), u'e', {QStringLiteral("*.mp3")});
     EXPECT_EQ(comparison.windowTitle(), "Confronta il disco con l'archivio");
-    EXPECT_EQ(comparison.lverdetto->text(), "Il disco è già nell'archivio come CD 1 (\"Rock\").");
+    EXPECT_EQ(comparison.verdict->text(), "Il disco è già nell'archivio come CD 1 (\"Rock\").");
     EXPECT_THAT(modelRows(*comparison.model), ElementsAre("1|Rock|2|0|0", "2|Jazz|1|1|1"));
     EXPECT_THAT(dialogs.errors(), ::testing::IsEmpty());
 
     // A drive without a disc: no songs, nothing compared.
     drives.setDrives({FakeDriveTable::cdDrive('E', QString(), QString())});
-    TfrmConfrontaDisco empty(services(), u'e', {QStringLiteral("*.mp3")});
-    EXPECT_EQ(empty.lverdetto->text(), "Nel disco non ci sono canzoni.");
+    DiscComparisonWindow empty(services(), u'e', {QStringLiteral("*.mp3")});
+    EXPECT_EQ(empty.verdict->text(), "Nel disco non ci sono canzoni.");
     EXPECT_EQ(empty.model->rowCount(), 0);
 
     // A disc that shares nothing.
     arch.writeFile(QStringLiteral("other/nuovo.mp3"), "");
     drives.setDrives({FakeDriveTable::cdDrive('E', arch.path(QStringLiteral("other")), QString())});
-    TfrmConfrontaDisco unknown(services(), u'e', {QStringLiteral("*.mp3")});
-    EXPECT_EQ(unknown.lverdetto->text(), "Il disco non è nell'archivio.");
+    DiscComparisonWindow unknown(services(), u'e', {QStringLiteral("*.mp3")});
+    EXPECT_EQ(unknown.verdict->text(), "Il disco non è nell'archivio.");
 }
 
 } // namespace

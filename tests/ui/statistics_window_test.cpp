@@ -153,13 +153,13 @@ TEST_F(StatisticsWindowTest, TheChartsOfTheTagsAndThePlayingTime)
     tagFile(QStringLiteral("cdfile_1"), cd1);
     tagFile(QStringLiteral("plfile_2"), pl2);
     TfrmStatistiche &w = open();
-    EXPECT_EQ(w.ldur->text(), QStringLiteral("1 ore, 6 minuti e 20 secondi"));
+    EXPECT_EQ(w.playingTime->text(), QStringLiteral("1 ore, 6 minuti e 20 secondi"));
     EXPECT_THAT(generalLabels(), ElementsAre("69", "6 [7]", "3 [5]", "0", "0", "10.000", "3.000", "[ 3 ]"));
 
     const std::pair<QRadioButton *, std::vector<const char *>> charts[] = {
-        {w.c5, {"Percentuale titoli per genere.", "Jazz [33.33% - 1]", "Pop [66.67% - 2]"}},
-        {w.c6, {"Percentuale titoli per artista (i 20 con più titoli).", "Vasco [33.33% - 1]", "Mina [66.67% - 2]"}},
-        {w.c7, {"Percentuale titoli per decennio.", "1960-1969 [33.33% - 1]", "1970-1979 [66.67% - 2]"}},
+        {w.genreChart, {"Percentuale titoli per genere.", "Jazz [33.33% - 1]", "Pop [66.67% - 2]"}},
+        {w.artistChart, {"Percentuale titoli per artista (i 20 con più titoli).", "Vasco [33.33% - 1]", "Mina [66.67% - 2]"}},
+        {w.decadeChart, {"Percentuale titoli per decennio.", "1960-1969 [33.33% - 1]", "1970-1979 [66.67% - 2]"}},
     };
     for (const auto &[button, expected] : charts) {
         button->click();
@@ -172,7 +172,7 @@ TEST_F(StatisticsWindowTest, TheChartsOfTheTagsAndThePlayingTime)
     w.cbpref->setChecked(true);
     w.sbutt->click();
     window.reset();
-    EXPECT_TRUE(open().c7->isChecked());
+    EXPECT_TRUE(open().decadeChart->isChecked());
     EXPECT_EQ(window->chart->title(), QStringLiteral("Percentuale titoli per decennio."));
 }
 
@@ -187,7 +187,7 @@ TEST_F(StatisticsWindowTest, DecadesRiseInTheSlicesAndTheLegend)
     arch.writeFile(QStringLiteral("tags/cdfile_2.tags"),
                    tagfile::format(arch.data(QStringLiteral("cdfile_2.dat")), cd2));
     TfrmStatistiche &w = open();
-    w.c7->click();
+    w.decadeChart->click();
     w.sb->click();
     const QStringList ascending{"1950-1959 [10.00% - 1]", "1960-1969 [20.00% - 2]", "1970-1979 [30.00% - 3]",
                                 "1980-1989 [10.00% - 1]", "1990-1999 [20.00% - 2]", "2000-2009 [10.00% - 1]"};
@@ -567,7 +567,7 @@ TEST_F(StatisticsWindowTest, EveryLabelShowsItsWholeText)
         {w.letit, "12345"},
         {w.lesc, "12345678"},
         {w.lblest, "[ 1234 ]"},
-        {w.ldur, "99999 ore, 59 minuti e 59 secondi"},
+        {w.playingTime, "99999 ore, 59 minuti e 59 secondi"},
     };
     for (const auto &[label, text] : longest)
         label->setText(QString::fromLatin1(text));

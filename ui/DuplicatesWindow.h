@@ -23,19 +23,19 @@ struct DuplicatesActions {
 // "Doppioni": the groups of songs with the same folder and file name, every
 // song of each group with its collection as the results list shows it; a
 // row's group can be searched for, and a row's song copied.
-class TfrmDoppioni : public QDialog {
+class DuplicatesWindow : public QDialog {
     Q_OBJECT
 public:
-    TfrmDoppioni(Services services, std::shared_ptr<const Catalogue> catalogue, bool all, DuplicatesActions actions,
+    DuplicatesWindow(Services services, std::shared_ptr<const Catalogue> catalogue, bool all, DuplicatesActions actions,
                  QWidget *parent = nullptr);
-    ~TfrmDoppioni() override;
+    ~DuplicatesWindow() override;
 
-    void CercaClick();
-    void CopiaClick();
+    void searchGroup();
+    void copySong();
 
-    QLabel *Label1, *nris;
-    QTableView *lista;
-    QPushButton *Cerca, *Copia, *Chiudi;
+    QLabel *heading, *summary;
+    QTableView *table;
+    QPushButton *searchButton, *copyButton, *closeButton;
     DuplicatesModel *model;
 
 private:

@@ -18,17 +18,17 @@ class QTableView;
 // "Confronta il disco con l'archivio": the disc in a drive, scanned as the CD
 // import scans it, against every CD collection: what the disc is, and each
 // collection that shares songs with it, the most alike first.
-class TfrmConfrontaDisco : public QDialog {
+class DiscComparisonWindow : public QDialog {
     Q_OBJECT
 public:
-    TfrmConfrontaDisco(Services services, QChar drive, const QStringList &patterns, QWidget *parent = nullptr);
-    ~TfrmConfrontaDisco() override;
+    DiscComparisonWindow(Services services, QChar drive, const QStringList &patterns, QWidget *parent = nullptr);
+    ~DiscComparisonWindow() override;
 
     const importers::DiscComparison &comparison() const { return comparison_; }
 
-    QLabel *Label1, *lverdetto;
-    QTableView *lista;
-    QPushButton *Chiudi;
+    QLabel *heading, *verdict;
+    QTableView *table;
+    QPushButton *closeButton;
     QStandardItemModel *model;
 
 private:

@@ -1,4 +1,4 @@
-#include "ui/frmConfrontaDiscoUnit.h"
+#include "ui/DiscComparisonWindow.h"
 
 #include "importers/DiscImport.h"
 #include "ui/Commands.h"
@@ -12,11 +12,11 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-TfrmConfrontaDisco::TfrmConfrontaDisco(Services services, QChar drive, const QStringList &patterns, QWidget *parent)
+DiscComparisonWindow::DiscComparisonWindow(Services services, QChar drive, const QStringList &patterns, QWidget *parent)
     : QDialog(parent)
     , services_(std::move(services))
 {
-    setObjectName(QStringLiteral("frmConfrontaDisco"));
+    setObjectName(QStringLiteral("discComparisonWindow"));
     setWindowTitle(QStringLiteral("Confronta il disco con l'archivio"));
     buildLayout(drive);
     runCommand(services_.dialogs, [&] {
@@ -29,36 +29,36 @@ TfrmConfrontaDisco::TfrmConfrontaDisco(Services services, QChar drive, const QSt
     });
 }
 
-TfrmConfrontaDisco::~TfrmConfrontaDisco() = default;
+DiscComparisonWindow::~DiscComparisonWindow() = default;
 
-void TfrmConfrontaDisco::buildLayout(QChar drive)
+void DiscComparisonWindow::buildLayout(QChar drive)
 {
     layout_ = std::make_unique<FormLayout>(this, QSize(560, 320), 8, true);
     FormLayout &l = *layout_;
     using L = FormLayout;
     QWidget *client = l.client();
-    Label1 = l.label(client, "Label1",
+    heading = l.label(client, "heading",
                      QStringLiteral("Il disco nel drive %1: confrontato con i CD dell'archivio:").arg(drive.toUpper()),
                      {0, 0});
-    lverdetto = l.label(client, "lverdetto", QString(), {0, 18}, L::TopLeft, 560);
-    l.bold(lverdetto);
-    lista = l.table(client, "lista", {0, 40, 560, 244}, L::AllEdges);
+    verdict = l.label(client, "verdict", QString(), {0, 18}, L::TopLeft, 560);
+    l.bold(verdict);
+    table = l.table(client, "table", {0, 40, 560, 244}, L::AllEdges);
     model = new QStandardItemModel(0, 5, this);
     model->setHorizontalHeaderLabels({QStringLiteral("CD"), QStringLiteral("Titolo"), QStringLiteral("In comune"),
                                       QStringLiteral("Solo nel disco"), QStringLiteral("Solo nel CD")});
-    lista->setModel(model);
-    lista->setColumnWidth(0, 45);
-    lista->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->setModel(model);
+    table->setColumnWidth(0, 45);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     for (int column = 2; column < 5; ++column)
-        lista->setColumnWidth(column, 90);
-    Chiudi = l.button(client, "Chiudi", QStringLiteral("C&hiudi"), {485, 295, 75, 25}, L::BottomRight);
-    Chiudi->setDefault(true);
-    connect(Chiudi, &QPushButton::clicked, this, &QDialog::accept);
+        table->setColumnWidth(column, 90);
+    closeButton = l.button(client, "closeButton", QStringLiteral("C&hiudi"), {485, 295, 75, 25}, L::BottomRight);
+    closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TfrmConfrontaDisco::showComparison()
+void DiscComparisonWindow::showComparison()
 {
-    lverdetto->setText(comparison_.verdict());
+    verdict->setText(comparison_.verdict());
     for (const importers::DiscMatch &match : comparison_.matches) {
         QList<QStandardItem *> row;
         for (const QString &cell : {QString::number(match.number), match.title, QString::number(match.both),
