@@ -2,7 +2,7 @@
 
 #include "catalogue/SongEnds.h"
 #include "platform/RawBuffer.h"
-#include "platform/TagReader.h"
+#include "song/SongTags.h"
 #include "store/CollectionKind.h"
 #include "store/TagFile.h"
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/TagReader.h"
+#include "song/SongTags.h"
 
 #include <vector>
 

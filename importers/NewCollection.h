@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TagReader.h"
+#include "song/SongTags.h"
 #include "store/CollectionKind.h"
 
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/RawBuffer.h"
-#include "platform/TagReader.h"
+#include "song/SongTags.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

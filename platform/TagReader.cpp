@@ -20,13 +20,3 @@ void ITagReader::readTagsOf(const QList<QByteArray> &hostPaths, TagReading *into
     for (qsizetype i = 0; i < hostPaths.size(); ++i)
         into[i] = stop && *stop ? TagReading{{}, TagReadResult::Stopped} : readTags(hostPaths[i], stop);
 }
-
-QString cleanTagText(const QString &text)
-{
-    QString clean = text;
-    for (QChar &c : clean) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = QLatin1Char(' ');
-    }
-    return clean.trimmed();
-}
