@@ -1,6 +1,7 @@
 #include "platform/FolderRecord.h"
 
 #include "platform/ContentHash.h"
+#include "platform/HugePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -177,11 +178,13 @@ const FolderRecord::Folder *FolderRecord::find(std::string_view path) const
 
 FolderRecordWriter::FolderRecordWriter(std::string_view key, std::size_t expectedSize)
 {
-    bytes_.reserve(expectedSize);
-    bytes_.assign(kMagic);
-    bytes_.resize(kHeaderSize);
+    // Filled once from start to end, some megabytes for a big tree.
+    bytes_.reserve(qsizetype(expectedSize));
+    adviseHugePages(bytes_.data(), std::size_t(bytes_.capacity()));
+    bytes_.append(kMagic.data(), qsizetype(kMagic.size()));
+    bytes_.resize(qsizetype(kHeaderSize));
     putU32(std::uint32_t(key.size()));
-    bytes_.append(key);
+    bytes_.append(key.data(), qsizetype(key.size()));
     listAt_ = bytes_.size();
     putU64(0);
     putU64(0);
@@ -204,7 +207,7 @@ void FolderRecordWriter::endFolder()
 {
     if (entriesSizeAt_ == 0)
         return;
-    const std::uint32_t size = std::uint32_t(bytes_.size() - entriesSizeAt_ - 4);
+    const std::uint32_t size = std::uint32_t(std::size_t(bytes_.size()) - entriesSizeAt_ - 4);
     const char encoded[4] = {char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
     std::memcpy(bytes_.data() + entriesSizeAt_, encoded, 4);
     entriesSizeAt_ = 0;
@@ -213,49 +216,50 @@ void FolderRecordWriter::endFolder()
 void FolderRecordWriter::beginFolder(std::string_view path, const FolderState &state, std::int64_t readAtNs)
 {
     endFolder();
-    folderAt_ = bytes_.size();
+    folderAt_ = std::size_t(bytes_.size());
     putU32(std::uint32_t(path.size()));
-    bytes_.append(path);
+    bytes_.append(path.data(), qsizetype(path.size()));
     putU64(state.device);
     putU64(state.inode);
     putU64(std::uint64_t(state.modifiedNs));
     putU64(std::uint64_t(state.changedNs));
     putU64(std::uint64_t(readAtNs));
-    entriesSizeAt_ = bytes_.size();
+    entriesSizeAt_ = std::size_t(bytes_.size());
     putU32(0);
 }
 
 void FolderRecordWriter::addEntry(const char *name, std::size_t size, bool isFolder)
 {
-    bytes_ += isFolder ? '\1' : '\0';
+    bytes_.append(isFolder ? '\1' : '\0');
     putU32(std::uint32_t(size));
-    bytes_.append(name, size);
+    bytes_.append(name, qsizetype(size));
 }
 
 void FolderRecordWriter::copyFolder(const FolderRecord::Folder &folder)
 {
     endFolder();
-    folderAt_ = bytes_.size();
-    bytes_.append(folder.bytes);
+    folderAt_ = std::size_t(bytes_.size());
+    bytes_.append(folder.bytes.data(), qsizetype(folder.bytes.size()));
 }
 
 void FolderRecordWriter::keepIfSame(const FolderRecord::Folder &recorded)
 {
     endFolder();
-    const std::string_view written = std::string_view(bytes_).substr(folderAt_);
+    const std::string_view written = std::string_view(bytes_.constData(), std::size_t(bytes_.size())).substr(folderAt_);
     // The block's path and state come before its time, its entries after it.
     const std::size_t timeAt = 4 + recorded.path.size() + 32;
     if (written.size() != recorded.bytes.size() || written.substr(0, timeAt) != recorded.bytes.substr(0, timeAt)
         || written.substr(timeAt + 8) != recorded.bytes.substr(timeAt + 8))
         return;
-    bytes_.resize(folderAt_);
-    bytes_.append(recorded.bytes);
+    bytes_.resize(qsizetype(folderAt_));
+    bytes_.append(recorded.bytes.data(), qsizetype(recorded.bytes.size()));
 }
 
 bool FolderRecordWriter::foldersEqual(const FolderRecord &record)
 {
     endFolder();
-    return std::string_view(bytes_).substr(listAt_ + 16) == record.folderBytes();
+    return std::string_view(bytes_.constData(), std::size_t(bytes_.size())).substr(listAt_ + 16)
+        == record.folderBytes();
 }
 
 void FolderRecordWriter::setList(QByteArray &record, std::size_t listSize, std::uint64_t listHash)
@@ -270,10 +274,11 @@ void FolderRecordWriter::setList(QByteArray &record, std::size_t listSize, std::
 QByteArray FolderRecordWriter::finish(std::size_t listSize, std::uint64_t listHash)
 {
     endFolder();
-    writeU64(bytes_.data() + listAt_, listSize);
-    writeU64(bytes_.data() + listAt_ + 8, listHash);
-    const std::size_t size = bytes_.size() - kHeaderSize;
-    writeU64(bytes_.data() + 8, size);
-    writeU64(bytes_.data() + 16, ContentHash::of(bytes_.data() + kHeaderSize, size));
-    return QByteArray(bytes_.data(), qsizetype(bytes_.size()));
+    char *bytes = bytes_.data();
+    writeU64(bytes + listAt_, listSize);
+    writeU64(bytes + listAt_ + 8, listHash);
+    const std::size_t size = std::size_t(bytes_.size()) - kHeaderSize;
+    writeU64(bytes + 8, size);
+    writeU64(bytes + 16, ContentHash::of(bytes + kHeaderSize, size));
+    return std::move(bytes_);
 }

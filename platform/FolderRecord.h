@@ -108,7 +108,8 @@ public:
 
     // Whether the folders written so far are, byte for byte, those of `record`.
     bool foldersEqual(const FolderRecord &record);
-    // The record, with the size and hash of the list its scan gave.
+    // The record, with the size and hash of the list its scan gave; the
+    // writer is done with then.
     QByteArray finish(std::size_t listSize = 0, std::uint64_t listHash = 0);
     // A finished record given the size and hash of its list afterwards.
     static void setList(QByteArray &record, std::size_t listSize, std::uint64_t listHash);
@@ -118,7 +119,7 @@ private:
     void putU64(std::uint64_t value);
     void endFolder();
 
-    std::string bytes_;
+    QByteArray bytes_;
     std::size_t listAt_ = 0;        // where the list's size and hash go
     std::size_t folderAt_ = 0;      // where the last folder begins
     std::size_t entriesSizeAt_ = 0; // where the open folder's entries size goes; 0 when none is open
