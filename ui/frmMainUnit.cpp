@@ -340,18 +340,24 @@ void TfrmMain::LoadAll()
         folderTags_->start(archive_.catalogue);
 }
 
-// What the status line adds when the load could not keep the auto-scan
-// folder's new list: the archive may not be written here, or another
-// program held it. The window shows the folder as scanned all the same.
+// What the status line adds after a load with the auto-scan folder: how many
+// of its folders the scan read again (the others stood as it had found them
+// last time), and whether the load could not keep the folder's new list: the
+// archive may not be written here, or another program held it. The window
+// shows the folder as scanned all the same.
 QString TfrmMain::folderListNote() const
 {
-    if (archive_.folderScan && archive_.folderScan->away)
+    if (!archive_.folderScan)
+        return QString();
+    const FolderScan &scan = *archive_.folderScan;
+    if (scan.away)
         return QStringLiteral(" La cartella ad analisi automatica non è raggiungibile: si mostrano le canzoni e i tag "
                               "della sua ultima analisi.");
-    if (!archive_.folderScan || archive_.folderScan->stored)
-        return QString();
-    return QStringLiteral(" L'elenco della cartella ad analisi automatica non è stato salvato (archivio di sola "
-                          "lettura o occupato).");
+    QString note = QStringLiteral(" Cartelle rilette: %1 su %2.").arg(scan.foldersRead).arg(scan.folders);
+    if (!scan.stored)
+        note += QStringLiteral(" L'elenco della cartella ad analisi automatica non è stato salvato (archivio di sola "
+                               "lettura o occupato).");
+    return note;
 }
 
 void TfrmMain::Statistiche()
