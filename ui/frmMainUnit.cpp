@@ -266,7 +266,7 @@ void TfrmMain::FormShow()
     Statistiche();
     delete splash_;
     splash_ = nullptr;
-    setStatus(QStringLiteral("Elenco canzoni caricato.") + folderListNote());
+    setLoadStatus(QStringLiteral("Elenco canzoni caricato."));
 }
 
 // The steps of a load in the status line and, at start-up, in the splash window.
@@ -360,6 +360,16 @@ QString TfrmMain::folderListNote() const
     return note;
 }
 
+// The load's status with what the auto-scan folder adds to it; the line is
+// narrow, so the whole of it is in its tooltip too.
+void TfrmMain::setLoadStatus(const QString &done)
+{
+    const QString note = folderListNote();
+    setStatus(done + note);
+    if (!note.isEmpty())
+        Panel1->setToolTip(done + note);
+}
+
 void TfrmMain::Statistiche()
 {
     setStatus(QStringLiteral("Aggiornamento statistiche ..."));
@@ -384,7 +394,7 @@ void TfrmMain::reloadClick()
         Button5Click();
     else
         results->clear();
-    setStatus(QStringLiteral("Elenco canzoni aggiornato.") + folderListNote());
+    setLoadStatus(QStringLiteral("Elenco canzoni aggiornato."));
 }
 
 // --- Imports ----------------------------------------------------------------
