@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,6 +285,11 @@ struct Change {
     std::function<QByteArray(RescanFixture &, const QByteArray &record)> edit = {};
     std::int64_t clockAfterStart = 2 * kHourNs;
 };
+
+void PrintTo(const Change &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 std::vector<Change> changes()
 {
