@@ -78,6 +78,8 @@ struct ScanMemory {
 // thousand songs. With `memory`, each folder that stands as the last record
 // says (the same device, inode, times, and settled before it was read) gives
 // the entries recorded for it instead of being read: the list is byte for
-// byte the one a full scan gives.
+// byte the one a full scan gives. When every folder stands as recorded and
+// `lastList` is the list that record's scan gave (its size and hash), that
+// list is given back as it is.
 QByteArray findFilesAsListFile(const PathMapping &paths, const QString &directory, const QStringList &patterns,
                                bool recurse, ScanMemory *memory = nullptr);
