@@ -11,10 +11,13 @@
 //                                          statistics window's heaviest opening;
 //                                          2000, 8000 and 20000 CDs make the
 //                                          archives of 1, 4 and 10 million songs
-//   make_archive tree OUT_DIR FILE_COUNT   OUT_DIR/tree, a music folder of
+//   make_archive tree OUT_DIR FILE_COUNT [ALBUMS]
+//                                          OUT_DIR/tree, a music folder of
 //                                           FILE_COUNT files, and OUT_DIR/scan,
 //                                           an archive whose auto-scan folder is
-//                                           C:\tree (C: being OUT_DIR)
+//                                           C:\tree (C: being OUT_DIR); ALBUMS
+//                                           per artist (9: some 2,100 folders;
+//                                           18: some 4,100)
 //   make_archive disc OUT_DIR FILE_COUNT   OUT_DIR/disc, the content of a data
 //                                           CD: FILE_COUNT files in folders of 40
 //   make_archive playlist OUT_DIR LINES    OUT_DIR/playlist.m3u of LINES lines,
@@ -389,14 +392,13 @@ void fillAlbum(Random &random, const std::string &folder, int files, TreeCounts 
 }
 
 // tree/Genre/Artist/Album (Year)/files; one album in ten split into CD1 and CD2.
-void writeTree(const QString &outDir, long long fileCount)
+void writeTree(const QString &outDir, long long fileCount, int albumsPerArtist)
 {
     const std::string root = QDir(outDir).absoluteFilePath(QStringLiteral("tree")).toStdString();
     makeFolder(QString::fromStdString(root));
     Random random(19980711);
     constexpr int kArtistsPerGenre = 18;
-    constexpr int kAlbumsPerArtist = 9;
-    const int albums = int(std::size(kGenres)) * kArtistsPerGenre * kAlbumsPerArtist;
+    const int albums = int(std::size(kGenres)) * kArtistsPerGenre * albumsPerArtist;
     const long long perAlbum = fileCount / albums;
     long long left = fileCount;
     int album = 0;
@@ -410,7 +412,7 @@ void writeTree(const QString &outDir, long long fileCount)
             artistFolder += ' ' + std::to_string(a + 1);
             ::mkdir(artistFolder.c_str(), 0755);
             ++counts.folders;
-            for (int b = 0; b < kAlbumsPerArtist; ++b) {
+            for (int b = 0; b < albumsPerArtist; ++b) {
                 ++album;
                 // Sizes vary around the mean; the last album takes what is left.
                 long long files = album == albums ? left : std::min(left, perAlbum + random.between(-40, 40));
@@ -667,7 +669,7 @@ void writeTaggedTree(const QString &outDir, long long fileCount)
 
 int usage()
 {
-    std::fputs("Uso: make_archive songs CARTELLA NUMERO_CD [--stats] | make_archive tree CARTELLA NUMERO_FILE\n"
+    std::fputs("Uso: make_archive songs CARTELLA NUMERO_CD [--stats] | make_archive tree CARTELLA NUMERO_FILE [ALBUM]\n"
                "     make_archive disc CARTELLA NUMERO_FILE | make_archive playlist CARTELLA NUMERO_RIGHE\n"
                "     make_archive cd-disc CARTELLA NUMERO_FILE FILE_LISTA_CD\n"
                "     make_archive tags CARTELLA_ARCHIVIO 1 | make_archive chart-tags CARTELLA_ARCHIVIO 1\n"
@@ -682,7 +684,8 @@ int main(int argc, char **argv)
 {
     const bool stats = argc == 5 && std::string(argv[4]) == "--stats";
     const bool cdDisc = argc == 5 && std::string(argv[1]) == "cd-disc";
-    if (argc != 4 && !stats && !cdDisc)
+    const bool albums = argc == 5 && std::string(argv[1]) == "tree";
+    if (argc != 4 && !stats && !cdDisc && !albums)
         return usage();
     const std::string mode = argv[1];
     const QString outDir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
@@ -695,7 +698,7 @@ int main(int argc, char **argv)
         else if (mode == "songs")
             writeSongArchive(outDir, int(count), stats ? SongArchiveShape{10, true} : SongArchiveShape{});
         else if (mode == "tree" && !stats)
-            writeTree(outDir, count);
+            writeTree(outDir, count, albums ? std::max(1, std::atoi(argv[4])) : 9);
         else if (mode == "disc")
             writeDisc(outDir, count);
         else if (mode == "playlist")

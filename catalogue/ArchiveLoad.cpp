@@ -217,6 +217,22 @@ std::size_t listFilesSize(const Archive &archive, const ArchiveSettings &setting
     return total;
 }
 
+// The record the last scan of the auto-scan folder left; empty when there is
+// none or it cannot be read (the scan then reads every folder). One bigger
+// than any real tree gives is no record of ours and is not read.
+QByteArray readFolderRecord(const Archive &archive)
+{
+    constexpr std::size_t kLargestRecord = std::size_t(1) << 30;
+    const QString file = archive.paths().folderRecordFile();
+    try {
+        if (!archive.isFile(file) || archive.fileSize(file) > kLargestRecord)
+            return QByteArray();
+        return archive.readBytes(file);
+    } catch (const FileError &) {
+        return QByteArray();
+    }
+}
+
 } // namespace
 
 void readArchiveSettings(const Archive &archive, ArchiveSettings &s, const LoadProgress &progress)
@@ -284,28 +300,59 @@ std::optional<FolderScan> refreshAutoFolder(Archive &archive, const PathMapping 
             kept.list = archive.readBytes(paths.autoFolderList());
         return kept;
     }
+    ScanMemory memory;
+    memory.previous = readFolderRecord(archive);
+    std::optional<ReadList> before;
+    if (archive.isFile(paths.autoFolderList())) {
+        const std::optional<FileIdentity> identity = archive.identity(paths.autoFolderList());
+        memory.lastList = archive.readBytes(paths.autoFolderList());
+        if (identity)
+            before = ReadList{*identity, memory.lastList};
+    }
+    const bool hadList = before.has_value();
     FolderScan scan{folder, settings.patterns,
-                    findFilesAsListFile(mapping, folder.path, settings.patterns, folder.recurse), true, QString()};
-    // The same list as the archive keeps: nothing to write, no lock alone.
-    if (archive.isFile(paths.autoFolderList()) && archive.readBytes(paths.autoFolderList()) == scan.list)
+                    findFilesAsListFile(mapping, folder.path, settings.patterns, folder.recurse, &memory), true,
+                    QString()};
+    scan.folders = memory.folders;
+    scan.foldersRead = memory.foldersRead;
+    // The same list as the archive keeps and the same record: nothing to
+    // write, no lock alone.
+    const bool sameList = hadList && (memory.listAsBefore || memory.lastList == scan.list);
+    const bool sameRecord = memory.next.isEmpty() || memory.next == memory.previous;
+    if (sameList && sameRecord)
         return scan;
-    try {
-        ArchiveChange change(archive);
-        const SnapshotIni ini = change.config();
-        if (!sameScan(scan, config::readAutoFolder(ini), config::readPatterns(ini))) {
-            // Another program changed the folder meanwhile: its list is
-            // its own scan's, and the next load scans again.
+    const auto notStored = [&](const QString &why) {
+        // A record that could not be kept costs the next scan its reading, nothing more.
+        if (!sameList) {
             scan.stored = false;
-            return scan;
+            scan.whyNotStored = why;
         }
-        putFolderList(change, scan.list);
-        change.commit();
+    };
+    try {
+        if (!sameList) {
+            ArchiveChange change(archive);
+            const SnapshotIni ini = change.config();
+            if (!sameScan(scan, config::readAutoFolder(ini), config::readPatterns(ini))) {
+                // Another program changed the folder meanwhile: its list is
+                // its own scan's, and the next load scans again.
+                scan.stored = false;
+                return scan;
+            }
+            putFolderList(change, scan.list, before);
+            change.commit();
+        }
+        // The record vouches for the folders, not for the list: it needs no
+        // journal with the list, and one that names another list only costs
+        // the next scan the making of its list.
+        if (!sameRecord) {
+            ArchiveChange change(archive);
+            change.put(paths.folderRecordFile(), memory.next);
+            change.commit();
+        }
     } catch (const ArchiveNotWritable &e) {
-        scan.stored = false;
-        scan.whyNotStored = e.message();
+        notStored(e.message());
     } catch (const ArchiveBusy &e) {
-        scan.stored = false;
-        scan.whyNotStored = e.message();
+        notStored(e.message());
     }
     return scan;
 }
@@ -368,12 +415,16 @@ LoadedArchive loadArchive(Archive &archive, const PathMapping &mapping, const Lo
     return loaded;
 }
 
-void putFolderList(ArchiveChange &change, const QByteArray &list)
+void putFolderList(ArchiveChange &change, const QByteArray &list, const std::optional<ReadList> &before)
 {
     const Archive &archive = change.archive();
     const ArchivePaths &paths = archive.paths();
     const bool had = change.exists(paths.autoFolderList()) && archive.isFile(paths.autoFolderList());
-    const QByteArray old = had ? archive.readBytes(paths.autoFolderList()) : QByteArray();
+    QByteArray old;
+    if (had)
+        old = before && archive.identity(paths.autoFolderList()) == before->identity
+            ? before->bytes
+            : archive.readBytes(paths.autoFolderList());
     if (had && old == list)
         return;
     // The songs still there keep their tags and stamps by path; the folder's

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Catalogue.h"
+#include "platform/HostFiles.h"
 #include "store/ArchiveConfig.h"
 
 #include <QByteArray>
@@ -55,6 +56,10 @@ struct FolderScan {
     // The folder could not be reached (FindFile's folderReachable): `list`
     // is the one its last scan left, kept with its tags.
     bool away = false;
+    // The folders the scan went through, and how many of them it read again
+    // (the others stood as its record left them).
+    std::size_t folders = 0;
+    std::size_t foldersRead = 0;
 };
 
 // Everything one load of the archive gives.
@@ -125,7 +130,11 @@ void loadCatalogue(Archive &archive, const ArchiveSettings &settings, Catalogue 
 // under the lock alone; never written when it holds the same bytes. Where
 // the archive cannot be written (a read-only disc or share) or another
 // program keeps it busy, the list is left as it is and the scan says why:
-// it is still what a load shows. A folder that cannot be reached (an
+// it is still what a load shows. Beside config.ini, the record of what the
+// scan found in each folder ("autfold.scan") lets the next scan read again
+// only the folders that changed; it is written, with the list or alone, only
+// when it changed, and one that cannot be written costs the next scan its
+// reading, nothing more. A folder that cannot be reached (an
 // unmounted disk) is not scanned: its last list and tags are kept and shown.
 // Nothing when the auto-scan is off.
 std::optional<FolderScan> refreshAutoFolder(Archive &archive, const PathMapping &mapping,
@@ -139,7 +148,13 @@ std::optional<QByteArray> folderListFor(const Archive &archive, const ArchiveSet
                                         const std::optional<FolderScan> &scan);
 // The auto-scan folder's list put in a change, the tags of its songs still
 // there carried over; nothing when the archive holds these bytes already.
-void putFolderList(ArchiveChange &change, const QByteArray &list);
+// `before`: the list as read before the change, with where its file stood
+// then; the change reads it again only when the file moved since.
+struct ReadList {
+    FileIdentity identity;
+    QByteArray bytes;
+};
+void putFolderList(ArchiveChange &change, const QByteArray &list, const std::optional<ReadList> &before = std::nullopt);
 
 // Scans the auto-scan folder as refreshAutoFolder does and writes its list
 // when it changed, whatever the settings say; gives the list's bytes.

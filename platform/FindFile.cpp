@@ -1,5 +1,7 @@
 #include "platform/FindFile.h"
 
+#include "platform/ContentHash.h"
+#include "platform/FolderRecord.h"
 #include "platform/HugePages.h"
 #include "platform/PathMapping.h"
 #include "platform/RawBuffer.h"
@@ -16,6 +18,8 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -152,6 +156,9 @@ public:
 
     const std::vector<Entry> &entries() const { return entries_; }
     const char *name(const Entry &entry) const { return names_.data() + entry.offset; }
+    // Whether a link was among the entries: what it leads to may change with
+    // no change to this folder.
+    bool hadLinks() const { return hadLinks_; }
 
 private:
     enum class Kind {
@@ -159,7 +166,7 @@ private:
         Folder,
         Other
     };
-    static Kind kindOf(int dirFd, const dirent *entry, bool withFolders);
+    Kind kindOf(int dirFd, const dirent *entry, bool withFolders);
     void appendSortKey(const char *name, std::size_t size);
     bool lessByKey(const Entry &a, const Entry &b) const;
     void sortAsText();
@@ -171,6 +178,7 @@ private:
     // A key holds a character beyond U+FFFF: UTF-8 bytes then order it unlike
     // the UTF-16 text comparison, so the names are compared as text.
     bool beyondBmp_ = false;
+    bool hadLinks_ = false;
 };
 
 FolderListing::Kind FolderListing::kindOf(int dirFd, const dirent *entry, bool withFolders)
@@ -191,6 +199,7 @@ FolderListing::Kind FolderListing::kindOf(int dirFd, const dirent *entry, bool w
     case DT_DIR:
         return withFolders ? Kind::Folder : Kind::Other;
     case DT_LNK:
+        hadLinks_ = true;
         return ::fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode) ? Kind::File : Kind::Other;
     default:
         return Kind::Other;
@@ -203,6 +212,7 @@ bool FolderListing::read(const std::string &hostPath, bool withFolders, dev_t &d
     keys_.clear();
     entries_.clear();
     beyondBmp_ = false;
+    hadLinks_ = false;
     DIR *dir = ::opendir(hostPath.c_str());
     if (!dir)
         return false;
@@ -217,10 +227,6 @@ bool FolderListing::read(const std::string &hostPath, bool withFolders, dev_t &d
     while (const dirent *entry = ::readdir(dir)) {
         const char *name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        // A list file holds one path a line: a name with a line break would
-        // become two bogus songs, so such a file (or folder) is left out.
-        if (std::strpbrk(name, "\r\n"))
             continue;
         const Kind kind = kindOf(fd, entry, withFolders);
         if (kind == Kind::Other)
@@ -309,6 +315,41 @@ void appendName(std::string &path, const char *name, std::size_t size)
     path.resize(std::size_t(end - path.data()));
 }
 
+bool hasLineBreak(const char *name, std::size_t size)
+{
+    return std::any_of(name, name + size, [](char c) { return c == '\r' || c == '\n'; });
+}
+
+std::string childPath(const std::string &folder, const char *name, std::size_t size)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path.append(name, size);
+    return path;
+}
+
+std::vector<WildcardPattern> compile(const QStringList &patterns)
+{
+    std::vector<WildcardPattern> compiled;
+    compiled.reserve(std::size_t(patterns.size()));
+    for (const QString &pattern : patterns)
+        compiled.emplace_back(pattern);
+    return compiled;
+}
+
+bool matchesAny(const std::vector<WildcardPattern> &compiled, const char *name, std::size_t size)
+{
+    return std::any_of(compiled.begin(), compiled.end(),
+                       [&](const WildcardPattern &pattern) { return pattern.matchesUtf8(name, size); });
+}
+
+// The directory as the list's paths begin: with its closing backslash, UTF-8.
+std::string rootPrefix(const QString &directory)
+{
+    return (directory.endsWith(u'\\') ? directory : directory + u'\\').toStdString();
+}
+
 struct PendingFolder {
     std::string hostPath;
     std::string archivePrefix; // the folder's archive path with its closing backslash, UTF-8
@@ -327,15 +368,10 @@ void walk(const PathMapping &paths, const QString &directory, const QStringList 
     const QByteArray hostRoot = paths.toHostBytes(directory);
     if (hostRoot.isEmpty())
         return;
-
-    std::vector<WildcardPattern> compiled;
-    compiled.reserve(std::size_t(patterns.size()));
-    for (const QString &pattern : patterns)
-        compiled.emplace_back(pattern);
+    const std::vector<WildcardPattern> compiled = compile(patterns);
 
     std::deque<PendingFolder> queue;
-    queue.push_back(
-        {hostRoot.toStdString(), (directory.endsWith(u'\\') ? directory : directory + u'\\').toStdString()});
+    queue.push_back({hostRoot.toStdString(), rootPrefix(directory)});
     // Folders already walked, so that a folder mounted inside itself is not
     // walked again and again.
     std::set<std::pair<dev_t, ino_t>> visited;
@@ -353,15 +389,15 @@ void walk(const PathMapping &paths, const QString &directory, const QStringList 
         listing.sort();
         for (const FolderListing::Entry &entry : listing.entries()) {
             const char *name = listing.name(entry);
+            // A list file holds one path a line: a name with a line break
+            // would become two bogus songs, so such a file (or folder) is left out.
+            if (hasLineBreak(name, entry.size))
+                continue;
             if (entry.folder) {
-                std::string hostPath = folder.hostPath;
-                if (hostPath.empty() || hostPath.back() != '/')
-                    hostPath += '/';
-                hostPath.append(name, entry.size);
                 std::string prefix = folder.archivePrefix;
                 appendName(prefix, name, entry.size);
                 prefix += '\\';
-                queue.push_back({std::move(hostPath), std::move(prefix)});
+                queue.push_back({childPath(folder.hostPath, name, entry.size), std::move(prefix)});
                 continue;
             }
             bool made = false;
@@ -377,6 +413,257 @@ void walk(const PathMapping &paths, const QString &directory, const QStringList 
             }
         }
     }
+}
+
+// ---- The rescan: the folders first, as the record and the disk say, then the list from them ----
+
+// How long after a folder was read a change may still carry an earlier time:
+// FAT keeps times to 2 seconds, and a share's clock may run a little apart
+// from ours. A folder whose time falls this close to its reading is read again.
+constexpr std::int64_t kSettleNs = 5'000'000'000;
+
+std::int64_t nanoseconds(const timespec &time)
+{
+    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::int64_t wallClockNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+// Where the folder stands now; false when it is no folder that stat reaches.
+bool folderState(const std::string &hostPath, FolderState &state)
+{
+    struct stat info;
+    if (::stat(hostPath.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    state = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), nanoseconds(info.st_mtim),
+             nanoseconds(info.st_ctim)};
+    return true;
+}
+
+// Whether a folder read at `readAtNs` had settled by then: its last change
+// lies far enough before.
+bool settledBy(const FolderState &state, std::int64_t readAtNs)
+{
+    return state.modifiedNs < readAtNs - kSettleNs && state.changedNs < readAtNs - kSettleNs;
+}
+
+// Whether the record's entries of a folder are still what reading it would
+// give: it stands where it stood, it had settled before it was read, and the
+// clock has not been set back since.
+bool stillAsRecorded(const FolderRecord::Folder &recorded, const FolderState &now, std::int64_t clockNs)
+{
+    return recorded.state == now && recorded.readAtNs <= clockNs && settledBy(now, recorded.readAtNs);
+}
+
+// The scan a record belongs to: the folder (as the archive names it and as
+// the host finds it), the recursion, the patterns, and who scanned, whose
+// rights decide which folders can be read.
+std::string recordKey(const QByteArray &hostRoot, const QString &directory, const QStringList &patterns, bool recurse)
+{
+    std::string key = hostRoot.toStdString();
+    const auto add = [&key](const std::string &part) {
+        key += '\0';
+        key += part;
+    };
+    add(directory.toStdString());
+    add(recurse ? "1" : "0");
+    for (const QString &pattern : patterns)
+        add(pattern.toStdString());
+    add(std::to_string(::geteuid()) + ' ' + std::to_string(::getegid()));
+    std::vector<gid_t> groups(std::size_t(std::max(0, ::getgroups(0, nullptr))));
+    groups.resize(std::size_t(std::max(0, ::getgroups(int(groups.size()), groups.data()))));
+    std::sort(groups.begin(), groups.end());
+    for (const gid_t group : groups)
+        add(std::to_string(group));
+    return key;
+}
+
+struct RecordedFolder {
+    std::string hostPath;
+    std::string relative; // below the scanned folder, "/" between names: its name in the record
+};
+
+// Goes through the folders breadth first as the full scan does, and records
+// each one's folders and matching files in name order into `next`: from the
+// last record when the folder stands as it says, else read again. A folder
+// with links, or one that moved between the look and the reading, is
+// recorded as read at time 0, so that the next scan reads it again too.
+void recordFolders(const std::string &hostRoot, bool recurse, const std::vector<WildcardPattern> &compiled,
+                   const FolderRecord &last, std::int64_t clockNs, FolderRecordWriter &next, ScanMemory &memory)
+{
+    std::deque<RecordedFolder> queue;
+    queue.push_back({hostRoot, std::string()});
+    std::set<std::pair<dev_t, ino_t>> visited;
+    FolderListing listing;
+    const auto enqueue = [&](const RecordedFolder &folder, const char *name, std::size_t size) {
+        std::string relative = folder.relative;
+        if (!relative.empty())
+            relative += '/';
+        relative.append(name, size);
+        queue.push_back({childPath(folder.hostPath, name, size), std::move(relative)});
+    };
+    while (!queue.empty()) {
+        const RecordedFolder folder = std::move(queue.front());
+        queue.pop_front();
+        FolderState state;
+        const bool stands = folderState(folder.hostPath, state);
+        const FolderRecord::Folder *recorded = stands ? last.find(folder.relative) : nullptr;
+        if (recorded && stillAsRecorded(*recorded, state, clockNs)) {
+            if (recurse && !visited.insert({dev_t(state.device), ino_t(state.inode)}).second)
+                continue;
+            ++memory.folders;
+            next.copyFolder(*recorded);
+            FolderRecord::forEachEntry(*recorded, [&](const char *name, std::size_t size, bool isFolder) {
+                if (isFolder && !hasLineBreak(name, size))
+                    enqueue(folder, name, size);
+            });
+            continue;
+        }
+        dev_t device;
+        ino_t inode;
+        if (!listing.read(folder.hostPath, recurse, device, inode))
+            continue; // a folder that cannot be read holds nothing
+        if (recurse && !visited.insert({device, inode}).second)
+            continue;
+        listing.sort();
+        ++memory.folders;
+        ++memory.foldersRead;
+        const bool trustable = stands && !listing.hadLinks() && state.device == std::uint64_t(device)
+            && state.inode == std::uint64_t(inode);
+        if (!stands)
+            state = {std::uint64_t(device), std::uint64_t(inode), 0, 0};
+        const std::int64_t readAt = trustable ? clockNs : 0;
+        next.beginFolder(folder.relative, state, readAt);
+        for (const FolderListing::Entry &entry : listing.entries()) {
+            const char *name = listing.name(entry);
+            if (hasLineBreak(name, entry.size) || !(entry.folder || matchesAny(compiled, name, entry.size)))
+                continue;
+            next.addEntry(name, entry.size, entry.folder);
+            if (entry.folder)
+                enqueue(folder, name, entry.size);
+        }
+        // Found as recorded and still to be read next time (too soon after
+        // its change, or with links): the record keeps it as it was, so that
+        // a load soon after a change does not write the record again.
+        if (recorded && !settledBy(state, readAt))
+            next.keepIfSame(*recorded);
+    }
+}
+
+// A list file's bytes written in place, its room grown when it runs out.
+class ListBytes {
+public:
+    explicit ListBytes(std::size_t room) { grow(room); }
+
+    void append(const char *data, std::size_t size)
+    {
+        std::memcpy(at_, data, size);
+        at_ += size;
+    }
+    // Room for `size` more bytes.
+    void reserve(std::size_t size)
+    {
+        if (std::size_t(end_ - at_) < size)
+            grow(size);
+    }
+    char *&at() { return at_; }
+    QByteArray take()
+    {
+        bytes_.truncate(qsizetype(at_ - bytes_.data()));
+        return std::move(bytes_);
+    }
+
+private:
+    void grow(std::size_t size)
+    {
+        const std::size_t used = bytes_.isEmpty() ? 0 : std::size_t(at_ - bytes_.data());
+        bytes_.resize(qsizetype(std::max(2 * std::size_t(bytes_.size()), used + size)));
+        adviseHugePages(bytes_.data(), std::size_t(bytes_.size()));
+        at_ = bytes_.data() + used;
+        end_ = bytes_.data() + bytes_.size();
+    }
+
+    QByteArray bytes_;
+    char *at_ = nullptr;
+    char *end_ = nullptr;
+};
+
+// The list the full scan gives, from a record of every folder it walks:
+// grouped by pattern, each group in the record's folder order.
+QByteArray listFromRecord(const FolderRecord &record, const std::string &rootPrefix,
+                          const std::vector<WildcardPattern> &compiled, std::size_t sizeHint)
+{
+    std::vector<std::string> prefixes;
+    prefixes.reserve(record.folders().size());
+    for (const FolderRecord::Folder &folder : record.folders()) {
+        std::string prefix = rootPrefix;
+        std::string_view rest = folder.path;
+        while (!rest.empty()) {
+            const std::size_t slash = std::min(rest.find('/'), rest.size());
+            appendName(prefix, rest.data(), slash);
+            prefix += '\\';
+            rest.remove_prefix(std::min(slash + 1, rest.size()));
+        }
+        prefixes.push_back(std::move(prefix));
+    }
+    ListBytes list(sizeHint);
+    for (const WildcardPattern &pattern : compiled) {
+        for (std::size_t f = 0; f < prefixes.size(); ++f) {
+            const std::string &prefix = prefixes[f];
+            FolderRecord::forEachEntry(record.folders()[f], [&](const char *name, std::size_t size, bool isFolder) {
+                if (isFolder || hasLineBreak(name, size) || !pattern.matchesUtf8(name, size))
+                    return;
+                list.reserve(prefix.size() + 3 * size + 2);
+                list.append(prefix.data(), prefix.size());
+                list.at() = textcodec::writeLineAsUtf8(list.at(), name, size);
+                list.append("\r\n", 2);
+            });
+        }
+    }
+    return list.take();
+}
+
+QByteArray rescan(const PathMapping &paths, const QString &directory, const QStringList &patterns, bool recurse,
+                  ScanMemory &memory)
+{
+    if (directory.isEmpty() || patterns.isEmpty())
+        return QByteArray();
+    const QByteArray hostRoot = paths.toHostBytes(directory);
+    if (hostRoot.isEmpty())
+        return QByteArray();
+    const std::vector<WildcardPattern> compiled = compile(patterns);
+    const std::string key = recordKey(hostRoot, directory, patterns, recurse);
+    FolderRecord last = FolderRecord::parse(memory.previous);
+    if (last.key() != key)
+        last = FolderRecord();
+    const std::int64_t clockNs = memory.clockNs != 0 ? memory.clockNs : wallClockNs();
+
+    FolderRecordWriter next(key, std::size_t(memory.previous.size()));
+    recordFolders(hostRoot.toStdString(), recurse, compiled, last, clockNs, next, memory);
+    // Every folder as the last record has it: the list is the one that scan
+    // gave, which the caller still holds when it was kept.
+    if (!last.isEmpty() && next.foldersEqual(last) && last.listSize() == std::size_t(memory.lastList.size())
+        && last.listHash() == ContentHash::of(memory.lastList.constData(), std::size_t(memory.lastList.size()))) {
+        memory.next = memory.previous;
+        memory.listAsBefore = true;
+        return memory.lastList;
+    }
+    QByteArray record = next.finish();
+    QByteArray list;
+    {
+        const FolderRecord made = FolderRecord::parseOwn(record);
+        list = listFromRecord(made, rootPrefix(directory), compiled,
+                              std::size_t(memory.lastList.size()) + (std::size_t(1) << 16));
+    }
+    FolderRecordWriter::setList(record, std::size_t(list.size()),
+                                ContentHash::of(list.constData(), std::size_t(list.size())));
+    memory.next = std::move(record);
+    return list;
 }
 
 } // namespace
@@ -409,8 +696,10 @@ bool folderReachable(const PathMapping &paths, const QString &directory)
 }
 
 QByteArray findFilesAsListFile(const PathMapping &paths, const QString &directory, const QStringList &patterns,
-                               bool recurse)
+                               bool recurse, ScanMemory *memory)
 {
+    if (memory)
+        return rescan(paths, directory, patterns, recurse, *memory);
     // The buckets grow on huge pages: some ten megabytes, each page touched once.
     std::vector<RawBuffer<char>> buckets(std::size_t(patterns.size()));
     walk(paths, directory, patterns, recurse, [&buckets](std::size_t pattern, std::string_view path) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 
 class PathMapping;
 
@@ -60,8 +61,25 @@ QStringList findFilesByPatterns(const PathMapping &paths, const QString &directo
 // share away). An empty path finds nothing, and is no folder away.
 bool folderReachable(const PathMapping &paths, const QString &directory);
 
+// What a scan keeps between runs: the record of what the last one found in
+// each folder (platform/FolderRecord.h), and the one this scan leaves.
+struct ScanMemory {
+    QByteArray previous;          // as kept; empty, damaged or of another scan: every folder is read
+    QByteArray lastList;          // the list kept from the last scan, if any
+    QByteArray next;              // this scan's record
+    bool listAsBefore = false;    // every folder stood as recorded: the list is `lastList`
+    std::size_t folders = 0;      // the folders the scan went through
+    std::size_t foldersRead = 0;  // of them, those it read again
+    std::int64_t clockNs = 0;     // the wall clock at the scan's start, in ns since 1970; 0: read it
+};
+
 // The same paths as the bytes of a list file (UTF-8, CR LF after each), made
 // without a text object per file: an auto-scan folder holds some hundred
-// thousand songs.
+// thousand songs. With `memory`, each folder that stands as the last record
+// says (the same device, inode, times, and settled before it was read) gives
+// the entries recorded for it instead of being read: the list is byte for
+// byte the one a full scan gives. When every folder stands as recorded and
+// `lastList` is the list that record's scan gave (its size and hash), that
+// list is given back as it is.
 QByteArray findFilesAsListFile(const PathMapping &paths, const QString &directory, const QStringList &patterns,
-                               bool recurse);
+                               bool recurse, ScanMemory *memory = nullptr);

@@ -75,6 +75,10 @@ QString ArchivePaths::folderStampFile() const
 {
     return root_ + QStringLiteral("tags/autfold.seen");
 }
+QString ArchivePaths::folderRecordFile() const
+{
+    return root_ + QStringLiteral("autfold.scan");
+}
 QString ArchivePaths::unreadableSongsFile() const
 {
     return root_ + QStringLiteral("tags/unreadable.lst");
@@ -142,7 +146,7 @@ bool isListStem(QStringView stem)
 
 bool ArchivePaths::isArchiveFile(QStringView relative)
 {
-    if (relative == u"config.ini")
+    if (relative == u"config.ini" || relative == u"autfold.scan")
         return true;
     const qsizetype slash = relative.indexOf(u'/');
     if (slash < 0 || relative.indexOf(u'/', slash + 1) >= 0)

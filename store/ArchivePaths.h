@@ -36,6 +36,10 @@ public:
     // The stamps of the auto-scan folder's songs when their tags were read,
     // line for line with "autfold.dat" ("tags/autfold.seen").
     QString folderStampFile() const;
+    // What the last scan of the auto-scan folder found in each folder, so
+    // that the next one reads again only the folders that changed; beside
+    // config.ini, never in "data" (root + "autfold.scan").
+    QString folderRecordFile() const;
     // The song files that crashed or stalled the tag reader ("tags/unreadable.lst").
     QString unreadableSongsFile() const;
     // Beside config.ini, never in the data folder: the lock every writer
@@ -55,7 +59,8 @@ public:
     QString breakFile() const;   // root + "verlindo.writer-break"
 
     // Whether `relative` (to the root, with "/") names one of the archive's
-    // own files, the only ones a change may touch: config.ini, a list file
+    // own files, the only ones a change may touch: config.ini, the auto-scan
+    // folder's record ("autfold.scan"), a list file
     // of the data folder ("data/cdfile_12.dat", "data/filelist.dat") and a
     // file of the tags folder beside one ("tags/cdfile_12.tags",
     // "tags/autfold.seen"). Nothing with "..", "." or an empty part, nothing

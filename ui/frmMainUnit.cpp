@@ -266,7 +266,7 @@ void TfrmMain::FormShow()
     Statistiche();
     delete splash_;
     splash_ = nullptr;
-    setStatus(QStringLiteral("Elenco canzoni caricato.") + folderListNote());
+    setLoadStatus(QStringLiteral("Elenco canzoni caricato."));
 }
 
 // The steps of a load in the status line and, at start-up, in the splash window.
@@ -340,18 +340,34 @@ void TfrmMain::LoadAll()
         folderTags_->start(archive_.catalogue);
 }
 
-// What the status line adds when the load could not keep the auto-scan
-// folder's new list: the archive may not be written here, or another
-// program held it. The window shows the folder as scanned all the same.
+// What the status line adds after a load with the auto-scan folder: how many
+// of its folders the scan read again (the others stood as it had found them
+// last time), and whether the load could not keep the folder's new list: the
+// archive may not be written here, or another program held it. The window
+// shows the folder as scanned all the same.
 QString TfrmMain::folderListNote() const
 {
-    if (archive_.folderScan && archive_.folderScan->away)
+    if (!archive_.folderScan)
+        return QString();
+    const FolderScan &scan = *archive_.folderScan;
+    if (scan.away)
         return QStringLiteral(" La cartella ad analisi automatica non è raggiungibile: si mostrano le canzoni e i tag "
                               "della sua ultima analisi.");
-    if (!archive_.folderScan || archive_.folderScan->stored)
-        return QString();
-    return QStringLiteral(" L'elenco della cartella ad analisi automatica non è stato salvato (archivio di sola "
-                          "lettura o occupato).");
+    QString note = QStringLiteral(" Cartelle rilette: %1 su %2.").arg(scan.foldersRead).arg(scan.folders);
+    if (!scan.stored)
+        note += QStringLiteral(" L'elenco della cartella ad analisi automatica non è stato salvato (archivio di sola "
+                               "lettura o occupato).");
+    return note;
+}
+
+// The load's status with what the auto-scan folder adds to it; the line is
+// narrow, so the whole of it is in its tooltip too.
+void TfrmMain::setLoadStatus(const QString &done)
+{
+    const QString note = folderListNote();
+    setStatus(done + note);
+    if (!note.isEmpty())
+        Panel1->setToolTip(done + note);
 }
 
 void TfrmMain::Statistiche()
@@ -378,7 +394,7 @@ void TfrmMain::reloadClick()
         Button5Click();
     else
         results->clear();
-    setStatus(QStringLiteral("Elenco canzoni aggiornato.") + folderListNote());
+    setLoadStatus(QStringLiteral("Elenco canzoni aggiornato."));
 }
 
 // --- Imports ----------------------------------------------------------------

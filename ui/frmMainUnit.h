@@ -125,6 +125,7 @@ private:
     void command(const std::function<void()> &handler);
     void setStatus(const QString &text);
     QString folderListNote() const;
+    void setLoadStatus(const QString &done);
     void showSearchOutcome(const QString &text);
     void placeSearchOutcome();
     void showStep(LoadStep step);

@@ -1,8 +1,10 @@
 #include "catalogue/ArchiveLoad.h"
 #include "catalogue/SongCopy.h"
+#include "platform/FolderRecord.h"
 #include "platform/PathMapping.h"
 #include "platform/fake/FakeDriveTable.h"
 #include "platform/fake/FakeFileSystem.h"
+#include "platform/fake/FakeHostFiles.h"
 #include "store/FileError.h"
 #include "store/IniFile.h"
 #include "store/TagFile.h"
@@ -10,6 +12,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -158,6 +162,77 @@ TEST_F(LoaderTest, AutoScanFolderAwayKeepsItsLastList)
         ASSERT_TRUE(loaded.folderScan.has_value());
         EXPECT_TRUE(loaded.folderScan->away);
         EXPECT_EQ(arch.data(QStringLiteral("autfold.dat")), "C:\\Manca\\old.mp3\r\n") << config.toStdString();
+    }
+}
+
+const QByteArray kScanned = kPatterns
+    + "[AUTO-FOLDER]\r\nStartFolderScan=1\r\nAutofolderpath=C:\\Scaricati\r\nStartFolderRecurse=1\r\n";
+
+// The record of what the scan found in each folder lies beside config.ini;
+// a load soon after, with nothing changed, writes nothing at all.
+TEST_F(LoaderTest, AutoScanKeepsItsRecordBesideConfigAndALoadWithNothingChangedWritesNothing)
+{
+    arch.writeConfig(kScanned);
+    arch.writeFile(QStringLiteral("disk/Scaricati/a.mp3"), "");
+    arch.writeFile(QStringLiteral("disk/Scaricati/sub/c.mp3"), "");
+    load();
+    ASSERT_TRUE(loaded.folderScan.has_value());
+    EXPECT_EQ(loaded.folderScan->folders, 2u);
+    EXPECT_EQ(loaded.folderScan->foldersRead, 2u);
+    EXPECT_TRUE(loaded.folderScan->stored);
+    ASSERT_TRUE(arch.exists(QStringLiteral("autfold.scan")));
+    EXPECT_FALSE(FolderRecord::parse(arch.file(QStringLiteral("autfold.scan"))).isEmpty());
+
+    const QMap<QString, QByteArray> before = arch.files();
+    const std::optional<FileIdentity> record = arch.archive().identity(arch.paths().folderRecordFile());
+    const std::optional<FileIdentity> list = arch.archive().identity(arch.paths().autoFolderList());
+    load();
+    EXPECT_EQ(arch.files(), before);
+    EXPECT_EQ(arch.archive().identity(arch.paths().folderRecordFile()), record);
+    EXPECT_EQ(arch.archive().identity(arch.paths().autoFolderList()), list);
+    EXPECT_THAT(rows(), ElementsAre("[cartella]||C:\\Scaricati\\a.mp3", "[cartella]||C:\\Scaricati\\sub\\c.mp3"));
+}
+
+// A record that is damaged, planted or cut short is ignored: the scan reads
+// every folder, and the record is written anew.
+TEST_F(LoaderTest, AutoScanIgnoresARecordThatIsNotWhole)
+{
+    arch.writeConfig(kScanned);
+    arch.writeFile(QStringLiteral("disk/Scaricati/a.mp3"), "");
+    load();
+    const QByteArray good = arch.file(QStringLiteral("autfold.scan"));
+    arch.writeFile(QStringLiteral("disk/Scaricati/b.mp3"), "");
+    for (const QByteArray &bad : {good.chopped(1), QByteArray("VRLSCAN1 non un elenco"), good + "x", QByteArray()}) {
+        arch.writeFile(QStringLiteral("autfold.scan"), bad);
+        load();
+        EXPECT_THAT(rows(), ElementsAre("[cartella]||C:\\Scaricati\\a.mp3", "[cartella]||C:\\Scaricati\\b.mp3"));
+        EXPECT_EQ(loaded.folderScan->foldersRead, 1u);
+        EXPECT_FALSE(FolderRecord::parse(arch.file(QStringLiteral("autfold.scan"))).isEmpty());
+    }
+}
+
+// On a read-only disc the scan still gives the folder's songs, reading every
+// folder the record does not vouch for, and never fails for the record.
+TEST_F(LoaderTest, AutoScanOnAReadOnlyArchiveScansAndWritesNothing)
+{
+    arch.writeConfig(kScanned);
+    arch.writeFile(QStringLiteral("disk/Scaricati/a.mp3"), "");
+    arch.writeData(QStringLiteral("autfold.dat"), "C:\\Scaricati\\a.mp3\r\n");
+    FakeHostFiles files;
+    files.lockOpening = LockOpening::Problem::NoFile;
+    files.lockOpeningError = EROFS;
+    Archive readOnly(arch.paths(), files);
+    for (const bool changed : {false, true}) {
+        if (changed)
+            arch.writeFile(QStringLiteral("disk/Scaricati/b.mp3"), "");
+        const QMap<QString, QByteArray> before = arch.files();
+        const LoadedArchive loaded = loadArchive(readOnly, mapping);
+        ASSERT_TRUE(loaded.folderScan.has_value());
+        // The list the archive holds is still the scan's: only the record was left unwritten.
+        EXPECT_EQ(loaded.folderScan->stored, !changed);
+        EXPECT_EQ(loaded.folderScan->whyNotStored.isEmpty(), !changed);
+        EXPECT_EQ(loaded.catalogue->allCount(), changed ? 2u : 1u);
+        EXPECT_EQ(arch.files(), before);
     }
 }
 

@@ -241,7 +241,10 @@ TEST_F(Imports, AutoScanFolderTagsAreReadBesideTheWindowOnlyWhenTheirFilesChange
     window->reload->click();
     window->folderTags().wait();
     EXPECT_EQ(tagReader.reads.size(), 1); // unchanged: not read again
-    EXPECT_EQ(window->lstat->text(), "Elenco canzoni aggiornato.");
+    // The folder was made just before the first scan: too close to it to be
+    // trusted, it is read again.
+    EXPECT_EQ(window->lstat->text(), "Elenco canzoni aggiornato. Cartelle rilette: 1 su 1.");
+    EXPECT_EQ(window->Panel1->toolTip(), window->lstat->text()); // the line is narrow
     EXPECT_EQ(window->catalogue().tags(0).artist, "Vasco"); // from the tag file, at the load
 
     tagReader.setStamp(a, FileStamp{7, 7});
