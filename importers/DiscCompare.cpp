@@ -121,25 +121,36 @@ std::size_t countDifferent(std::vector<std::pair<std::uint64_t, std::string_view
 
 } // namespace
 
-DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
+namespace {
+
+// The CD collections of the archive, read at one moment.
+struct CdCollections {
+    Catalogue cds;
+    ArchiveSettings settings;
+    std::vector<std::size_t> starts; // where each CD's songs begin, and the end
+
+    explicit CdCollections(const Archive &archive)
+    {
+        readArchive(archive, [&] {
+            cds.clear();
+            readArchiveSettings(archive, settings);
+            loadCollections(archive, settings, CollectionKind::Cd, cds);
+        });
+        starts.assign(cds.collectionCount() + 1, cds.allCount());
+        for (std::size_t c = 0; c < cds.collectionCount(); ++c)
+            starts[c] = cds.firstSongOf(c);
+    }
+};
+
+DiscComparison compareWith(const CdCollections &read, const QStringList &discPaths)
 {
     DiscComparison result;
     const DiscPaths disc(discPaths);
     result.discSongs = disc.size();
     if (disc.size() == 0)
         return result;
-
-    Catalogue cds;
-    ArchiveSettings settings;
-    readArchive(archive, [&] {
-        cds.clear();
-        readArchiveSettings(archive, settings);
-        loadCollections(archive, settings, CollectionKind::Cd, cds);
-    });
-    // Where each CD's songs begin, and one more entry: the end.
-    std::vector<std::size_t> starts(cds.collectionCount() + 1, cds.allCount());
-    for (std::size_t c = 0; c < cds.collectionCount(); ++c)
-        starts[c] = cds.firstSongOf(c);
+    const Catalogue &cds = read.cds;
+    const std::vector<std::size_t> &starts = read.starts;
 
     std::vector<DiscMatch> all(cds.collectionCount());
     folded::inParts(all.size(), 64, [&](std::size_t from, std::size_t to) {
@@ -164,7 +175,7 @@ DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
             if (match.both == 0)
                 continue;
             match.number = int(c) + 1;
-            match.title = settings.cdTitles[qsizetype(c)];
+            match.title = read.settings.cdTitles[qsizetype(c)];
             match.onlyDisc = disc.size() - match.both;
             match.onlyCollection = countDifferent(notOnDisc);
         }
@@ -175,6 +186,30 @@ DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
     }
     std::sort(result.matches.begin(), result.matches.end(), better);
     return result;
+}
+
+} // namespace
+
+DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
+{
+    if (discPaths.isEmpty())
+        return {};
+    return compareWith(CdCollections(archive), discPaths);
+}
+
+std::vector<DiscComparison> compareDiscs(const Archive &archive, std::size_t discs,
+                                         const std::function<QStringList(std::size_t)> &disc,
+                                         QStringList *cdTitles)
+{
+    const CdCollections read(archive);
+    if (cdTitles)
+        *cdTitles = read.settings.cdTitles;
+    std::vector<DiscComparison> results(discs);
+    if (read.cds.collectionCount() == 0)
+        return results;
+    for (std::size_t i = 0; i < discs; ++i)
+        results[i] = compareWith(read, disc(i));
+    return results;
 }
 
 QString alreadyImportedQuestion(const DiscMatch &match)

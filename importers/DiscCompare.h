@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class Archive;
@@ -37,6 +38,15 @@ struct DiscComparison {
 // `discPaths` as cleanCd leaves them (relative to the disc's root); a path
 // found twice (two patterns) counts once, in the collections too.
 DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths);
+
+// The same for several discs at once, the archive read once; with
+// `cdTitles`, the titles of its CD collections as read then. Against an
+// archive with no CD collection, each comparison is left empty.
+// `disc(i)` gives disc i's paths, asked only when the archive has a CD
+// collection to compare them with.
+std::vector<DiscComparison> compareDiscs(const Archive &archive, std::size_t discs,
+                                         const std::function<QStringList(std::size_t)> &disc,
+                                         QStringList *cdTitles = nullptr);
 
 // The question before importing a disc that is a collection already.
 QString alreadyImportedQuestion(const DiscMatch &match);
