@@ -41,6 +41,15 @@ std::size_t CatalogPlan::importedSongs() const
     return songs;
 }
 
+namespace {
+
+QString counted(std::size_t n, const char *one, const char *many)
+{
+    return QString::number(n) + u' ' + QString::fromUtf8(n == 1 ? one : many);
+}
+
+} // namespace
+
 QString CatalogPlan::summary() const
 {
     std::size_t already = 0;
@@ -49,11 +58,12 @@ QString CatalogPlan::summary() const
         already += !v.imported && (v.state == VolumeState::SameDisc || v.state == VolumeState::SameTitle);
         empty += v.state == VolumeState::NoSongs;
     }
-    QString text = QStringLiteral("%1 volumi con %2 canzoni da importare").arg(importedVolumes()).arg(importedSongs());
+    QString text = counted(importedVolumes(), "volume", "volumi") + QStringLiteral(" con ")
+        + counted(importedSongs(), "canzone", "canzoni") + QStringLiteral(" da importare");
     if (already > 0)
-        text += QStringLiteral("; %1 già nell'archivio, saltati").arg(already);
+        text += QStringLiteral("; ") + counted(already, "già nell'archivio, saltato", "già nell'archivio, saltati");
     if (empty > 0)
-        text += QStringLiteral("; %1 senza canzoni, saltati").arg(empty);
+        text += QStringLiteral("; ") + counted(empty, "senza canzoni, saltato", "senza canzoni, saltati");
     return text + u'.';
 }
 

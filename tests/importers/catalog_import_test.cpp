@@ -384,7 +384,7 @@ TEST_F(CatalogIntoArchive, VolumesTheArchiveHoldsAreNamedAndSkippedUnlessAskedAg
     EXPECT_EQ(p.volumes[1].status(), QStringLiteral("già nell'archivio come CD 2 (\"Jazz\"), saltato"));
     EXPECT_EQ(p.volumes[2].state, VolumeState::New);
     EXPECT_EQ(p.volumes[3].state, VolumeState::NoSongs);
-    EXPECT_EQ(p.summary(), QStringLiteral("1 volumi con 1 canzoni da importare; 2 già nell'archivio, saltati; 1 senza canzoni, saltati."));
+    EXPECT_EQ(p.summary(), QStringLiteral("1 volume con 1 canzone da importare; 2 già nell'archivio, saltati; 1 senza canzoni, saltato."));
 
     importers::importCatalog(arch.archive(), p, true);
     EXPECT_EQ(p.volumes[2].storedAs, 3);

@@ -43,8 +43,8 @@ TEST_F(CatalogCli, DryRunPrintsThePlanAndWritesNothing)
     EXPECT_EQ(run.out, "Estate\t1\tda importare\n"
                        "Rock\t1\tc'è già il CD 1 con questo titolo, saltato\n"
                        "Foto\t0\tnessuna canzone, saltato\n"
-                       "1 volumi con 1 canzoni da importare; 1 già nell'archivio, saltati; 1 senza canzoni, "
-                       "saltati.\n");
+                       "1 volume con 1 canzone da importare; 1 già nell'archivio, saltato; 1 senza canzoni, "
+                       "saltato.\n");
     EXPECT_EQ(arch.files(), before);
 }
 
@@ -59,7 +59,7 @@ TEST_F(CatalogCli, ImportPrintsTheNewKeysAndAgainTakesTheSkippedOnes)
     const CliRun again = import({"--again"});
     EXPECT_EQ(again.exitCode, 0) << again.err.constData();
     EXPECT_EQ(again.out, "Estate\t1\tcd3\nRock\t1\tcd4\nFoto\t0\tnessuna canzone, saltato\n"
-                         "2 volumi con 2 canzoni da importare; 1 senza canzoni, saltati.\n");
+                         "2 volumi con 2 canzoni da importare; 1 senza canzoni, saltato.\n");
     EXPECT_EQ(arch.data(QStringLiteral("cdfile_4.dat")), "b.mp3\r\n");
 }
 

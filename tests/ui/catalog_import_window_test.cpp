@@ -55,7 +55,7 @@ TEST_F(CatalogWindow, TheChosenFileIsShownVolumeByVolumeBeforeAnythingIsWritten)
     EXPECT_THAT(shownRows(), ElementsAre(QStringLiteral("Estate|1|da importare"),
                                          QStringLiteral("Rock|1|c'è già il CD 1 con questo titolo, saltato")));
     EXPECT_EQ(importer->summary->text(),
-              QStringLiteral("1 volumi con 1 canzoni da importare; 1 già nell'archivio, saltati."));
+              QStringLiteral("1 volume con 1 canzone da importare; 1 già nell'archivio, saltato."));
     EXPECT_TRUE(dialogs.errors().isEmpty());
     EXPECT_EQ(arch.files(), before);
 }
