@@ -70,8 +70,8 @@ QString CatalogPlan::summary() const
 CatalogPlan planCatalogImport(const Archive &archive, std::vector<CatalogVolume> volumes, bool again)
 {
     QStringList cdTitles;
-    const std::vector<DiscComparison> comparisons = compareDiscs(
-        archive, volumes.size(), [&volumes](std::size_t i) { return volumes[i].paths(); }, &cdTitles);
+    const std::vector<int> sameDisc =
+        sameDiscs(archive, volumes.size(), [&volumes](std::size_t i) { return volumes[i].paths(); }, &cdTitles);
 
     CatalogPlan plan;
     plan.volumes.reserve(volumes.size());
@@ -81,10 +81,10 @@ CatalogPlan planCatalogImport(const Archive &archive, std::vector<CatalogVolume>
         const qsizetype sameTitle = cdTitles.indexOf(planned.volume.name);
         if (planned.volume.songs == 0) {
             planned.state = VolumeState::NoSongs;
-        } else if (const DiscMatch *same = comparisons[i].sameAs()) {
+        } else if (sameDisc[i] > 0) {
             planned.state = VolumeState::SameDisc;
-            planned.number = same->number;
-            planned.title = same->title;
+            planned.number = sameDisc[i];
+            planned.title = cdTitles.value(sameDisc[i] - 1);
         } else if (sameTitle >= 0) {
             planned.state = VolumeState::SameTitle;
             planned.number = int(sameTitle) + 1;

@@ -79,6 +79,7 @@ public:
     }
 
     std::size_t size() const { return paths_.size(); }
+    const std::vector<std::uint64_t> &hashes() const { return hashes_; }
 
     // The path's number, from 1, or 0 when the disc does not hold it.
     std::uint32_t find(std::string_view text) const { return slots_[probe(text, folded::hash(text, kSlashes))]; }
@@ -197,19 +198,95 @@ DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
     return compareWith(CdCollections(archive), discPaths);
 }
 
-std::vector<DiscComparison> compareDiscs(const Archive &archive, std::size_t discs,
-                                         const std::function<QStringList(std::size_t)> &disc,
-                                         QStringList *cdTitles)
+namespace {
+
+// What a set of different paths comes to: the number of its paths and one
+// hash of all their hashes, sorted. Two sets of the same songs have the
+// same; two that differ almost never do, and the one that seems alike is
+// compared path by path.
+struct PathSetKey {
+    std::uint64_t fingerprint = 0;
+    std::size_t count = 0;
+    bool operator==(const PathSetKey &other) const = default;
+};
+
+PathSetKey keyOf(std::vector<std::uint64_t> hashes)
+{
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    PathSetKey key;
+    key.count = hashes.size();
+    key.fingerprint = 0xcbf29ce484222325ULL;
+    for (const std::uint64_t hash : hashes)
+        key.fingerprint = (key.fingerprint ^ hash) * 0x100000001b3ULL + (hash >> 29);
+    return key;
+}
+
+// Whether CD collection `c` holds exactly the disc's songs, paths A to Z folded.
+bool holdsExactly(const CdCollections &read, std::size_t c, const DiscPaths &disc)
+{
+    std::vector<char> seen(disc.size() + 1, 0);
+    std::size_t both = 0;
+    for (std::size_t song = read.starts[c]; song < read.starts[c + 1]; ++song) {
+        const std::string_view path = read.cds.pathBytes(song);
+        if (!listfile::isSong(path))
+            continue;
+        const std::uint32_t found = disc.find(path);
+        if (found == 0)
+            return false;
+        both += !seen[found];
+        seen[found] = 1;
+    }
+    return both == disc.size();
+}
+
+} // namespace
+
+std::vector<int> sameDiscs(const Archive &archive, std::size_t discs,
+                           const std::function<QStringList(std::size_t)> &disc, QStringList *cdTitles)
 {
     const CdCollections read(archive);
     if (cdTitles)
         *cdTitles = read.settings.cdTitles;
-    std::vector<DiscComparison> results(discs);
-    if (read.cds.collectionCount() == 0)
-        return results;
-    for (std::size_t i = 0; i < discs; ++i)
-        results[i] = compareWith(read, disc(i));
-    return results;
+    std::vector<int> same(discs, 0);
+    const std::size_t collections = read.cds.collectionCount();
+    if (collections == 0)
+        return same;
+    // Each CD collection by the key of its songs: the archive is gone
+    // through once, whatever the number of discs.
+    std::vector<std::pair<std::uint64_t, std::size_t>> byKey; // fingerprint, collection
+    std::vector<PathSetKey> keys(collections);
+    folded::inParts(collections, 64, [&](std::size_t from, std::size_t to) {
+        std::vector<std::uint64_t> hashes;
+        for (std::size_t c = from; c < to; ++c) {
+            hashes.clear();
+            for (std::size_t song = read.starts[c]; song < read.starts[c + 1]; ++song) {
+                const std::string_view path = read.cds.pathBytes(song);
+                if (listfile::isSong(path))
+                    hashes.push_back(folded::hash(path, kSlashes));
+            }
+            keys[c] = keyOf(hashes);
+        }
+    });
+    for (std::size_t c = 0; c < collections; ++c) {
+        if (keys[c].count > 0)
+            byKey.emplace_back(keys[c].fingerprint, c);
+    }
+    std::sort(byKey.begin(), byKey.end());
+    for (std::size_t i = 0; i < discs; ++i) {
+        const DiscPaths paths(disc(i));
+        const PathSetKey key = keyOf(paths.hashes());
+        if (key.count == 0)
+            continue;
+        auto at = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key.fingerprint, std::size_t(0)));
+        for (; at != byKey.end() && at->first == key.fingerprint; ++at) {
+            if (keys[at->second] == key && holdsExactly(read, at->second, paths)) {
+                same[i] = int(at->second) + 1;
+                break;
+            }
+        }
+    }
+    return same;
 }
 
 QString alreadyImportedQuestion(const DiscMatch &match)

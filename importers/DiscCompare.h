@@ -39,14 +39,13 @@ struct DiscComparison {
 // found twice (two patterns) counts once, in the collections too.
 DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths);
 
-// The same for several discs at once, the archive read once; with
-// `cdTitles`, the titles of its CD collections as read then. Against an
-// archive with no CD collection, each comparison is left empty.
-// `disc(i)` gives disc i's paths, asked only when the archive has a CD
-// collection to compare them with.
-std::vector<DiscComparison> compareDiscs(const Archive &archive, std::size_t discs,
-                                         const std::function<QStringList(std::size_t)> &disc,
-                                         QStringList *cdTitles = nullptr);
+// For each of several discs, the CD collection that holds exactly its songs
+// (the lowest number when several do), or 0: what compareDisc's sameAs()
+// says, with the archive read and gone through once, whatever the number of
+// discs. `disc(i)` gives disc i's paths, asked only when the archive has a
+// CD collection; with `cdTitles`, the titles of its CD collections as read.
+std::vector<int> sameDiscs(const Archive &archive, std::size_t discs,
+                           const std::function<QStringList(std::size_t)> &disc, QStringList *cdTitles = nullptr);
 
 // The question before importing a disc that is a collection already.
 QString alreadyImportedQuestion(const DiscMatch &match);

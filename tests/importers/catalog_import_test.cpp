@@ -373,7 +373,8 @@ TEST_F(CatalogIntoArchive, EachVolumeBecomesTheNextCdWithItsTagsInOneChange)
 TEST_F(CatalogIntoArchive, VolumesTheArchiveHoldsAreNamedAndSkippedUnlessAskedAgain)
 {
     const QByteArray catalog = "Rock\tRock/x.mp3\n"         // a CD of this title
-                               "Copia\tJazz/c.mp3\n"        // exactly CD 2's songs
+                               "Copia\tJAZZ/C.MP3\n"        // exactly CD 2's songs, A to Z folded,
+                               "Copia\tJazz/c.mp3\n"        // the same path twice
                                "Simile\tRock/a.mp3\n"       // one of CD 1's two: a new disc
                                "Documenti\tleggimi.txt\n";  // no songs
     importers::CatalogPlan p = plan(catalog);
