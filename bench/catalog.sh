@@ -10,7 +10,9 @@
 #       1,000,000 paths (whole process), one list file
 #
 # Goal: at most 1.5 times the playlist import. The commands take turns over
-# 11 rounds (bench/lib.sh's alternate), config.ini put back before each run.
+# 11 rounds (bench/lib.sh's alternate); before each run config.ini is put
+# back and the list files a run wrote are removed, so that every run imports
+# into the same archive (the removal untimed).
 # Prints a Markdown table.
 #
 #   bench/catalog.sh
@@ -55,9 +57,10 @@ fi
 echo "== Warming the cache" >&2
 cat "$data/catalog.tab" "$data/catalog.csv" "$data/playlist.m3u" > /dev/null
 
-prepare="cp '$out/catarchive-config.ini' '$data/catarchive/config.ini'"
-prepare+=" && cp '$out/csvarchive-config.ini' '$data/csvarchive/config.ini'"
-prepare+=" && cp '$out/plarchive-config.ini' '$data/plarchive/config.ini'"
+prepare="true"
+for name in catarchive csvarchive plarchive; do
+  prepare+=" && cp '$out/$name-config.ini' '$data/$name/config.ini' && rm -f '$data/$name/data/'*.dat"
+done
 echo "== Catalog imports and the playlist import" >&2
 alternate --prepare "$prepare" "$rounds" \
   "'$bin/verlindo-cli' import catalog '$data/catarchive' tab '$data/catalog.tab' > /dev/null" \
@@ -69,7 +72,12 @@ alternate --prepare "$prepare" "$rounds" \
   > "$out/csv.times"
 
 # Every song stored, and only the songs: the volumes' list files end to end
-# are the playlist's lines.
+# are the playlist's lines (each import run once more, as the rounds left
+# the archives as the last prepare did).
+eval "$prepare"
+"$bin/verlindo-cli" import catalog "$data/catarchive" tab "$data/catalog.tab" > /dev/null
+"$bin/verlindo-cli" import catalog "$data/csvarchive" csv "$data/catalog.csv" > /dev/null
+"$bin/verlindo-cli" import playlist "$data/plarchive" "$data/playlist.m3u" Prova --no-tags > /dev/null
 for name in catarchive csvarchive; do
   for ((v = 1; v <= volumes; ++v)); do cat "$data/$name/data/cdfile_$v.dat"; done > "$out/$name-all.dat"
   tail -n +2 "$data/plarchive/data/plfile_1.dat" | cmp -s - "$out/$name-all.dat" \
