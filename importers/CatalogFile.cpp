@@ -159,7 +159,7 @@ bool isAsciiLetter(char c)
 // the disc and ":" would make the path name a drive when it is copied: both
 // refuse the path. `control` tells whether a line break or another control
 // character stands in it (no list file line can hold one).
-PathCheck discPath(QByteArrayView path, QByteArray &out, bool &control)
+PathCheck discPath(QByteArrayView path, std::string &out, bool &control)
 {
     out.clear();
     control = false;
@@ -181,11 +181,11 @@ PathCheck discPath(QByteArrayView path, QByteArray &out, bool &control)
                 return PathCheck::Escapes;
             control = control || static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
         }
-        if (!out.isEmpty())
+        if (!out.empty())
             out += '\\';
-        out += part;
+        out.append(part.data(), std::size_t(part.size()));
     }
-    return out.isEmpty() ? PathCheck::Empty : PathCheck::Good;
+    return out.empty() ? PathCheck::Empty : PathCheck::Good;
 }
 
 QString shown(QByteArrayView utf8)
@@ -220,8 +220,8 @@ public:
             refuse(QStringLiteral("Il percorso \"%1\" del volume \"%2\" contiene un a capo o un carattere di controllo.")
                        .arg(shown(path), into.name));
         }
-        into.listBytes += path_;
-        into.listBytes += "\r\n";
+        into.listBytes.append(path_.data(), qsizetype(path_.size()));
+        into.listBytes.append("\r\n", 2);
         ++into.songs;
         if (tags && !tags->empty()) {
             into.tags.resize(into.songs - 1);
@@ -239,11 +239,12 @@ public:
     }
 
 private:
-    bool isSong(const QByteArray &path) const
+    bool isSong(const std::string &path) const
     {
-        const qsizetype slash = path.lastIndexOf('\\');
-        const char *name = path.constData() + slash + 1;
-        const auto size = std::size_t(path.size() - slash - 1);
+        const std::size_t slash = path.rfind('\\');
+        const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+        const char *name = path.data() + start;
+        const std::size_t size = path.size() - start;
         for (const WildcardPattern &pattern : patterns_) {
             if (pattern.matchesUtf8(name, size))
                 return true;
@@ -276,7 +277,7 @@ private:
     QHash<QString, std::size_t> byName_;
     std::size_t last_ = std::size_t(-1);
     QByteArray lastName_;
-    QByteArray path_;
+    std::string path_; // its room kept from one file to the next
 };
 
 // ---- Fields of tags ------------------------------------------------------
@@ -328,6 +329,7 @@ void readTabLines(QByteArrayView text, VolumeBuilder &builder)
 
 // The records of a table, fields apart by `delimiter`, a field in double
 // quotes when it holds one, a line break or the delimiter ("" for a quote).
+// The fields' room is kept from one record to the next.
 class CsvReader {
 public:
     CsvReader(QByteArrayView text, char delimiter)
@@ -336,21 +338,21 @@ public:
     {
     }
 
-    // The next record's fields; false at the end of the text.
-    bool next(std::vector<std::string> &fields)
+    // Reads the next record; false at the end of the text.
+    bool next()
     {
-        fields.clear();
+        count_ = 0;
         if (at_ >= text_.size())
             return false;
         line_ = nextLine_;
-        fields.emplace_back();
+        newField();
         while (at_ < text_.size()) {
             const char c = text_[at_];
-            if (c == '"' && fields.back().empty()) {
-                quoted(fields.back());
+            if (c == '"' && fields_[count_ - 1].empty()) {
+                quoted(fields_[count_ - 1]);
             } else if (c == delimiter_) {
                 ++at_;
-                fields.emplace_back();
+                newField();
             } else if (c == '\r' || c == '\n') {
                 ++at_;
                 if (c == '\r' && at_ < text_.size() && text_[at_] == '\n')
@@ -358,15 +360,27 @@ public:
                 ++nextLine_;
                 return true;
             } else {
-                plain(fields.back());
+                plain(fields_[count_ - 1]);
             }
         }
         return true;
     }
 
+    std::size_t count() const { return count_; }
+    QByteArrayView field(std::size_t i) const
+    {
+        return i < count_ ? QByteArrayView(fields_[i].data(), qsizetype(fields_[i].size())) : QByteArrayView();
+    }
     qint64 line() const { return line_; }
 
 private:
+    void newField()
+    {
+        if (count_ == fields_.size())
+            fields_.emplace_back();
+        fields_[count_++].clear();
+    }
+
     void plain(std::string &field)
     {
         const qsizetype start = at_;
@@ -400,6 +414,8 @@ private:
     qsizetype at_ = 0;
     qint64 line_ = 1;
     qint64 nextLine_ = 1;
+    std::vector<std::string> fields_;
+    std::size_t count_ = 0;
 };
 
 enum class Column { Volume, Path, Name, Artist, Title, Album, Year, Genre, Length, Track, Count };
@@ -440,12 +456,12 @@ std::optional<Column> columnNamed(QByteArrayView header)
 
 using Columns = std::array<int, std::size_t(Column::Count)>; // field number, -1 when absent
 
-std::optional<Columns> columnsOf(const std::vector<std::string> &header)
+std::optional<Columns> columnsOf(const CsvReader &header)
 {
     Columns columns;
     columns.fill(-1);
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        const std::optional<Column> column = columnNamed(QByteArrayView(header[i].data(), qsizetype(header[i].size())));
+    for (std::size_t i = 0; i < header.count(); ++i) {
+        const std::optional<Column> column = columnNamed(header.field(i));
         if (column && columns[std::size_t(*column)] < 0)
             columns[std::size_t(*column)] = int(i);
     }
@@ -456,13 +472,12 @@ std::optional<Columns> columnsOf(const std::vector<std::string> &header)
 
 void readTable(QByteArrayView text, VolumeBuilder &builder)
 {
-    std::vector<std::string> fields;
     char delimiter = 0;
     Columns columns{};
     for (const char candidate : {',', '\t', ';', '|'}) {
         CsvReader header(text, candidate);
-        if (header.next(fields)) {
-            if (const std::optional<Columns> found = columnsOf(fields)) {
+        if (header.next()) {
+            if (const std::optional<Columns> found = columnsOf(header)) {
                 delimiter = candidate;
                 columns = *found;
                 break;
@@ -472,28 +487,29 @@ void readTable(QByteArrayView text, VolumeBuilder &builder)
     if (delimiter == 0)
         refuse(QStringLiteral("La prima riga del file non nomina una colonna del volume e una del percorso."));
 
+    CsvReader reader(text, delimiter);
     auto field = [&](Column column) -> QByteArrayView {
         const int at = columns[std::size_t(column)];
-        if (at < 0 || std::size_t(at) >= fields.size())
-            return {};
-        return QByteArrayView(fields[std::size_t(at)].data(), qsizetype(fields[std::size_t(at)].size()));
+        return at < 0 ? QByteArrayView() : reader.field(std::size_t(at));
     };
     auto textOf = [&](Column column) { return QString::fromUtf8(field(column)).trimmed(); };
     const bool withTags = std::any_of(columns.begin() + int(Column::Artist), columns.end(), [](int at) { return at >= 0; });
 
-    CsvReader reader(text, delimiter);
-    reader.next(fields); // the header
-    QByteArray path;
+    reader.next(); // the header
+    std::string path;
     SongTags tags;
-    while (reader.next(fields)) {
-        if (fields.size() == 1 && fields.front().empty())
+    while (reader.next()) {
+        if (reader.count() == 1 && reader.field(0).isEmpty())
             continue; // an empty line
-        path = field(Column::Path).toByteArray();
+        const QByteArrayView folder = field(Column::Path);
+        path.assign(folder.data(), std::size_t(folder.size()));
         const QByteArrayView name = field(Column::Name);
         // A path column that names the folder, the name apart (Virtual Volumes
         // View's "/Music" and "a.mp3"), or the whole path with its name.
-        if (!name.isEmpty() && !QByteArrayView(path).endsWith(name))
-            path += '\\' + name.toByteArray();
+        if (!name.isEmpty() && !folder.endsWith(name)) {
+            path += '\\';
+            path.append(name.data(), std::size_t(name.size()));
+        }
         if (withTags) {
             tags = {};
             tags.artist = textOf(Column::Artist);
@@ -504,7 +520,8 @@ void readTable(QByteArrayView text, VolumeBuilder &builder)
             tags.track = leadingNumber(textOf(Column::Track));
             tags.seconds = secondsOf(textOf(Column::Length));
         }
-        builder.add(field(Column::Volume), path, withTags ? &tags : nullptr, reader.line());
+        builder.add(field(Column::Volume), QByteArrayView(path.data(), qsizetype(path.size())),
+                    withTags ? &tags : nullptr, reader.line());
     }
 }
 
