@@ -79,6 +79,7 @@ public:
     }
 
     std::size_t size() const { return paths_.size(); }
+    const std::vector<std::uint64_t> &hashes() const { return hashes_; }
 
     // The path's number, from 1, or 0 when the disc does not hold it.
     std::uint32_t find(std::string_view text) const { return slots_[probe(text, folded::hash(text, kSlashes))]; }
@@ -121,25 +122,36 @@ std::size_t countDifferent(std::vector<std::pair<std::uint64_t, std::string_view
 
 } // namespace
 
-DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
+namespace {
+
+// The CD collections of the archive, read at one moment.
+struct CdCollections {
+    Catalogue cds;
+    ArchiveSettings settings;
+    std::vector<std::size_t> starts; // where each CD's songs begin, and the end
+
+    explicit CdCollections(const Archive &archive)
+    {
+        readArchive(archive, [&] {
+            cds.clear();
+            readArchiveSettings(archive, settings);
+            loadCollections(archive, settings, CollectionKind::Cd, cds);
+        });
+        starts.assign(cds.collectionCount() + 1, cds.allCount());
+        for (std::size_t c = 0; c < cds.collectionCount(); ++c)
+            starts[c] = cds.firstSongOf(c);
+    }
+};
+
+DiscComparison compareWith(const CdCollections &read, const QStringList &discPaths)
 {
     DiscComparison result;
     const DiscPaths disc(discPaths);
     result.discSongs = disc.size();
     if (disc.size() == 0)
         return result;
-
-    Catalogue cds;
-    ArchiveSettings settings;
-    readArchive(archive, [&] {
-        cds.clear();
-        readArchiveSettings(archive, settings);
-        loadCollections(archive, settings, CollectionKind::Cd, cds);
-    });
-    // Where each CD's songs begin, and one more entry: the end.
-    std::vector<std::size_t> starts(cds.collectionCount() + 1, cds.allCount());
-    for (std::size_t c = 0; c < cds.collectionCount(); ++c)
-        starts[c] = cds.firstSongOf(c);
+    const Catalogue &cds = read.cds;
+    const std::vector<std::size_t> &starts = read.starts;
 
     std::vector<DiscMatch> all(cds.collectionCount());
     folded::inParts(all.size(), 64, [&](std::size_t from, std::size_t to) {
@@ -164,7 +176,7 @@ DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
             if (match.both == 0)
                 continue;
             match.number = int(c) + 1;
-            match.title = settings.cdTitles[qsizetype(c)];
+            match.title = read.settings.cdTitles[qsizetype(c)];
             match.onlyDisc = disc.size() - match.both;
             match.onlyCollection = countDifferent(notOnDisc);
         }
@@ -175,6 +187,106 @@ DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
     }
     std::sort(result.matches.begin(), result.matches.end(), better);
     return result;
+}
+
+} // namespace
+
+DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths)
+{
+    if (discPaths.isEmpty())
+        return {};
+    return compareWith(CdCollections(archive), discPaths);
+}
+
+namespace {
+
+// What a set of different paths comes to: the number of its paths and one
+// hash of all their hashes, sorted. Two sets of the same songs have the
+// same; two that differ almost never do, and the one that seems alike is
+// compared path by path.
+struct PathSetKey {
+    std::uint64_t fingerprint = 0;
+    std::size_t count = 0;
+    bool operator==(const PathSetKey &other) const = default;
+};
+
+PathSetKey keyOf(std::vector<std::uint64_t> hashes)
+{
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    PathSetKey key;
+    key.count = hashes.size();
+    key.fingerprint = 0xcbf29ce484222325ULL;
+    for (const std::uint64_t hash : hashes)
+        key.fingerprint = (key.fingerprint ^ hash) * 0x100000001b3ULL + (hash >> 29);
+    return key;
+}
+
+// Whether CD collection `c` holds exactly the disc's songs, paths A to Z folded.
+bool holdsExactly(const CdCollections &read, std::size_t c, const DiscPaths &disc)
+{
+    std::vector<char> seen(disc.size() + 1, 0);
+    std::size_t both = 0;
+    for (std::size_t song = read.starts[c]; song < read.starts[c + 1]; ++song) {
+        const std::string_view path = read.cds.pathBytes(song);
+        if (!listfile::isSong(path))
+            continue;
+        const std::uint32_t found = disc.find(path);
+        if (found == 0)
+            return false;
+        both += !seen[found];
+        seen[found] = 1;
+    }
+    return both == disc.size();
+}
+
+} // namespace
+
+std::vector<int> sameDiscs(const Archive &archive, std::size_t discs,
+                           const std::function<QStringList(std::size_t)> &disc, QStringList *cdTitles)
+{
+    const CdCollections read(archive);
+    if (cdTitles)
+        *cdTitles = read.settings.cdTitles;
+    std::vector<int> same(discs, 0);
+    const std::size_t collections = read.cds.collectionCount();
+    if (collections == 0)
+        return same;
+    // Each CD collection by the key of its songs: the archive is gone
+    // through once, whatever the number of discs.
+    std::vector<std::pair<std::uint64_t, std::size_t>> byKey; // fingerprint, collection
+    std::vector<PathSetKey> keys(collections);
+    folded::inParts(collections, 64, [&](std::size_t from, std::size_t to) {
+        std::vector<std::uint64_t> hashes;
+        for (std::size_t c = from; c < to; ++c) {
+            hashes.clear();
+            for (std::size_t song = read.starts[c]; song < read.starts[c + 1]; ++song) {
+                const std::string_view path = read.cds.pathBytes(song);
+                if (listfile::isSong(path))
+                    hashes.push_back(folded::hash(path, kSlashes));
+            }
+            keys[c] = keyOf(hashes);
+        }
+    });
+    for (std::size_t c = 0; c < collections; ++c) {
+        if (keys[c].count > 0)
+            byKey.emplace_back(keys[c].fingerprint, c);
+    }
+    std::sort(byKey.begin(), byKey.end());
+    for (std::size_t i = 0; i < discs; ++i) {
+        const DiscPaths paths(disc(i));
+        const PathSetKey key = keyOf(paths.hashes());
+        if (key.count == 0)
+            continue;
+        auto at = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key.fingerprint, std::size_t(0)));
+        for (; at != byKey.end() && at->first == key.fingerprint; ++at) {
+            if (keys[at->second] == key && holdsExactly(read, at->second, paths)) {
+                same[i] = int(at->second) + 1;
+                break;
+            }
+        }
+    }
+    return same;
 }
 
 QString alreadyImportedQuestion(const DiscMatch &match)

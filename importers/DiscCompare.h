@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class Archive;
@@ -37,6 +38,14 @@ struct DiscComparison {
 // `discPaths` as cleanCd leaves them (relative to the disc's root); a path
 // found twice (two patterns) counts once, in the collections too.
 DiscComparison compareDisc(const Archive &archive, const QStringList &discPaths);
+
+// For each of several discs, the CD collection that holds exactly its songs
+// (the lowest number when several do), or 0: what compareDisc's sameAs()
+// says, with the archive read and gone through once, whatever the number of
+// discs. `disc(i)` gives disc i's paths, asked only when the archive has a
+// CD collection; with `cdTitles`, the titles of its CD collections as read.
+std::vector<int> sameDiscs(const Archive &archive, std::size_t discs,
+                           const std::function<QStringList(std::size_t)> &disc, QStringList *cdTitles = nullptr);
 
 // The question before importing a disc that is a collection already.
 QString alreadyImportedQuestion(const DiscMatch &match);

@@ -13,14 +13,15 @@ ImportRefused::ImportRefused(const QString &message)
 {
 }
 
-int storeCollection(Archive &archive, CollectionKind kind, QByteArrayView listBytes, const QString &title,
-                    bool excluded, const std::vector<SongTags> *tags)
+int nextNumber(const SnapshotIni &ini, CollectionKind kind)
 {
-    if (tags)
-        archive.makeTagsFolder();
-    ArchiveChange change(archive);
-    SnapshotIni ini = change.config();
-    const int number = int(config::readTitles(ini, kind).size()) + 1;
+    return int(config::readTitles(ini, kind).size()) + 1;
+}
+
+void stageCollection(ArchiveChange &change, SnapshotIni &ini, CollectionKind kind, int number,
+                     QByteArrayView listBytes, const QString &title, bool excluded,
+                     const std::vector<SongTags> *tags)
+{
     config::writeTitle(ini, kind, number, title);
     if (excluded)
         config::writeExclusion(ini, kind, number, title);
@@ -35,6 +36,17 @@ int storeCollection(Archive &archive, CollectionKind kind, QByteArrayView listBy
         change.put(tagFile, tagfile::format(listBytes.toByteArray(), *tags));
     else if (change.exists(tagFile))
         change.remove(tagFile);
+}
+
+int storeCollection(Archive &archive, CollectionKind kind, QByteArrayView listBytes, const QString &title,
+                    bool excluded, const std::vector<SongTags> *tags)
+{
+    if (tags)
+        archive.makeTagsFolder();
+    ArchiveChange change(archive);
+    SnapshotIni ini = change.config();
+    const int number = nextNumber(ini, kind);
+    stageCollection(change, ini, kind, number, listBytes, title, excluded, tags);
     change.putConfig(ini);
     change.commit();
     return number;

@@ -10,6 +10,8 @@
 #include <vector>
 
 class Archive;
+class ArchiveChange;
+class SnapshotIni;
 
 namespace importers {
 
@@ -38,5 +40,14 @@ private:
 // a tag file left under its number goes.
 int storeCollection(Archive &archive, CollectionKind kind, QByteArrayView listBytes, const QString &title,
                     bool excluded, const std::vector<SongTags> *tags = nullptr);
+
+// The same within a change that stores several collections at once: puts
+// collection `number` of its kind, the next one as `ini` counts them
+// (nextNumber), into `change` and `ini`, which the caller commits. With
+// `tags`, the caller has made the tags folder before the change.
+int nextNumber(const SnapshotIni &ini, CollectionKind kind);
+void stageCollection(ArchiveChange &change, SnapshotIni &ini, CollectionKind kind, int number,
+                     QByteArrayView listBytes, const QString &title, bool excluded,
+                     const std::vector<SongTags> *tags = nullptr);
 
 } // namespace importers

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-wine
   libtag1-dev
+  zlib1g-dev
   genisoimage fuseiso fuse3
   hyperfine time
   desktop-file-utils libglib2.0-bin

@@ -67,17 +67,25 @@ const Command kCommands[] = {
      "nell'ordine del loro elenco, nelle forme di search; tsv e html finiscono con il\n"
      "numero di canzoni.\n",
      cli::exportCommand},
-    {"import", "importa una playlist, un CD dati o una cartella",
+    {"import", "importa una playlist, un CD dati, una cartella o il catalogo di un altro programma",
      "import playlist CARTELLA_ARCHIVIO FILE [TITOLO] [--no-tags]\n"
      "import cd CARTELLA_ARCHIVIO DRIVE TITOLO [--exclude] [--no-tags]\n"
-     "import folder CARTELLA_ARCHIVIO CARTELLA TITOLO [--recurse] [--exclude] [--auto] [--no-tags]",
+     "import folder CARTELLA_ARCHIVIO CARTELLA TITOLO [--recurse] [--exclude] [--auto] [--no-tags]\n"
+     "import catalog CARTELLA_ARCHIVIO csv|whereisit|cdcat|tab FILE [--exclude] [--dry-run] [--again]",
      "Importa come i primi tre pulsanti della finestra principale e stampa la chiave\n"
      "della nuova collezione (pl4, cd12). DRIVE è la lettera del lettore CD: d o d:.\n"
      "--exclude lascia la collezione fuori dalle statistiche, --recurse comprende le\n"
      "sottocartelle, --auto fa della cartella quella ad analisi automatica e stampa\n"
      "[cartella] e la cartella. Il CD, la cartella importata una volta e le canzoni\n"
      "della playlist che sono su questa macchina salvano anche i tag (artista, titolo,\n"
-     "album, anno, genere, traccia, durata), letti con TagLib, a meno di --no-tags.\n",
+     "album, anno, genere, traccia, durata), letti con TagLib, a meno di --no-tags.\n"
+     "catalog importa il catalogo di un altro programma: ogni volume diventa un CD\n"
+     "intitolato con il suo nome, con le canzoni e i tag che il file dà. Formati: csv\n"
+     "(una tabella con le colonne del volume e del percorso, come l'esportazione di\n"
+     "Virtual Volumes View), whereisit (il report XML di WhereIsIt), cdcat (il\n"
+     "catalogo di CdCat), tab (righe \"volume TAB percorso\"). Stampa una riga per\n"
+     "volume: nome, canzoni, la chiave del nuovo CD o perché è saltato. I volumi già\n"
+     "nell'archivio sono saltati, a meno di --again; --dry-run stampa soltanto.\n",
      cli::importCommand},
     {"tags", "stampa i tag delle canzoni di una collezione",
      "tags CARTELLA_ARCHIVIO CD|Playlist NUMERO\n"

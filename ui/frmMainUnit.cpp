@@ -21,6 +21,7 @@
 #include "importers/SongTagsRead.h"
 #include "ui/ArchiveWatch.h"
 #include "ui/FolderTagRefresh.h"
+#include "ui/CatalogImportWindow.h"
 #include "ui/ListCommands.h"
 #include "ui/frmAutofolderUnit.h"
 #include "ui/DiscComparisonWindow.h"
@@ -217,6 +218,10 @@ void TfrmMain::addListCommands()
     tags->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     listcommands::addCommand(drivel, QStringLiteral("&Confronta il disco con l'archivio ..."), dialogs,
                              [this] { compareDiscClick(); });
+    QAction *catalog = listcommands::addCommand(Button1, QStringLiteral("Importa il &catalogo di un altro programma ..."),
+                                                dialogs, [this] { importCatalogClick(); });
+    catalog->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    catalog->setShortcutContext(Qt::WindowShortcut);
 }
 
 void TfrmMain::setStatus(const QString &text)
@@ -404,6 +409,15 @@ void TfrmMain::Button1Click()
     ReadExtension();
     TfrmImportfromCD form(services_, Extensions(), this);
     if (!form.ShowModal())
+        return;
+    reloadClick();
+}
+
+void TfrmMain::importCatalogClick()
+{
+    ReadExtension();
+    CatalogImportWindow window(services_, Extensions(), this);
+    if (window.exec() != QDialog::Accepted)
         return;
     reloadClick();
 }

@@ -72,6 +72,9 @@ public:
     void exportResultsClick();
     void duplicatesClick();
     void compareDiscClick();
+    // "Importa il catalogo di un altro programma ..." (Ctrl+Shift+I), in the
+    // menu of the CD import's button.
+    void importCatalogClick();
     // "Mostra i tag" (Ctrl+I): the current row's tags, as its tooltip shows
     // them, in a box at the row.
     void showTagsClick();

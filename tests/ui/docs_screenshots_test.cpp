@@ -13,6 +13,7 @@
 #include "platform/QtDialogs.h"
 #include "tests/ui/FakeServices.h"
 #include "store/TagFile.h"
+#include "ui/CatalogImportWindow.h"
 #include "ui/Commands.h"
 #include "ui/FolderTagRefresh.h"
 #include "ui/ListCommands.h"
@@ -53,6 +54,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -218,6 +220,32 @@ TEST_F(DocsScreenshots, Importers)
 
     TfrmAvanzate advanced(services(), patterns + QStringList{QStringLiteral("*.flac")});
     save(advanced, QStringLiteral("patterns.png"));
+}
+
+TEST_F(DocsScreenshots, CatalogImport)
+{
+    // Virtual Volumes View's export of five discs: one the archive holds, one
+    // of photographs.
+    QByteArray exported = "\"Volume\"\t\"Path\"\t\"Name\"\t\"Size\"\t\"Ext\"\t\"Last modified\"\t\"Description\"\r\n";
+    const char *discs[][2] = {{"Cantautori anni 2000", "Lucio Pezzali"},
+                              {"Mix estate 1998", "Compilation"},
+                              {"Concerti dal vivo", "Orchestra Adriatica"},
+                              {"Foto matrimonio", ""},
+                              {"Dischi di papà", "Gianni Ferro"}};
+    for (const auto &disc : discs) {
+        for (int t = 1; t <= (disc[1][0] ? 9 + int(std::strlen(disc[0])) % 7 : 40); ++t) {
+            const QByteArray name = disc[1][0] ? QByteArray(kTrackNames[(t - 1) % 12]) + ".mp3"
+                                               : "IMG_" + QByteArray::number(1000 + t) + ".jpg";
+            exported += QByteArray("\"") + disc[0] + "\"\t\"/" + (disc[1][0] ? disc[1] : "Foto") + "\"\t\"" + name
+                + "\"\t4096\t\"mp3\"\t\"2004-06-22 12:36:00\"\t\"\"\r\n";
+        }
+    }
+    arch.writeFile(QStringLiteral("disk/Cataloghi/dischi.txt"), exported);
+    CatalogImportWindow window(services(), patterns);
+    window.file->setText(QStringLiteral("C:\\Cataloghi\\dischi.txt"));
+    window.showPlan();
+    ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+    save(window, QStringLiteral("catalog-import.png"));
 }
 
 TEST_F(DocsScreenshots, Collections)

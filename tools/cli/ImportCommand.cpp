@@ -1,14 +1,18 @@
 // verlindo-cli import playlist ARCHIVE_DIR FILE [TITLE] [--no-tags]
 // verlindo-cli import cd ARCHIVE_DIR DRIVE TITLE [--exclude] [--no-tags]
 // verlindo-cli import folder ARCHIVE_DIR DIR TITLE [--recurse] [--exclude] [--auto] [--no-tags]
+// verlindo-cli import catalog ARCHIVE_DIR FORMAT FILE [--exclude] [--dry-run] [--again]
 //
 // The imports of the main window's first three buttons, through the same
 // functions: each writes the files and keys its window writes and prints the
 // new collection's title key ("pl4", "cd12"); the auto-scan folder prints
-// "[cartella]" and the folder stored. What the window's error boxes would
+// "[cartella]" and the folder stored. The catalog of another cataloger
+// prints one line per volume (name, songs, what became of it: its new key,
+// or why it was skipped) and the window's summary. What the window's error boxes would
 // say goes to standard error, exit status 1, with nothing written.
 
 #include "catalogue/ArchiveLoad.h"
+#include "importers/CatalogImport.h"
 #include "importers/DiscImport.h"
 #include "importers/FolderImport.h"
 #include "importers/NewCollection.h"
@@ -123,17 +127,50 @@ int importFolder(const QStringList &rest, bool recurse, bool exclude, bool autoS
     return 0;
 }
 
+// With `dryRun`, the plan alone: nothing is written.
+int importCatalog(const QStringList &rest, bool exclude, bool dryRun, bool again)
+{
+    if (rest.size() != 3)
+        throw UsageError();
+    const std::optional<importers::CatalogFormat> format = importers::catalogFormatNamed(rest[1]);
+    if (!format)
+        throw UsageError();
+    Archive &archive = openArchive(rest[0]);
+    const QString host = QFileInfo(rest[2]).absoluteFilePath();
+    try {
+        importers::CatalogPlan plan =
+            importers::planCatalogImport(archive, host, *format, readPatterns(archive), again);
+        if (!dryRun)
+            importers::importCatalog(archive, plan, !exclude);
+        for (const importers::PlannedVolume &planned : plan.volumes) {
+            const QString fate = planned.storedAs > 0 ? config::numberedKey(CollectionKind::Cd, planned.storedAs)
+                                                      : planned.status();
+            printFields({planned.volume.name, QString::number(planned.volume.songs), fate});
+        }
+        print(plan.summary());
+    } catch (const importers::ImportRefused &refused) {
+        throw CommandFailed(refused.message());
+    }
+    return 0;
+}
+
 } // namespace
 
 int importCommand(Arguments args)
 {
     const bool exclude = args.takeFlag(QStringLiteral("--exclude"));
+    const bool dryRun = args.takeFlag(QStringLiteral("--dry-run"));
+    const bool again = args.takeFlag(QStringLiteral("--again"));
     const bool recurse = args.takeFlag(QStringLiteral("--recurse"));
     const bool autoScan = args.takeFlag(QStringLiteral("--auto"));
     const bool noTags = args.takeFlag(QStringLiteral("--no-tags"));
     const QStringList all = args.positional(3, 4);
     const QString kind = all[0];
     const QStringList rest = all.mid(1);
+    if (kind == QLatin1String("catalog") && !recurse && !autoScan && !noTags)
+        return importCatalog(rest, exclude, dryRun, again);
+    if (dryRun || again)
+        throw UsageError();
     if (kind == QLatin1String("playlist") && !exclude && !recurse && !autoScan)
         return importPlaylist(rest, !noTags);
     if (kind == QLatin1String("cd") && !recurse && !autoScan)

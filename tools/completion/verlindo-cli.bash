@@ -51,6 +51,7 @@ _verlindo_cli_flags_of()
             case $2 in
                 playlist) _verlindo_cli_flags --no-tags ;;
                 cd) _verlindo_cli_flags --exclude --no-tags ;;
+                catalog) _verlindo_cli_flags --exclude --dry-run --again ;;
                 *) _verlindo_cli_flags --recurse --exclude --auto --no-tags ;;
             esac ;;
         retitle) [[ $3 == '[cartella]' ]] || _verlindo_cli_flags --include --exclude ;;
@@ -65,7 +66,7 @@ _verlindo_cli_argument()
     local n=${#args[@]}
     case ${args[0]}:$n in
         help:1) _verlindo_cli_words "${_verlindo_cli_commands[@]}" ;;
-        import:1) _verlindo_cli_words playlist cd folder ;;
+        import:1) _verlindo_cli_words playlist cd folder catalog ;;
         search:1 | duplicates:1 | which-disc:1 | export:1 | tags:1 | read-tags:1 | forget-unreadable:1 | import:2 | add:1 | list:1 | delete:1 | retitle:1 | stats:1)
             _verlindo_cli_paths -d ;;
         export:2 | tags:2) _verlindo_cli_words CD Playlist single auto ;;
@@ -74,7 +75,9 @@ _verlindo_cli_argument()
             case ${args[1]-} in
                 playlist) _verlindo_cli_paths -f ;;
                 folder) _verlindo_cli_paths -d ;;
+                catalog) _verlindo_cli_words csv whereisit cdcat tab ;;
             esac ;;
+        import:4) [[ ${args[1]-} == catalog ]] && _verlindo_cli_paths -f ;;
         delete:2 | retitle:2) _verlindo_cli_words Playlist CD '[cartella]' ;;
         delete:3 | retitle:3) [[ ${args[2]-} == '[cartella]' ]] && _verlindo_cli_words '#' ;;
     esac
