@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -191,15 +192,19 @@ bool SystemHostFiles::flush(std::span<const QString> files, std::span<const QStr
         targets.emplace_back(encoded(file), false);
     for (const QString &folder : folders)
         targets.emplace_back(encoded(folder), true);
+    // A change of thousands of files (a catalog of many discs) is flushed by
+    // a few dozen threads taking the files in turn, never a thread a file.
+    constexpr std::size_t kMostFlushers = 32;
     std::vector<char> flushed(targets.size(), 0);
-    const auto flushOne = [&targets, &flushed](std::size_t i) {
-        flushed[i] = flushToDisk(targets[i].first, targets[i].second);
+    std::atomic<std::size_t> next = 0;
+    const auto flushSome = [&targets, &flushed, &next] {
+        for (std::size_t i = next++; i < targets.size(); i = next++)
+            flushed[i] = flushToDisk(targets[i].first, targets[i].second);
     };
     std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < targets.size(); ++i)
-        helpers.emplace_back(flushOne, i);
-    if (!targets.empty())
-        flushOne(0);
+    for (std::size_t i = 1; i < std::min(targets.size(), kMostFlushers); ++i)
+        helpers.emplace_back(flushSome);
+    flushSome();
     for (std::thread &helper : helpers)
         helper.join();
     return std::all_of(flushed.begin(), flushed.end(), [](char ok) { return ok != 0; });
