@@ -37,6 +37,19 @@ void SearchResultsModel::setResults(std::shared_ptr<const Catalogue> catalogue, 
     endResetModel();
 }
 
+void SearchResultsModel::addRows(std::vector<std::uint32_t> more)
+{
+    if (more.empty())
+        return;
+    if (rows_.empty()) {
+        setResults(catalogue_, std::move(more));
+        return;
+    }
+    beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + more.size() - 1));
+    rows_.insert(rows_.end(), more.begin(), more.end());
+    endInsertRows();
+}
+
 void SearchResultsModel::clear()
 {
     setResults(nullptr, {});

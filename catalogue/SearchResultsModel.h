@@ -25,6 +25,8 @@ public:
 
     void setResults(std::shared_ptr<const Catalogue> catalogue, std::vector<std::uint32_t> rows);
     void clear();
+    // More rows after those on show, of the same catalogue.
+    void addRows(std::vector<std::uint32_t> more);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -1,4 +1,5 @@
 #include "catalogue/Catalogue.h"
+#include "catalogue/SearchQuery.h"
 #include "catalogue/SearchResultsModel.h"
 #include "platform/ContentHash.h"
 
@@ -7,6 +8,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,46 @@ TEST(Search, AgreesWithAPlainSearchOnRandomPaths)
                 expected.push_back(std::uint32_t(i));
         ASSERT_EQ(c.search(needle, true), expected) << needle.toStdString();
     }
+}
+
+// A part of the catalogue searched finds what the whole search finds in that
+// part, whatever the choices: the typing search cuts the catalogue in slices.
+TEST(Search, APartFindsWhatTheWholeFindsThere)
+{
+    Catalogue c = build({
+        {CollectionKind::Cd,
+         QStringLiteral("Uno"),
+         true,
+         {QStringLiteral("Musica\\Perché.mp3"), QStringLiteral("Rock\\uno mare.mp3"), QStringLiteral("città.ogg")}},
+        {CollectionKind::Cd, QStringLiteral("Escluso"), false, {QStringLiteral("mare\\PERCHÉ uno.mp3"), QString()}},
+        {CollectionKind::Playlist, QStringLiteral("Lista"), true,
+         {QStringLiteral("C:\\perche.mp3"), QStringLiteral("C:\\Mare Uno.wma"), QStringLiteral("C:\\x.mp3")}},
+    });
+    c.setTagLine(0, "Lucio\tVento\tCielo\t2004\tPop\t1\t185\t128");
+    c.setTagLine(2, "Città\tMare\tUno\t1999\tJazz\t2\t100\t192");
+    c.setTagLine(6, "Perché\tx\tx\t1999\tRock\t3\t100\t192");
+    const std::size_t songs = c.allCount();
+    const std::pair<std::size_t, std::size_t> parts[] = {{0, songs}, {1, 4}, {3, 3}, {2, songs}, {0, 1}, {5, songs}};
+    for (const char *text : {"mare", "perche", "perché", "uno mare", "CITTA", "pop", " ", "mp3"}) {
+        for (int choices = 0; choices < 16; ++choices) {
+            const SearchQuery query{QString::fromUtf8(text), (choices & 1) != 0, (choices & 2) != 0,
+                                    (choices & 4) != 0, (choices & 8) != 0};
+            const std::vector<std::uint32_t> whole = searchSongs(c, query);
+            for (const auto &[first, end] : parts) {
+                std::vector<std::uint32_t> expected;
+                std::copy_if(whole.begin(), whole.end(), std::back_inserter(expected),
+                             [&](std::uint32_t song) { return song >= first && song < end; });
+                EXPECT_EQ(searchSongs(c, query, first, end), expected)
+                    << text << " choices " << choices << " part " << first << "-" << end;
+            }
+        }
+    }
+    // The table means something: each choice changes what is found.
+    EXPECT_EQ(searchSongs(c, {QStringLiteral("perche"), true, false, true, false}),
+              (std::vector<std::uint32_t>{0, 3, 5}));
+    EXPECT_EQ(searchSongs(c, {QStringLiteral("uno mare"), false, true, false, false}),
+              (std::vector<std::uint32_t>{1, 6}));
+    EXPECT_EQ(searchSongs(c, {QStringLiteral("pop"), false, false, false, true}), (std::vector<std::uint32_t>{0}));
 }
 
 TEST(Search, Summary)
