@@ -75,18 +75,26 @@ std::size_t firstHighByte(std::string_view text, std::size_t from)
 // where the readings differ, it may hold more.
 void appendFoldedEither(std::string &out, std::string_view line)
 {
+    const std::size_t base = out.size();
+    out.resize(base + line.size());
+    char *to = out.data() + base;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x80) {
+            *to++ = char(c);
+            continue;
+        }
         if (c == 0xc3 && i + 1 < line.size()) {
             if (const char plain = plainLetterOf(static_cast<unsigned char>(line[i + 1]))) {
-                out += plain;
+                *to++ = plain;
                 ++i;
                 continue;
             }
         }
         const char plain = c >= 0xc0 ? plainLetterOf(static_cast<unsigned char>(c - 0x40)) : 0;
-        out += plain ? plain : char(c);
+        *to++ = plain ? plain : char(c);
     }
+    out.resize(std::size_t(to - out.data()));
 }
 
 std::vector<std::string> wordsOf(const SearchQuery &query)
@@ -170,17 +178,16 @@ bool ListFileFilter::mayHold(std::string_view listBytes) const
 
 bool ListFileFilter::inFoldedLines(std::string_view text) const
 {
+    // The lines beyond ASCII, folded, one after the other, searched at once.
     std::string folded;
     for (std::size_t high = firstHighByte(text, 0); high < text.size(); high = firstHighByte(text, high)) {
         const std::size_t start = text.find_last_of('\n', high) + 1; // npos + 1: the text's start
         const std::size_t end = std::min(text.find('\n', high), text.size());
-        folded.clear();
         appendFoldedEither(folded, text.substr(start, end - start));
-        if (word_->find(folded, 0) != std::string::npos)
-            return true;
+        folded += '\n';
         high = end;
     }
-    return false;
+    return word_->find(folded, 0) != std::string::npos;
 }
 
 SongMatcher::SongMatcher(const Catalogue &catalogue, const SearchQuery &query)

@@ -22,6 +22,7 @@
 #include "ui/ArchiveWatch.h"
 #include "ui/FolderTagRefresh.h"
 #include "ui/ListCommands.h"
+#include "ui/TypingSearch.h"
 #include "ui/frmAutofolderUnit.h"
 #include "ui/frmConfrontaDiscoUnit.h"
 #include "ui/frmDoppioniUnit.h"
@@ -117,6 +118,13 @@ void TfrmMain::buildLayout()
     GroupBox2 = l.group(client, "GroupBox2", QStringLiteral("Ricerca canzone:"), {208, 0, 548, 393}, L::AllEdges);
     lista = l.table(GroupBox2, "lista", {16, 24, 524, 313}, L::AllEdges);
     results = new SearchResultsModel(this);
+    typing_ = new TypingSearch(
+        *results,
+        [this](const QString &outcome) {
+            searchedText_ = txtSearch->text();
+            showSearchOutcome(outcome);
+        },
+        this);
     lista->setModel(results);
     lista->horizontalHeader()->setStretchLastSection(true);
     lista->setColumnWidth(0, 70);
@@ -198,6 +206,8 @@ void TfrmMain::connectHandlers()
     on(txtoutfold, &QLineEdit::textChanged, &TfrmMain::txtoutfoldChange);
     on(drivel, &TDriveComboBox::driveChanged, &TfrmMain::drivelChange);
     on(lista, &QTableView::doubleClicked, &TfrmMain::listaDblClick);
+    on(txtSearch, &QLineEdit::textChanged, &TfrmMain::txtSearchChange);
+    on(cbin, &QCheckBox::toggled, &TfrmMain::searchChoiceChange);
     connectRowSelection(lista, this, services_.dialogs, [this](int row) { listaSelectItem(row); });
     addListCommands();
 }
@@ -208,6 +218,9 @@ void TfrmMain::addListCommands()
     cercaParole = listcommands::addChoice(lista, QStringLiteral("Cerca ogni &parola, in qualsiasi ordine"));
     cercaAccenti = listcommands::addChoice(lista, QStringLiteral("Lettere &accentate come quelle senza accento"));
     cercaTag = listcommands::addChoice(lista, QStringLiteral("Cerca anche in artista, &titolo, album e genere"));
+    cercaMentreScrivi = listcommands::addChoice(lista, QStringLiteral("Cerca mentre &scrivi"));
+    for (QAction *choice : {cercaParole, cercaAccenti, cercaTag, cercaMentreScrivi})
+        connectCommand(choice, &QAction::toggled, this, dialogs, [this] { searchChoiceChange(); });
     listcommands::addSeparator(lista);
     listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { EsportaRisultatiClick(); });
     listcommands::addCommand(lista, QStringLiteral("&Doppioni ..."), dialogs, [this] { DoppioniClick(); });
@@ -440,21 +453,50 @@ void TfrmMain::Button3Click()
     reloadClick();
 }
 
+SearchQuery TfrmMain::searchQuery() const
+{
+    return SearchQuery{txtSearch->text(), cbin->isChecked(), cercaParole->isChecked(), cercaAccenti->isChecked(),
+                       cercaTag->isChecked()};
+}
+
 void TfrmMain::Button5Click()
 {
+    // A search started by typing would otherwise replace these rows.
+    typing_->cancel();
     const QString text = txtSearch->text();
     if (text.isEmpty()) {
         showSearchOutcome(QStringLiteral("Seleziona un criterio di ricerca valido."));
         return;
     }
-    const bool all = cbin->isChecked();
-    std::vector<std::uint32_t> found =
-        searchSongs(catalogue(),
-                    SearchQuery{text, all, cercaParole->isChecked(), cercaAccenti->isChecked(), cercaTag->isChecked()});
+    const SearchQuery query = searchQuery();
+    std::vector<std::uint32_t> found = searchSongs(catalogue(), query);
     searchedText_ = text;
     const std::size_t matches = found.size();
     results->setResults(archive_.catalogue, std::move(found));
-    showSearchOutcome(searchSummary(matches, catalogue().count(all)));
+    showSearchOutcome(searchSummary(matches, catalogue().count(query.all)));
+}
+
+void TfrmMain::txtSearchChange()
+{
+    if (cercaMentreScrivi->isChecked())
+        searchAsTyped();
+}
+
+void TfrmMain::searchChoiceChange()
+{
+    if (cercaMentreScrivi->isChecked() && !txtSearch->text().isEmpty())
+        searchAsTyped();
+}
+
+// The search runs on a thread of its own; an empty text is answered as
+// "Cerca" answers it.
+void TfrmMain::searchAsTyped()
+{
+    if (txtSearch->text().isEmpty()) {
+        Button5Click();
+        return;
+    }
+    typing_->start(archive_.catalogue, searchQuery());
 }
 
 void TfrmMain::Button4Click()

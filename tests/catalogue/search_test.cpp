@@ -313,4 +313,48 @@ TEST(SearchResultsModel, ShowsKindTitleAndPathAndKeepsItsCatalogue)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+// By batches the list has the rows a batch at a time, fetched as it asks,
+// each row the song it holds at that place; more rows come within the
+// batches fetched. "Cerca"'s rows come whole, as before.
+TEST(SearchResultsModel, ByBatchesTheListHasTheRowsItFetched)
+{
+    auto c = std::make_shared<Catalogue>();
+    c->beginCollection(CollectionKind::Cd, QStringLiteral("t"), true);
+    for (int n = 0; n < 9000; ++n)
+        c->appendSong(QStringLiteral("song %1.mp3").arg(n));
+    std::vector<std::uint32_t> odd;
+    for (std::uint32_t n = 1; n < 9000; n += 2)
+        odd.push_back(n);
+    SearchResultsModel model;
+    std::vector<std::pair<int, int>> inserted;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int first, int last) { inserted.emplace_back(first, last); });
+
+    model.setResultsByBatches(c, std::make_shared<const std::vector<std::uint32_t>>(odd.begin(), odd.begin() + 100));
+    EXPECT_EQ(model.rowCount(), 100);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+    model.extendRows(std::make_shared<const std::vector<std::uint32_t>>(odd));
+    const int batch = model.rowCount();
+    EXPECT_GT(batch, 100);
+    EXPECT_LT(batch, 4500);
+    EXPECT_EQ(model.songs(), odd);
+    ASSERT_TRUE(model.canFetchMore(QModelIndex()));
+    while (model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 4500);
+    // Each insertion follows the rows before it, none left out or twice.
+    int next = 100;
+    for (const auto &[first, last] : inserted) {
+        EXPECT_EQ(first, next);
+        next = last + 1;
+    }
+    EXPECT_EQ(next, 4500);
+    EXPECT_EQ(model.data(model.index(4499, 2)).toString(), QStringLiteral("song 8999.mp3"));
+    EXPECT_EQ(model.data(model.index(batch, 2)).toString(), QStringLiteral("song %1.mp3").arg(2 * batch + 1));
+
+    model.setResults(c, odd);
+    EXPECT_EQ(model.rowCount(), 4500);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+}
+
 } // namespace
