@@ -30,6 +30,17 @@ bool sameChoices(const SearchQuery &a, const SearchQuery &b)
     return a.all == b.all && a.words == b.words && a.accents == b.accents && a.tags == b.tags;
 }
 
+// The rows of the first `slices` slices, `count` in all, one after the other.
+std::vector<std::uint32_t> joined(const std::vector<std::vector<std::uint32_t>> &found, std::size_t slices,
+                                  std::size_t count)
+{
+    std::vector<std::uint32_t> rows;
+    rows.reserve(count);
+    for (std::size_t slice = 0; slice < slices; ++slice)
+        rows.insert(rows.end(), found[slice].begin(), found[slice].end());
+    return rows;
+}
+
 } // namespace
 
 TypingSearch::TypingSearch(SearchResultsModel &results, Outcome outcome, QObject *parent)
@@ -152,8 +163,8 @@ void TypingSearch::search(const Request &request)
     std::thread helper;
     if (slices > 1)
         helper = std::thread(takeSlices);
-    Rows rows;
-    std::size_t gathered = 0;
+    std::size_t gathered = 0; // the slices done in a row from the first
+    std::size_t count = 0;    // their rows
     bool posted = false;
     for (;;) {
         if (stale(request.generation))
@@ -163,14 +174,12 @@ void TypingSearch::search(const Request &request)
             searchSlice(slice);
         else if (helper.joinable())
             helper.join();
-        for (; gathered < slices && done[gathered].load(std::memory_order_acquire); ++gathered) {
-            rows.insert(rows.end(), found[gathered].begin(), found[gathered].end());
-            Rows().swap(found[gathered]);
-        }
+        for (; gathered < slices && done[gathered].load(std::memory_order_acquire); ++gathered)
+            count += found[gathered].size();
         if (gathered == slices)
             break;
-        if (!posted && rows.size() >= kFirstRows) {
-            post(request, std::make_shared<const Rows>(rows), false);
+        if (!posted && count >= kFirstRows) {
+            post(request, std::make_shared<const Rows>(joined(found, gathered, count)), false);
             posted = true;
         }
     }
@@ -178,7 +187,7 @@ void TypingSearch::search(const Request &request)
         helper.join();
     if (stale(request.generation))
         return;
-    auto all = std::make_shared<const Rows>(std::move(rows));
+    auto all = std::make_shared<const Rows>(joined(found, slices, count));
     post(request, all, true);
     last_ = request;
     lastRows_ = std::move(all);
