@@ -120,9 +120,9 @@ __attribute__((target("avx2"))) std::size_t countLinesAvx2(const char *data, std
 // line at `i`, `inMatch` whether that line has been found already. Returns
 // where the rest is to go on.
 __attribute__((target("avx2,popcnt"))) std::size_t matchingLinesAvx2(const char *data, std::size_t i,
-                                                                      std::size_t lastStart, const std::string &needle,
-                                                                      std::uint32_t &line, bool &inMatch,
-                                                                      std::vector<std::uint32_t> &lines)
+                                                                     std::size_t lastStart, const std::string &needle,
+                                                                     std::uint32_t &line, bool &inMatch,
+                                                                     std::vector<std::uint32_t> &lines)
 {
     const std::size_t n = needle.size();
     const char first = needle.front();

@@ -14,6 +14,8 @@ public:
     // `needle` must not be empty.
     explicit FoldedFinder(std::string_view needle);
 
+    std::size_t size() const { return needle_.size(); }
+
     // The first place at or after `from` where the needle occurs in `text`,
     // or std::string::npos.
     std::size_t find(std::string_view text, std::size_t from) const;

@@ -144,6 +144,22 @@ std::vector<std::uint32_t> pathsOrTags(const Catalogue &catalogue, const SearchQ
     return found;
 }
 
+// With accented letters as plain ones and the paths alone, an ASCII path
+// holds the longest word (when it is ASCII) only where the plain search of
+// the block finds it: the songs it finds, so that only they and the paths
+// beyond ASCII are looked at one by one. Nothing for any other query.
+std::optional<std::vector<std::uint32_t>> plainHitsOfLongestWord(const Catalogue &catalogue, const SearchQuery &query,
+                                                                 std::size_t first, std::size_t end)
+{
+    if (!query.accents || (query.tags && catalogue.hasTags()))
+        return std::nullopt;
+    const std::vector<std::string> words = wordsOf(query);
+    if (words.empty() || words.front().empty() || !isAscii(words.front()))
+        return std::nullopt;
+    return catalogue.search(QString::fromLatin1(words.front().data(), qsizetype(words.front().size())), true, first,
+                            end);
+}
+
 } // namespace
 
 std::string foldAccents(std::string_view utf8)
@@ -178,14 +194,22 @@ bool ListFileFilter::mayHold(std::string_view listBytes) const
 
 bool ListFileFilter::inFoldedLines(std::string_view text) const
 {
-    // The lines beyond ASCII, folded, one after the other, searched at once.
+    // A match the bytes as they are do not hold has a letter folded from
+    // bytes beyond ASCII, the others within the word's length either side,
+    // each of one or two bytes: only those stretches are folded, one after
+    // the other (those that meet as one), and searched at once.
+    const std::size_t reach = 2 * word_->size();
     std::string folded;
-    for (std::size_t high = firstHighByte(text, 0); high < text.size(); high = firstHighByte(text, high)) {
-        const std::size_t start = text.find_last_of('\n', high) + 1; // npos + 1: the text's start
-        const std::size_t end = std::min(text.find('\n', high), text.size());
-        appendFoldedEither(folded, text.substr(start, end - start));
+    std::size_t high = firstHighByte(text, 0);
+    while (high < text.size()) {
+        const std::size_t from = high > reach ? high - reach : 0;
+        std::size_t to = std::min(text.size(), high + 1 + reach);
+        std::size_t next = firstHighByte(text, high + 1);
+        for (; next < text.size() && next <= to + reach; next = firstHighByte(text, next + 1))
+            to = std::min(text.size(), next + 1 + reach);
+        appendFoldedEither(folded, text.substr(from, to - from));
         folded += '\n';
-        high = end;
+        high = next;
     }
     return word_->find(folded, 0) != std::string::npos;
 }
@@ -247,7 +271,16 @@ std::vector<std::uint32_t> searchSongs(const Catalogue &catalogue, const SearchQ
         return catalogue.search(query.text, query.all, first, end);
     std::vector<std::uint32_t> found;
     SongMatcher matcher(catalogue, query);
+    const std::optional<std::vector<std::uint32_t>> hits = plainHitsOfLongestWord(catalogue, query, first, end);
+    std::size_t hit = 0;
     for (std::size_t song = first; song < end; ++song) {
+        if (hits) {
+            while (hit < hits->size() && (*hits)[hit] < song)
+                ++hit;
+            const bool plainHit = hit < hits->size() && (*hits)[hit] == song;
+            if (!plainHit && isAscii(catalogue.pathBytes(song)))
+                continue;
+        }
         if (matcher.matches(song))
             found.push_back(std::uint32_t(song));
     }

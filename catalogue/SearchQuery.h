@@ -32,9 +32,9 @@ std::string foldAccents(std::string_view utf8);
 // letters are folded, when they are to be) finds in a song's path exactly
 // what it finds in its line of the file, so a file where that word is nowhere
 // before the text's end (its first NUL) holds none. With accented letters as
-// plain ones, a line holding a byte beyond ASCII is folded first, as either
-// of its readings (UTF-8, Windows-1252) would fold it; the other lines, the
-// most of a file, are looked at as they are. A search of the tags may find a
+// plain ones, the bytes around each byte beyond ASCII are folded first, as
+// either reading of their line (UTF-8, Windows-1252) would fold them; the
+// rest, the most of a file, is looked at as it is. A search of the tags may find a
 // song in any file.
 class ListFileFilter {
 public:

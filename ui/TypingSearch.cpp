@@ -139,8 +139,8 @@ void TypingSearch::search(const Request &request)
         const std::size_t from = slice * kSlice;
         const std::size_t to = std::min(items, from + kSlice);
         if (!narrowing) {
-            found[slice] = block ? catalogue.search(query.text, query.all, from, to)
-                                 : searchSongs(catalogue, query, from, to);
+            found[slice] =
+                block ? catalogue.search(query.text, query.all, from, to) : searchSongs(catalogue, query, from, to);
         } else {
             SongMatcher matcher(catalogue, query);
             std::copy_if(among.begin() + std::ptrdiff_t(from), among.begin() + std::ptrdiff_t(to),

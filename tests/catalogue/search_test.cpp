@@ -156,7 +156,9 @@ TEST(Search, APartFindsWhatTheWholeFindsThere)
          true,
          {QStringLiteral("Musica\\Perché.mp3"), QStringLiteral("Rock\\uno mare.mp3"), QStringLiteral("città.ogg")}},
         {CollectionKind::Cd, QStringLiteral("Escluso"), false, {QStringLiteral("mare\\PERCHÉ uno.mp3"), QString()}},
-        {CollectionKind::Playlist, QStringLiteral("Lista"), true,
+        {CollectionKind::Playlist,
+         QStringLiteral("Lista"),
+         true,
          {QStringLiteral("C:\\perche.mp3"), QStringLiteral("C:\\Mare Uno.wma"), QStringLiteral("C:\\x.mp3")}},
     });
     c.setTagLine(0, "Lucio\tVento\tCielo\t2004\tPop\t1\t185\t128");
@@ -164,11 +166,20 @@ TEST(Search, APartFindsWhatTheWholeFindsThere)
     c.setTagLine(6, "Perché\tx\tx\t1999\tRock\t3\t100\t192");
     const std::size_t songs = c.allCount();
     const std::pair<std::size_t, std::size_t> parts[] = {{0, songs}, {1, 4}, {3, 3}, {2, songs}, {0, 1}, {5, songs}};
-    for (const char *text : {"mare", "perche", "perché", "uno mare", "CITTA", "pop", " ", "mp3"}) {
+    for (const char *text :
+         {"mare", "perche", "perché", "uno mare", "CITTA", "pop", " ", "mp3", "mare\\perche", "\r"}) {
         for (int choices = 0; choices < 16; ++choices) {
-            const SearchQuery query{QString::fromUtf8(text), (choices & 1) != 0, (choices & 2) != 0,
-                                    (choices & 4) != 0, (choices & 8) != 0};
+            const SearchQuery query{QString::fromUtf8(text), (choices & 1) != 0, (choices & 2) != 0, (choices & 4) != 0,
+                                    (choices & 8) != 0};
             const std::vector<std::uint32_t> whole = searchSongs(c, query);
+            // The whole search finds what a look at each song finds.
+            std::vector<std::uint32_t> eachSong;
+            SongMatcher matcher(c, query);
+            for (std::uint32_t song = 0; song < songs; ++song) {
+                if (matcher.matches(song))
+                    eachSong.push_back(song);
+            }
+            EXPECT_EQ(whole, eachSong) << text << " choices " << choices;
             for (const auto &[first, end] : parts) {
                 std::vector<std::uint32_t> expected;
                 std::copy_if(whole.begin(), whole.end(), std::back_inserter(expected),
