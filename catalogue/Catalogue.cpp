@@ -185,21 +185,29 @@ std::vector<std::uint32_t> Catalogue::search(const QString &text, bool all) cons
 std::vector<std::uint32_t> Catalogue::search(const QString &text, bool all, std::size_t first, std::size_t end) const
 {
     std::vector<std::uint32_t> found;
+    search(text, all, first, end, found);
+    return found;
+}
+
+void Catalogue::search(const QString &text, bool all, std::size_t first, std::size_t end,
+                       std::vector<std::uint32_t> &found) const
+{
     std::string needle = text.toUtf8().toStdString();
     // A path never holds a line end, so such a text matches nothing; an empty
     // text is no search.
     if (needle.empty() || needle.find_first_of("\r\n") != std::string::npos || first >= end)
-        return found;
+        return;
 
     // The songs' paths are whole lines of the block: the matching lines are
     // the songs found.
     const std::size_t from = startOf(first);
+    const std::size_t before = found.size();
     const FoldedFinder finder(needle);
     finder.matchingLines(std::string_view(bytes_.data() + from, startOf(end) - from), std::uint32_t(first), found);
     if (!all)
-        found.erase(std::remove_if(found.begin(), found.end(), [this](std::uint32_t song) { return !inStats(song); }),
+        found.erase(std::remove_if(found.begin() + std::ptrdiff_t(before), found.end(),
+                                   [this](std::uint32_t song) { return !inStats(song); }),
                     found.end());
-    return found;
 }
 
 void Catalogue::setTagLine(std::size_t index, std::string_view line)

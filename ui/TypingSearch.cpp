@@ -138,9 +138,13 @@ void TypingSearch::search(const Request &request)
     const auto searchSlice = [&](std::size_t slice) {
         const std::size_t from = slice * kSlice;
         const std::size_t to = std::min(items, from + kSlice);
-        if (!narrowing) {
-            found[slice] =
-                block ? catalogue.search(query.text, query.all, from, to) : searchSongs(catalogue, query, from, to);
+        if (!narrowing && block) {
+            // Room for every song of the slice: a common word finds most,
+            // and the list never grows.
+            found[slice].reserve(to - from);
+            catalogue.search(query.text, query.all, from, to, found[slice]);
+        } else if (!narrowing) {
+            found[slice] = searchSongs(catalogue, query, from, to);
         } else {
             SongMatcher matcher(catalogue, query);
             std::copy_if(among.begin() + std::ptrdiff_t(from), among.begin() + std::ptrdiff_t(to),
