@@ -179,29 +179,35 @@ std::size_t Catalogue::memoryUsed() const
 
 std::vector<std::uint32_t> Catalogue::search(const QString &text, bool all) const
 {
+    return search(text, all, 0, allCount());
+}
+
+std::vector<std::uint32_t> Catalogue::search(const QString &text, bool all, std::size_t first, std::size_t end) const
+{
     std::vector<std::uint32_t> found;
+    search(text, all, first, end, found);
+    return found;
+}
+
+void Catalogue::search(const QString &text, bool all, std::size_t first, std::size_t end,
+                       std::vector<std::uint32_t> &found) const
+{
     std::string needle = text.toUtf8().toStdString();
     // A path never holds a line end, so such a text matches nothing; an empty
     // text is no search.
-    if (needle.empty() || needle.find_first_of("\r\n") != std::string::npos)
-        return found;
+    if (needle.empty() || needle.find_first_of("\r\n") != std::string::npos || first >= end)
+        return;
 
+    // The songs' paths are whole lines of the block: the matching lines are
+    // the songs found.
+    const std::size_t from = startOf(first);
+    const std::size_t before = found.size();
     const FoldedFinder finder(needle);
-    std::size_t song = 0;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = finder.find(std::string_view(bytes_.data(), bytes_.size()), from);
-        if (at == std::string::npos)
-            break;
-        // The song whose '\n' is the first at or after the hit: the next
-        // one when hits are close, else found by halving.
-        if (ends_[song] < at)
-            song = ends_.firstEndingAtOrAfter(song, at);
-        if (all || inStats(song))
-            found.push_back(std::uint32_t(song));
-        from = ends_[song] + 1;
-    }
-    return found;
+    finder.matchingLines(std::string_view(bytes_.data() + from, startOf(end) - from), std::uint32_t(first), found);
+    if (!all)
+        found.erase(std::remove_if(found.begin() + std::ptrdiff_t(before), found.end(),
+                                   [this](std::uint32_t song) { return !inStats(song); }),
+                    found.end());
 }
 
 void Catalogue::setTagLine(std::size_t index, std::string_view line)

@@ -71,6 +71,12 @@ public:
     // the ASCII letters A to Z only, in catalogue order; from every song when
     // `all`, else from the statistics songs only.
     std::vector<std::uint32_t> search(const QString &text, bool all) const;
+    // The same among the songs from `first` to before `end` alone.
+    std::vector<std::uint32_t> search(const QString &text, bool all, std::size_t first, std::size_t end) const;
+    // The same, appended to `found` (room reserved beforehand spares the
+    // growing of a long list).
+    void search(const QString &text, bool all, std::size_t first, std::size_t end,
+                std::vector<std::uint32_t> &found) const;
 
     // The songs' tags, when their collections have tag files: each song's
     // line of its tag file (artist, title, album, year, genre, track,

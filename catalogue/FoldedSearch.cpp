@@ -1,5 +1,6 @@
 #include "catalogue/FoldedSearch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -114,6 +115,56 @@ __attribute__((target("avx2"))) std::size_t countLinesAvx2(const char *data, std
     return i;
 }
 
+// The lines from `i` on that hold the needle, 32 positions at a time, the
+// line ends found and counted in the same pass: `line` is the number of the
+// line at `i`, `inMatch` whether that line has been found already. Returns
+// where the rest is to go on.
+__attribute__((target("avx2,popcnt"))) std::size_t matchingLinesAvx2(const char *data, std::size_t i,
+                                                                     std::size_t lastStart, const std::string &needle,
+                                                                     std::uint32_t &line, bool &inMatch,
+                                                                     std::vector<std::uint32_t> &lines)
+{
+    const std::size_t n = needle.size();
+    const char first = needle.front();
+    const char last = needle.back();
+    const __m256i firstOr = _mm256_set1_epi8(isAsciiLetter(first) ? 0x20 : 0);
+    const __m256i lastOr = _mm256_set1_epi8(isAsciiLetter(last) ? 0x20 : 0);
+    const __m256i firstWant = _mm256_set1_epi8(first);
+    const __m256i lastWant = _mm256_set1_epi8(last);
+    const __m256i lineEnd = _mm256_set1_epi8('\n');
+    for (; i + 32 <= lastStart + 1; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i + n - 1));
+        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, firstOr), firstWant),
+                                             _mm256_cmpeq_epi8(_mm256_or_si256(b, lastOr), lastWant));
+        std::uint32_t candidates = std::uint32_t(_mm256_movemask_epi8(hit));
+        const std::uint32_t lineEnds = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lineEnd)));
+        if (inMatch) {
+            // Nothing more in the line found last: on after its end.
+            if (lineEnds == 0)
+                continue;
+            candidates &= ~((2u << __builtin_ctz(lineEnds)) - 1);
+            inMatch = false;
+        }
+        while (candidates != 0) {
+            const unsigned at = unsigned(__builtin_ctz(candidates));
+            if (!equalsFolded(data + i + at, needle)) {
+                candidates &= candidates - 1;
+                continue;
+            }
+            lines.push_back(line + std::uint32_t(__builtin_popcount(lineEnds & ((1u << at) - 1))));
+            const std::uint32_t laterEnds = lineEnds & ~((2u << at) - 1);
+            if (laterEnds == 0) {
+                inMatch = true;
+                break;
+            }
+            candidates &= ~((2u << __builtin_ctz(laterEnds)) - 1);
+        }
+        line += std::uint32_t(__builtin_popcount(lineEnds));
+    }
+    return i;
+}
+
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
@@ -142,6 +193,37 @@ int FoldedFinder::countLines(std::string_view text, std::size_t from) const
             return found;
         ++found;
         counted = true;
+        i = at;
+    }
+}
+
+void FoldedFinder::matchingLines(std::string_view text, std::uint32_t firstLine,
+                                 std::vector<std::uint32_t> &lines) const
+{
+    std::uint32_t line = firstLine;
+    bool inMatch = false;
+    std::size_t i = 0;
+    const char *data = text.data();
+#if defined(VERLINDO_FOLDED_AVX2)
+    if (kHasAvx2 && needle_.size() <= text.size())
+        i = matchingLinesAvx2(data, i, text.size() - needle_.size(), needle_, line, inMatch, lines);
+#endif
+    // The rest, a match at a time.
+    for (;;) {
+        if (inMatch) {
+            const void *end = std::memchr(data + i, '\n', text.size() - i);
+            if (!end)
+                return;
+            i = std::size_t(static_cast<const char *>(end) - data) + 1;
+            ++line;
+            inMatch = false;
+        }
+        const std::size_t at = find(text, i);
+        if (at == std::string::npos)
+            return;
+        line += std::uint32_t(std::count(data + i, data + at, '\n'));
+        lines.push_back(line);
+        inMatch = true;
         i = at;
     }
 }

@@ -6,7 +6,12 @@
 
 #include <QStringList>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 namespace {
@@ -43,6 +48,53 @@ void appendFolded(std::string &out, std::string_view utf8)
         }
         out += char(c);
     }
+}
+
+// Where the first byte beyond ASCII is from `from` on, or the text's size.
+std::size_t firstHighByte(std::string_view text, std::size_t from)
+{
+    std::size_t i = from;
+#if defined(__SSE2__)
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+        if (const int high = _mm_movemask_epi8(bytes))
+            return i + std::size_t(__builtin_ctz(unsigned(high)));
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return i;
+    }
+    return text.size();
+}
+
+// A list file's line folded as either of its readings may be: UTF-8 (an
+// accented letter is two bytes, 0xC3 and another) or, when it is not valid
+// UTF-8, Windows-1252 (one byte, 0xC0 to 0xFF, 0x40 above the second byte
+// of its UTF-8 form). Every plain letter either reading folds to is there;
+// where the readings differ, it may hold more.
+void appendFoldedEither(std::string &out, std::string_view line)
+{
+    const std::size_t base = out.size();
+    out.resize(base + line.size());
+    char *to = out.data() + base;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x80) {
+            *to++ = char(c);
+            continue;
+        }
+        if (c == 0xc3 && i + 1 < line.size()) {
+            if (const char plain = plainLetterOf(static_cast<unsigned char>(line[i + 1]))) {
+                *to++ = plain;
+                ++i;
+                continue;
+            }
+        }
+        const char plain = c >= 0xc0 ? plainLetterOf(static_cast<unsigned char>(c - 0x40)) : 0;
+        *to++ = plain ? plain : char(c);
+    }
+    out.resize(std::size_t(to - out.data()));
 }
 
 std::vector<std::string> wordsOf(const SearchQuery &query)
@@ -92,6 +144,22 @@ std::vector<std::uint32_t> pathsOrTags(const Catalogue &catalogue, const SearchQ
     return found;
 }
 
+// With accented letters as plain ones and the paths alone, an ASCII path
+// holds the longest word (when it is ASCII) only where the plain search of
+// the block finds it: the songs it finds, so that only they and the paths
+// beyond ASCII are looked at one by one. Nothing for any other query.
+std::optional<std::vector<std::uint32_t>> plainHitsOfLongestWord(const Catalogue &catalogue, const SearchQuery &query,
+                                                                 std::size_t first, std::size_t end)
+{
+    if (!query.accents || (query.tags && catalogue.hasTags()))
+        return std::nullopt;
+    const std::vector<std::string> words = wordsOf(query);
+    if (words.empty() || words.front().empty() || !isAscii(words.front()))
+        return std::nullopt;
+    return catalogue.search(QString::fromLatin1(words.front().data(), qsizetype(words.front().size())), true, first,
+                            end);
+}
+
 } // namespace
 
 std::string foldAccents(std::string_view utf8)
@@ -103,8 +171,9 @@ std::string foldAccents(std::string_view utf8)
 }
 
 ListFileFilter::ListFileFilter(const SearchQuery &query)
+    : accents_(query.accents)
 {
-    if (query.accents || query.tags)
+    if (query.tags)
         return;
     const std::vector<std::string> words = wordsOf(query);
     if (!words.empty() && !words.front().empty() && isAscii(words.front()))
@@ -116,16 +185,41 @@ bool ListFileFilter::mayHold(std::string_view listBytes) const
     if (!word_)
         return true;
     const std::string_view text = listBytes.substr(0, textcodec::textEnd(listBytes.data(), listBytes.size()));
-    return word_->find(text, 0) != std::string::npos;
+    if (word_->find(text, 0) != std::string::npos)
+        return true;
+    // A line all ASCII is its song's path as it is, and the word was not
+    // there; only a line with a letter beyond ASCII may fold into it.
+    return accents_ && inFoldedLines(text);
 }
 
-std::vector<std::uint32_t> searchSongs(const Catalogue &catalogue, const SearchQuery &query)
+bool ListFileFilter::inFoldedLines(std::string_view text) const
 {
-    if (!query.words && !query.accents && !(query.tags && catalogue.hasTags()))
-        return catalogue.search(query.text, query.all);
-    if (!query.words && !query.accents)
-        return pathsOrTags(catalogue, query);
-    std::vector<std::uint32_t> found;
+    // A match the bytes as they are do not hold has a letter folded from
+    // bytes beyond ASCII, the others within the word's length either side,
+    // each of one or two bytes: only those stretches are folded, one after
+    // the other (those that meet as one), and searched at once.
+    const std::size_t reach = 2 * word_->size();
+    std::string folded;
+    std::size_t high = firstHighByte(text, 0);
+    while (high < text.size()) {
+        const std::size_t from = high > reach ? high - reach : 0;
+        std::size_t to = std::min(text.size(), high + 1 + reach);
+        std::size_t next = firstHighByte(text, high + 1);
+        for (; next < text.size() && next <= to + reach; next = firstHighByte(text, next + 1))
+            to = std::min(text.size(), next + 1 + reach);
+        appendFoldedEither(folded, text.substr(from, to - from));
+        folded += '\n';
+        high = next;
+    }
+    return word_->find(folded, 0) != std::string::npos;
+}
+
+SongMatcher::SongMatcher(const Catalogue &catalogue, const SearchQuery &query)
+    : catalogue_(catalogue)
+    , all_(query.all)
+    , accents_(query.accents)
+    , tags_(query.tags && catalogue.hasTags())
+{
     std::vector<std::string> words = wordsOf(query);
     // A text of blanks alone, in words, is the plain text: it finds the
     // paths that hold it.
@@ -134,31 +228,60 @@ std::vector<std::uint32_t> searchSongs(const Catalogue &catalogue, const SearchQ
     for (const std::string &word : words) {
         // A path never holds a line end; an empty text is no search.
         if (word.empty() || word.find_first_of("\r\n") != std::string::npos)
-            return found;
+            return;
     }
-    std::vector<FoldedFinder> finders(words.begin(), words.end());
+    for (const std::string &word : words)
+        finders_.emplace_back(word);
+}
 
-    const bool tags = query.tags && catalogue.hasTags();
-    std::string folded, foldedTags;
-    for (std::size_t song = 0; song < catalogue.allCount(); ++song) {
-        if (!query.all && !catalogue.inStats(song))
-            continue;
-        std::string_view path = catalogue.pathBytes(song);
-        if (query.accents && !isAscii(path)) {
-            folded.clear();
-            appendFolded(folded, path);
-            path = folded;
+bool SongMatcher::matches(std::size_t song)
+{
+    if (finders_.empty() || (!all_ && !catalogue_.inStats(song)))
+        return false;
+    std::string_view path = catalogue_.pathBytes(song);
+    if (accents_ && !isAscii(path)) {
+        folded_.clear();
+        appendFolded(folded_, path);
+        path = folded_;
+    }
+    std::string_view tagLine = tags_ ? catalogue_.tagLine(song) : std::string_view();
+    if (accents_ && !isAscii(tagLine)) {
+        foldedTags_.clear();
+        appendFolded(foldedTags_, tagLine);
+        tagLine = foldedTags_;
+    }
+    return std::all_of(finders_.begin(), finders_.end(), [&](const FoldedFinder &finder) {
+        return finder.find(path, 0) != std::string::npos || inTagTexts(finder, tagLine);
+    });
+}
+
+std::vector<std::uint32_t> searchSongs(const Catalogue &catalogue, const SearchQuery &query)
+{
+    if (!query.words && !query.accents && !(query.tags && catalogue.hasTags()))
+        return catalogue.search(query.text, query.all);
+    if (!query.words && !query.accents)
+        return pathsOrTags(catalogue, query);
+    return searchSongs(catalogue, query, 0, catalogue.allCount());
+}
+
+std::vector<std::uint32_t> searchSongs(const Catalogue &catalogue, const SearchQuery &query, std::size_t first,
+                                       std::size_t end)
+{
+    if (!query.words && !query.accents && !(query.tags && catalogue.hasTags()))
+        return catalogue.search(query.text, query.all, first, end);
+    std::vector<std::uint32_t> found;
+    SongMatcher matcher(catalogue, query);
+    const std::optional<std::vector<std::uint32_t>> hits = plainHitsOfLongestWord(catalogue, query, first, end);
+    std::size_t hit = 0;
+    for (std::size_t song = first; song < end; ++song) {
+        if (hits) {
+            while (hit < hits->size() && (*hits)[hit] < song)
+                ++hit;
+            const bool plainHit = hit < hits->size() && (*hits)[hit] == song;
+            if (!plainHit && isAscii(catalogue.pathBytes(song)))
+                continue;
         }
-        std::string_view tagLine = tags ? catalogue.tagLine(song) : std::string_view();
-        if (query.accents && !isAscii(tagLine)) {
-            foldedTags.clear();
-            appendFolded(foldedTags, tagLine);
-            tagLine = foldedTags;
-        }
-        const bool matches = std::all_of(finders.begin(), finders.end(), [&](const FoldedFinder &finder) {
-            return finder.find(path, 0) != std::string::npos || inTagTexts(finder, tagLine);
-        });
-        if (matches)
+        if (matcher.matches(song))
             found.push_back(std::uint32_t(song));
     }
     return found;

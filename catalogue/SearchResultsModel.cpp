@@ -1,5 +1,8 @@
 #include "catalogue/SearchResultsModel.h"
 
+#include <algorithm>
+#include <cstdint>
+
 QString tagsText(const SongTags &tags)
 {
     if (tags.empty())
@@ -29,12 +32,60 @@ QString searchSummary(std::size_t found, std::size_t searched)
     return QStringLiteral("Trovate %1 canzoni su %2").arg(found).arg(searched);
 }
 
+namespace {
+
+// Rows the list is given at a time when it takes them by batches: more than
+// any screen holds, few enough to cost nothing.
+constexpr std::size_t kBatch = 2000;
+
+} // namespace
+
 void SearchResultsModel::setResults(std::shared_ptr<const Catalogue> catalogue, std::vector<std::uint32_t> rows)
 {
     beginResetModel();
     catalogue_ = std::move(catalogue);
-    rows_ = std::move(rows);
+    rows_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(rows));
+    budget_ = SIZE_MAX;
+    shown_ = rows_->size();
     endResetModel();
+}
+
+void SearchResultsModel::setResultsByBatches(std::shared_ptr<const Catalogue> catalogue, SharedRows rows)
+{
+    beginResetModel();
+    catalogue_ = std::move(catalogue);
+    rows_ = std::move(rows);
+    budget_ = kBatch;
+    shown_ = std::min(rows_->size(), budget_);
+    endResetModel();
+}
+
+void SearchResultsModel::extendRows(SharedRows rows)
+{
+    rows_ = std::move(rows);
+    showUpTo(std::min(rows_->size(), budget_));
+}
+
+void SearchResultsModel::showUpTo(std::size_t rows)
+{
+    if (rows <= shown_)
+        return;
+    beginInsertRows(QModelIndex(), int(shown_), int(rows - 1));
+    shown_ = rows;
+    endInsertRows();
+}
+
+bool SearchResultsModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && shown_ < rows_->size();
+}
+
+void SearchResultsModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || shown_ >= rows_->size())
+        return;
+    budget_ = shown_ + kBatch;
+    showUpTo(std::min(rows_->size(), budget_));
 }
 
 void SearchResultsModel::clear()
@@ -44,7 +95,7 @@ void SearchResultsModel::clear()
 
 int SearchResultsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(shown_);
 }
 
 int SearchResultsModel::columnCount(const QModelIndex &parent) const
@@ -54,9 +105,9 @@ int SearchResultsModel::columnCount(const QModelIndex &parent) const
 
 QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || std::size_t(index.row()) >= rows_.size())
+    if (!index.isValid() || std::size_t(index.row()) >= shown_)
         return {};
-    const std::size_t song = rows_[std::size_t(index.row())];
+    const std::size_t song = (*rows_)[std::size_t(index.row())];
     if (role == Qt::ToolTipRole)
         return tagsText(catalogue_->tags(song));
     if (role != Qt::DisplayRole)
@@ -89,7 +140,7 @@ QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation
 
 SongEntry SearchResultsModel::song(int row) const
 {
-    if (row < 0 || std::size_t(row) >= rows_.size())
+    if (row < 0 || std::size_t(row) >= rows_->size())
         return {};
-    return catalogue_->entry(rows_[std::size_t(row)]);
+    return catalogue_->entry((*rows_)[std::size_t(row)]);
 }

@@ -25,6 +25,18 @@ public:
 
     void setResults(std::shared_ptr<const Catalogue> catalogue, std::vector<std::uint32_t> rows);
     void clear();
+    // The same, the list given its rows a batch at a time as the user
+    // scrolls down to their end (fetchMore), so that millions of rows cost
+    // the list no more than a screenful: the rows held, `songs()`, are all.
+    // The rows are shared, never copied.
+    using SharedRows = std::shared_ptr<const std::vector<std::uint32_t>>;
+    void setResultsByBatches(std::shared_ptr<const Catalogue> catalogue, SharedRows rows);
+    // Rows that begin with those held, of the same catalogue, in their
+    // place: the list shows the new ones as far as its batches reach.
+    void extendRows(SharedRows rows);
+
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -36,9 +48,13 @@ public:
     // What the rows show: the catalogue searched (none before a search) and
     // its songs, row by row.
     const std::shared_ptr<const Catalogue> &catalogue() const { return catalogue_; }
-    const std::vector<std::uint32_t> &songs() const { return rows_; }
+    const std::vector<std::uint32_t> &songs() const { return *rows_; }
 
 private:
+    void showUpTo(std::size_t rows);
+
     std::shared_ptr<const Catalogue> catalogue_;
-    std::vector<std::uint32_t> rows_;
+    SharedRows rows_ = std::make_shared<const std::vector<std::uint32_t>>();
+    std::size_t shown_ = 0;  // the rows the list has, the first of rows_
+    std::size_t budget_ = 0; // how many it may have: all, or the batches fetched
 };

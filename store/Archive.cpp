@@ -519,14 +519,14 @@ journal::Step &ArchiveChange::addPut(const QString &hostPath)
     checkOwn(hostPath);
     if (exists(hostPath) && !archive_.files_.isFile(hostPath))
         throwCannotCreate(hostPath);
-    const auto same = std::find_if(steps_.begin(), steps_.end(), isPutOf(hostPath));
-    if (same != steps_.end())
-        return *same;
+    if (const auto same = putAt_.constFind(hostPath); same != putAt_.cend())
+        return steps_[*same];
     journal::Step step;
     step.kind = journal::Step::Kind::Put;
     step.path = hostPath;
     step.existed = exists(hostPath);
     setPresent(hostPath, true);
+    putAt_.insert(hostPath, steps_.size());
     steps_.push_back(std::move(step));
     return steps_.back();
 }
@@ -556,6 +556,11 @@ void ArchiveChange::putConfig(QByteArray bytes)
     // need no write.
     if (config_ && bytes == *config_ && exists(paths().configFile())) {
         std::erase_if(steps_, isPutOf(paths().configFile()));
+        putAt_.clear();
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            if (steps_[i].kind == journal::Step::Kind::Put)
+                putAt_.insert(steps_[i].path, i);
+        }
         changedConfig_.reset();
         return;
     }
@@ -619,6 +624,7 @@ void ArchiveChange::commit()
 {
     std::vector<journal::Step> steps = std::move(steps_);
     steps_.clear();
+    putAt_.clear();
     if (steps.empty())
         return;
     archive_.changed_ = true;

@@ -232,6 +232,7 @@ private:
     Archive &archive_;
     ArchiveLock lock_;
     std::vector<journal::Step> steps_;
+    QHash<QString, std::size_t> putAt_; // where in steps_ each file's put is
     // What the steps so far change, and the folders looked at many times,
     // listed once (a delete that renumbers asks about thousands of files).
     mutable QHash<QString, bool> planned_;

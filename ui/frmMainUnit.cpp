@@ -23,6 +23,7 @@
 #include "ui/FolderTagRefresh.h"
 #include "ui/CatalogImportWindow.h"
 #include "ui/ListCommands.h"
+#include "ui/TypingSearch.h"
 #include "ui/frmAutofolderUnit.h"
 #include "ui/DiscComparisonWindow.h"
 #include "ui/DuplicatesWindow.h"
@@ -118,6 +119,13 @@ void TfrmMain::buildLayout()
     GroupBox2 = l.group(client, "GroupBox2", QStringLiteral("Ricerca canzone:"), {208, 0, 548, 393}, L::AllEdges);
     lista = l.table(GroupBox2, "lista", {16, 24, 524, 313}, L::AllEdges);
     results = new SearchResultsModel(this);
+    typing_ = new TypingSearch(
+        *results,
+        [this](const QString &outcome) {
+            searchedText_ = txtSearch->text();
+            showSearchOutcome(outcome);
+        },
+        this);
     lista->setModel(results);
     lista->horizontalHeader()->setStretchLastSection(true);
     lista->setColumnWidth(0, 70);
@@ -199,6 +207,8 @@ void TfrmMain::connectHandlers()
     on(txtoutfold, &QLineEdit::textChanged, &TfrmMain::txtoutfoldChange);
     on(drivel, &TDriveComboBox::driveChanged, &TfrmMain::drivelChange);
     on(lista, &QTableView::doubleClicked, &TfrmMain::listaDblClick);
+    on(txtSearch, &QLineEdit::textChanged, &TfrmMain::txtSearchChange);
+    on(cbin, &QCheckBox::toggled, &TfrmMain::searchChoiceChange);
     connectRowSelection(lista, this, services_.dialogs, [this](int row) { listaSelectItem(row); });
     addListCommands();
 }
@@ -206,9 +216,12 @@ void TfrmMain::connectHandlers()
 void TfrmMain::addListCommands()
 {
     IDialogs &dialogs = services_.dialogs;
-    cercaParole = listcommands::addChoice(lista, QStringLiteral("Cerca ogni &parola, in qualsiasi ordine"));
-    cercaAccenti = listcommands::addChoice(lista, QStringLiteral("Lettere &accentate come quelle senza accento"));
-    cercaTag = listcommands::addChoice(lista, QStringLiteral("Cerca anche in artista, &titolo, album e genere"));
+    searchWords = listcommands::addChoice(lista, QStringLiteral("Cerca ogni &parola, in qualsiasi ordine"));
+    searchWithoutAccents = listcommands::addChoice(lista, QStringLiteral("Lettere &accentate come quelle senza accento"));
+    searchTags = listcommands::addChoice(lista, QStringLiteral("Cerca anche in artista, &titolo, album e genere"));
+    searchAsYouType = listcommands::addChoice(lista, QStringLiteral("Cerca mentre &scrivi"));
+    for (QAction *choice : {searchWords, searchWithoutAccents, searchTags, searchAsYouType})
+        connectCommand(choice, &QAction::toggled, this, dialogs, [this] { searchChoiceChange(); });
     listcommands::addSeparator(lista);
     listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { exportResultsClick(); });
     listcommands::addCommand(lista, QStringLiteral("&Doppioni ..."), dialogs, [this] { duplicatesClick(); });
@@ -470,21 +483,50 @@ void TfrmMain::Button3Click()
     reloadClick();
 }
 
+SearchQuery TfrmMain::searchQuery() const
+{
+    return SearchQuery{txtSearch->text(), cbin->isChecked(), searchWords->isChecked(), searchWithoutAccents->isChecked(),
+                       searchTags->isChecked()};
+}
+
 void TfrmMain::Button5Click()
 {
+    // A search started by typing would otherwise replace these rows.
+    typing_->cancel();
     const QString text = txtSearch->text();
     if (text.isEmpty()) {
         showSearchOutcome(QStringLiteral("Seleziona un criterio di ricerca valido."));
         return;
     }
-    const bool all = cbin->isChecked();
-    std::vector<std::uint32_t> found =
-        searchSongs(catalogue(),
-                    SearchQuery{text, all, cercaParole->isChecked(), cercaAccenti->isChecked(), cercaTag->isChecked()});
+    const SearchQuery query = searchQuery();
+    std::vector<std::uint32_t> found = searchSongs(catalogue(), query);
     searchedText_ = text;
     const std::size_t matches = found.size();
     results->setResults(archive_.catalogue, std::move(found));
-    showSearchOutcome(searchSummary(matches, catalogue().count(all)));
+    showSearchOutcome(searchSummary(matches, catalogue().count(query.all)));
+}
+
+void TfrmMain::txtSearchChange()
+{
+    if (searchAsYouType->isChecked())
+        searchAsTyped();
+}
+
+void TfrmMain::searchChoiceChange()
+{
+    if (searchAsYouType->isChecked() && !txtSearch->text().isEmpty())
+        searchAsTyped();
+}
+
+// The search runs on a thread of its own; an empty text is answered as
+// "Cerca" answers it.
+void TfrmMain::searchAsTyped()
+{
+    if (txtSearch->text().isEmpty()) {
+        Button5Click();
+        return;
+    }
+    typing_->start(archive_.catalogue, searchQuery());
 }
 
 void TfrmMain::Button4Click()

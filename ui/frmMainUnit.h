@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/ArchiveLoad.h"
+#include "catalogue/SearchQuery.h"
 #include "ui/Services.h"
 
 #include <QWidget>
@@ -21,6 +22,7 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class SearchResultsModel;
+class TypingSearch;
 class TDriveComboBox;
 class TfrmSplash;
 
@@ -49,6 +51,10 @@ public:
     void Button2Click();
     void Button3Click();
     void Button5Click();
+    // A keystroke in the search text, or a search choice changed: with
+    // "Cerca mentre scrivi" on, the search starts at once.
+    void txtSearchChange();
+    void searchChoiceChange();
     void Button4Click();
     void Button9Click();
     void Button8Click();
@@ -112,8 +118,9 @@ public:
     QFrame *Panel1;
     SearchResultsModel *results;
     // The results list's search choices: every word in any order; accented
-    // letters as plain ones.
-    QAction *cercaParole, *cercaAccenti, *cercaTag;
+    // letters as plain ones; the tags too; a search at every keystroke.
+    QAction *searchWords, *searchWithoutAccents, *searchTags, *searchAsYouType;
+    TypingSearch &typingSearch() { return *typing_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -130,6 +137,8 @@ private:
     QString folderListNote() const;
     void setLoadStatus(const QString &done);
     void showSearchOutcome(const QString &text);
+    SearchQuery searchQuery() const;
+    void searchAsTyped();
     void placeSearchOutcome();
     void showStep(LoadStep step);
     void applyCopyOptions();
@@ -144,4 +153,5 @@ private:
     FolderTagRefresh *folderTags_;
     ArchiveWatch *watch_;
     QString searchedText_; // the text of the rows on show
+    TypingSearch *typing_;
 };

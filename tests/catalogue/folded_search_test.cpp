@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,47 @@ TEST(FoldedFinder, CountsAsThePlainCountOnRandomText)
             EXPECT_EQ(finder.countLines(text, from), plainCount(text, from, needle)) << needle << '|' << text;
         }
     }
+}
+
+// The numbers of the lines holding the needle, by the plainest means.
+std::vector<std::uint32_t> plainLines(const std::string &text, std::uint32_t firstLine, const std::string &needle)
+{
+    std::vector<std::uint32_t> lines;
+    std::uint32_t line = firstLine;
+    for (std::size_t from = 0; from < text.size(); ++line) {
+        const std::size_t end = text.find('\n', from);
+        if (plainCount(text.substr(from, end + 1 - from), 0, needle) == 1)
+            lines.push_back(line);
+        from = end + 1;
+    }
+    return lines;
+}
+
+// Whole lines, long enough for the wide pass, with matches at every place:
+// across the 32-byte steps, several in a line, the line's last bytes.
+TEST(FoldedFinder, MatchingLinesAsThePlainSearchOnRandomText)
+{
+    std::mt19937 random(7);
+    const std::string alphabet = "abcMPmp3.\n\n\xE0 ";
+    for (const std::string needle : {".mp3", "m", "3.", "mp3.mp3", ".MP3\xE0", "\xE0"}) {
+        const FoldedFinder finder(needle);
+        for (int round = 0; round < 200; ++round) {
+            std::string text(std::size_t(random() % 400), ' ');
+            for (char &c : text)
+                c = alphabet[random() % alphabet.size()];
+            text += '\n';
+            const auto firstLine = std::uint32_t(random() % 1000);
+            std::vector<std::uint32_t> lines{99999}; // what was there is kept
+            finder.matchingLines(text, firstLine, lines);
+            std::vector<std::uint32_t> expected{99999};
+            for (const std::uint32_t line : plainLines(text, firstLine, needle))
+                expected.push_back(line);
+            EXPECT_EQ(lines, expected) << needle << '|' << text;
+        }
+    }
+    std::vector<std::uint32_t> none;
+    FoldedFinder("x").matchingLines("", 0, none);
+    EXPECT_TRUE(none.empty());
 }
 
 } // namespace

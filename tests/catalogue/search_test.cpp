@@ -1,4 +1,5 @@
 #include "catalogue/Catalogue.h"
+#include "catalogue/SearchQuery.h"
 #include "catalogue/SearchResultsModel.h"
 #include "platform/ContentHash.h"
 
@@ -7,6 +8,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,57 @@ TEST(Search, AgreesWithAPlainSearchOnRandomPaths)
     }
 }
 
+// A part of the catalogue searched finds what the whole search finds in that
+// part, whatever the choices: the typing search cuts the catalogue in slices.
+TEST(Search, APartFindsWhatTheWholeFindsThere)
+{
+    Catalogue c = build({
+        {CollectionKind::Cd,
+         QStringLiteral("Uno"),
+         true,
+         {QStringLiteral("Musica\\Perché.mp3"), QStringLiteral("Rock\\uno mare.mp3"), QStringLiteral("città.ogg")}},
+        {CollectionKind::Cd, QStringLiteral("Escluso"), false, {QStringLiteral("mare\\PERCHÉ uno.mp3"), QString()}},
+        {CollectionKind::Playlist,
+         QStringLiteral("Lista"),
+         true,
+         {QStringLiteral("C:\\perche.mp3"), QStringLiteral("C:\\Mare Uno.wma"), QStringLiteral("C:\\x.mp3")}},
+    });
+    c.setTagLine(0, "Lucio\tVento\tCielo\t2004\tPop\t1\t185\t128");
+    c.setTagLine(2, "Città\tMare\tUno\t1999\tJazz\t2\t100\t192");
+    c.setTagLine(6, "Perché\tx\tx\t1999\tRock\t3\t100\t192");
+    const std::size_t songs = c.allCount();
+    const std::pair<std::size_t, std::size_t> parts[] = {{0, songs}, {1, 4}, {3, 3}, {2, songs}, {0, 1}, {5, songs}};
+    for (const char *text :
+         {"mare", "perche", "perché", "uno mare", "CITTA", "pop", " ", "mp3", "mare\\perche", "\r"}) {
+        for (int choices = 0; choices < 16; ++choices) {
+            const SearchQuery query{QString::fromUtf8(text), (choices & 1) != 0, (choices & 2) != 0, (choices & 4) != 0,
+                                    (choices & 8) != 0};
+            const std::vector<std::uint32_t> whole = searchSongs(c, query);
+            // The whole search finds what a look at each song finds.
+            std::vector<std::uint32_t> eachSong;
+            SongMatcher matcher(c, query);
+            for (std::uint32_t song = 0; song < songs; ++song) {
+                if (matcher.matches(song))
+                    eachSong.push_back(song);
+            }
+            EXPECT_EQ(whole, eachSong) << text << " choices " << choices;
+            for (const auto &[first, end] : parts) {
+                std::vector<std::uint32_t> expected;
+                std::copy_if(whole.begin(), whole.end(), std::back_inserter(expected),
+                             [&](std::uint32_t song) { return song >= first && song < end; });
+                EXPECT_EQ(searchSongs(c, query, first, end), expected)
+                    << text << " choices " << choices << " part " << first << "-" << end;
+            }
+        }
+    }
+    // The table means something: each choice changes what is found.
+    EXPECT_EQ(searchSongs(c, {QStringLiteral("perche"), true, false, true, false}),
+              (std::vector<std::uint32_t>{0, 3, 5}));
+    EXPECT_EQ(searchSongs(c, {QStringLiteral("uno mare"), false, true, false, false}),
+              (std::vector<std::uint32_t>{1, 6}));
+    EXPECT_EQ(searchSongs(c, {QStringLiteral("pop"), false, false, false, true}), (std::vector<std::uint32_t>{0}));
+}
+
 TEST(Search, Summary)
 {
     EXPECT_EQ(searchSummary(0, 120), QStringLiteral("Nessun risultato trovato."));
@@ -268,6 +322,50 @@ TEST(SearchResultsModel, ShowsKindTitleAndPathAndKeepsItsCatalogue)
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Canzone"));
     model.clear();
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+// By batches the list has the rows a batch at a time, fetched as it asks,
+// each row the song it holds at that place; more rows come within the
+// batches fetched. "Cerca"'s rows come whole, as before.
+TEST(SearchResultsModel, ByBatchesTheListHasTheRowsItFetched)
+{
+    auto c = std::make_shared<Catalogue>();
+    c->beginCollection(CollectionKind::Cd, QStringLiteral("t"), true);
+    for (int n = 0; n < 9000; ++n)
+        c->appendSong(QStringLiteral("song %1.mp3").arg(n));
+    std::vector<std::uint32_t> odd;
+    for (std::uint32_t n = 1; n < 9000; n += 2)
+        odd.push_back(n);
+    SearchResultsModel model;
+    std::vector<std::pair<int, int>> inserted;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int first, int last) { inserted.emplace_back(first, last); });
+
+    model.setResultsByBatches(c, std::make_shared<const std::vector<std::uint32_t>>(odd.begin(), odd.begin() + 100));
+    EXPECT_EQ(model.rowCount(), 100);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+    model.extendRows(std::make_shared<const std::vector<std::uint32_t>>(odd));
+    const int batch = model.rowCount();
+    EXPECT_GT(batch, 100);
+    EXPECT_LT(batch, 4500);
+    EXPECT_EQ(model.songs(), odd);
+    ASSERT_TRUE(model.canFetchMore(QModelIndex()));
+    while (model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 4500);
+    // Each insertion follows the rows before it, none left out or twice.
+    int next = 100;
+    for (const auto &[first, last] : inserted) {
+        EXPECT_EQ(first, next);
+        next = last + 1;
+    }
+    EXPECT_EQ(next, 4500);
+    EXPECT_EQ(model.data(model.index(4499, 2)).toString(), QStringLiteral("song 8999.mp3"));
+    EXPECT_EQ(model.data(model.index(batch, 2)).toString(), QStringLiteral("song %1.mp3").arg(2 * batch + 1));
+
+    model.setResults(c, odd);
+    EXPECT_EQ(model.rowCount(), 4500);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "catalogue/ArchiveStream.h"
+#include "catalogue/Catalogue.h"
 #include "catalogue/SearchQuery.h"
 #include "platform/PathMapping.h"
 #include "platform/fake/FakeDriveTable.h"
@@ -108,15 +109,19 @@ TEST_F(StreamTest, FindsWhatTheWholeCatalogueFindsInItsOrder)
         const char *text;
         bool words, accents;
     } cases[] = {
-        {"quetzal", false, false},    {"QUETZAL", false, false},
-        {"mp3", false, false},        {"m", false, false},
-        {"mare", false, false},       {"Disco7\\", false, false},
-        {"nascosta", false, false},   {"b.mp3", false, false},
-        {"due", false, false},        {"perch\xc3\xa9", false, false},
-        {"perche", false, true},      {"citta vuota", true, true},
-        {"mare musica", true, false}, {"3 mare", false, false},
-        {"zzz", false, false},        {"Disco5\\", false, false},
-        {"a.wma", false, false},
+        {"quetzal", false, false},     {"QUETZAL", false, false},
+        {"mp3", false, false},         {"m", false, false},
+        {"mare", false, false},        {"Disco7\\", false, false},
+        {"nascosta", false, false},    {"b.mp3", false, false},
+        {"due", false, false},         {"perch\xc3\xa9", false, false},
+        {"perche", false, true},       {"citta vuota", true, true},
+        {"mare musica", true, false},  {"3 mare", false, false},
+        {"zzz", false, false},         {"Disco5\\", false, false},
+        {"a.wma", false, false},       {"citta", false, true},
+        {"CITTA VUOTA", false, true},  {"perch\xc3\xa9", false, true},
+        {"PERCH\xc3\x89", true, true}, {"quetzal", true, true},
+        {"mare", false, true},         {"vuota citta", true, true},
+        {"zzz", true, true},
     };
     for (const auto &c : cases) {
         for (const bool all : {false, true}) {
@@ -174,13 +179,59 @@ TEST(ListFileFilter, RulesOutOnlyFilesThatHoldNoMatch)
         {"mare sole", true, false, false, "mare.mp3\r\n"sv, true},               // the search checks each word
         {"mare luna", true, false, false, "sole.mp3\r\n"sv, false},
         {"perch\xc3\xa9", false, false, false, "a.mp3\r\n"sv, true}, // not ASCII: a Windows-1252 line may hold it
-        {"perche", false, true, false, "a.mp3\r\n"sv, true},
+        {"perche", false, true, false, "a.mp3\r\n"sv, false},
         {"quetzal", false, false, true, "a.mp3\r\n"sv, true}, // the tags are not in the list file
     };
     for (const auto &c : cases) {
         const ListFileFilter filter(SearchQuery{QString::fromUtf8(c.text), true, c.words, c.accents, c.tags});
         EXPECT_EQ(filter.mayHold(c.bytes), c.mayHold) << c.text << " " << c.bytes;
     }
+}
+
+// With accented letters as plain ones, a file is ruled out only when none of
+// its lines, read as the catalogue reads them (UTF-8, or Windows-1252 when
+// not), holds a song the search finds; and an ASCII word found nowhere in
+// any reading rules it out.
+TEST(ListFileFilter, AccentsRuleOutOnlyFilesWhoseSongsFoldIntoNoMatch)
+{
+    using namespace std::string_view_literals;
+    const std::string_view files[] = {
+        "Musica\\Perch\xc3\xa9.mp3\r\n"sv,                   // UTF-8
+        "Musica\\Perch\xe9.mp3\r\nCitt\xe0.mp3\r\n"sv,       // Windows-1252
+        "PERCH\xc3\x89 citt\xc3\xa0\r\nmare.mp3\r\n"sv,      // capitals
+        "perch\xc3\xa9\xe9.mp3\r\n"sv,                       // not UTF-8 as a whole: Windows-1252
+        "Citt\xc3\xa0\r\nperch\xc3\xa3.mp3\r\n"sv,           // ã is no letter folded
+        "mare.mp3\r\nsole.mp3\r\n"sv,                        // ASCII alone
+        "\xc3\xa9\xc3\xa8\xc3\xa0.mp3\r\ncaff\xc3\xa8\r"sv,  // no last line end
+        "a.mp3\r\n\0perch\xc3\xa9.mp3\r\n"sv,                // beyond the NUL
+        "Perch\xc3\r\n\xa9.mp3\r\n"sv,                       // a letter cut by a line end
+        "x\\\xc3\xa9lephantine\xe2\x80\x99s.mp3\r\n"sv,      // a long word, its accent first
+        "\xc3\xa0" "bcdefghij\xc3\xa8 \xe0" "bcdefghij\xe8\r\n"sv, // accents at both ends, both readings
+    };
+    const struct {
+        const char *text;
+        bool words;
+    } queries[] = {
+        {"perche", false},      {"PERCHE", false},        {"citta", false},        {"perch\xc3\xa9", false},
+        {"caffe", false},       {"eea", false},           {"mare", false},         {"citta perche", true},
+        {"perche citta", true}, {"perch\xc3\xa3", false}, {"e.mp3", false},        {"h\xc3\xa9\xc3\xa9", false},
+        {"che", false},         {"elephantine", false},   {"ELEPHANTINES", false}, {"abcdefghije", false},
+        {"bcdefghije", false},  {"abcdefghij", false},
+    };
+    for (const std::string_view file : files) {
+        Catalogue songs;
+        songs.beginCollection(CollectionKind::Cd, QStringLiteral("t"), true);
+        songs.appendListFile(file.data(), file.size());
+        for (const auto &q : queries) {
+            const SearchQuery query{QString::fromUtf8(q.text), true, q.words, true, false};
+            const bool found = !searchSongs(songs, query).empty();
+            EXPECT_TRUE(ListFileFilter(query).mayHold(file) || !found) << q.text << " in " << file;
+        }
+    }
+    // The filter rules files out: the ASCII file holds none of these words.
+    EXPECT_FALSE(ListFileFilter(SearchQuery{QStringLiteral("perche"), true, false, true, false}).mayHold(files[5]));
+    EXPECT_FALSE(ListFileFilter(SearchQuery{QStringLiteral("citta"), true, false, true, false}).mayHold(files[0]));
+    EXPECT_TRUE(ListFileFilter(SearchQuery{QStringLiteral("citta"), true, false, true, false}).mayHold(files[1]));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "ui/Commands.h"
 #include "ui/FolderTagRefresh.h"
 #include "ui/ListCommands.h"
+#include "ui/TypingSearch.h"
 #include "ui/PrintPreview.h"
 #include "ui/frmAboutUnit.h"
 #include "ui/frmAutofolderUnit.h"
@@ -441,7 +442,7 @@ TEST_F(DocsScreenshots, SongTags)
     main.show();
     main.LoadAll();
     main.folderTags().wait();
-    main.cercaTag->setChecked(true);
+    main.searchTags->setChecked(true);
     main.txtSearch->setText(QStringLiteral("cantautori"));
     main.Button5Click();
     QApplication::processEvents();
@@ -557,6 +558,32 @@ void writeLargeCollection(const TempArchive &arch)
         arch.writeFile(QStringLiteral("tags/") + name + QStringLiteral(".tags"), tagfile::format(list, tags));
     }
     arch.writeConfig(config);
+}
+
+// "Cerca mentre scrivi" on in the results list's menu, and a word typed
+// letter by letter: the rows of its last letter.
+TEST_F(DocsScreenshots, SearchAsYouType)
+{
+    TfrmMain window(services());
+    window.show();
+    window.searchAsYouType->setChecked(true);
+    const QString word = QStringLiteral("notte");
+    for (qsizetype length = 1; length <= word.size(); ++length) {
+        window.txtSearch->setText(word.left(length));
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(window.typingSearch().waitIdle(60000));
+    for (int turn = 0; turn < 100 && window.typingSearch().busy(); ++turn)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(window.typingSearch().busy());
+    QMenu menu;
+    menu.addActions(window.lista->actions());
+    menu.popup(window.lista->mapToGlobal(QPoint(150, 60)));
+    QApplication::processEvents();
+    QPixmap picture = window.grab();
+    paintPopup(picture, window, menu);
+    menu.close();
+    ASSERT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("search-as-you-type.png"))));
 }
 
 // The charts of a large collection, each in the statistics window as it

@@ -7,9 +7,11 @@
 #include "ui/DriveComboBox.h"
 #include "ui/DiscComparisonWindow.h"
 #include "ui/DuplicatesWindow.h"
+#include "ui/TypingSearch.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -55,6 +57,16 @@ protected:
         window->reloadClick();
     }
 
+    // Runs the window's events until the typed search is on show.
+    void waitForTyping()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (window->typingSearch().busy() && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(window->typingSearch().busy());
+    }
+
     QAction *command(const QWidget *widget, const QString &caption)
     {
         for (QAction *action : widget->actions()) {
@@ -71,7 +83,8 @@ TEST_F(FindShare, TheListsMenusHoldTheCommands)
     EXPECT_EQ(window->lista->contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_THAT(captions(window->lista),
                 ElementsAre("Cerca ogni &parola, in qualsiasi ordine", "Lettere &accentate come quelle senza accento",
-                            "Cerca anche in artista, &titolo, album e genere", "-", "&Esporta ...", "&Doppioni ...",
+                            "Cerca anche in artista, &titolo, album e genere", "Cerca mentre &scrivi", "-",
+                            "&Esporta ...", "&Doppioni ...",
                             "&Mostra i tag"));
     EXPECT_THAT(captions(window->drivel), ElementsAre("&Confronta il disco con l'archivio ..."));
 }
@@ -80,14 +93,65 @@ TEST_F(FindShare, TheChoicesChangeWhatCercaFinds)
 {
     search(QStringLiteral("perche"));
     EXPECT_THAT(rows(), ElementsAre("Playlist|Estate, \"23\"|C:\\Musica\\perche.mp3"));
-    window->cercaAccenti->setChecked(true);
+    window->searchWithoutAccents->setChecked(true);
     window->Button5Click();
     EXPECT_THAT(rows(), ElementsAre("CD|Rock|Musica\\Perché.mp3", "Playlist|Estate, \"23\"|C:\\Musica\\perche.mp3"));
 
-    window->cercaParole->setChecked(true);
+    window->searchWords->setChecked(true);
     search(QStringLiteral("uno rock"));
     EXPECT_THAT(rows(), ElementsAre("CD|Rock|Rock\\uno.mp3", "Playlist|Estate, \"23\"|C:\\Rock\\uno.mp3"));
     EXPECT_EQ(window->nris->text(), QStringLiteral("Trovate 2 canzoni su 4"));
+}
+
+// With "Cerca mentre scrivi" on, a text typed key by key finds what "Cerca"
+// finds, rows and count, whatever the search choices.
+TEST_F(FindShare, TypingFindsWhatCercaFindsWithEveryChoice)
+{
+    tagFirstSong();
+    for (int choices = 0; choices < 16; ++choices) {
+        window->cbin->setChecked((choices & 1) != 0);
+        window->searchWords->setChecked((choices & 2) != 0);
+        window->searchWithoutAccents->setChecked((choices & 4) != 0);
+        window->searchTags->setChecked((choices & 8) != 0);
+        for (const char *text : {"perche", "UNO rock", "lucio", "musica\\p", "rock"}) {
+            window->searchAsYouType->setChecked(false);
+            search(QString::fromUtf8(text));
+            const QStringList expected = rows();
+            const QString count = window->nris->text();
+            window->txtSearch->clear();
+            window->searchAsYouType->setChecked(true);
+            QTest::keyClicks(window->txtSearch, QString::fromUtf8(text));
+            waitForTyping();
+            EXPECT_EQ(rows(), expected) << text << " choices " << choices;
+            EXPECT_EQ(window->nris->text(), count) << text << " choices " << choices;
+        }
+    }
+}
+
+// Off, as the window starts, keys search nothing; on, the text there is
+// searched at once; an empty text is answered as "Cerca" answers it, and
+// the searches typed before it never show.
+TEST_F(FindShare, TypingSearchesOnlyWhenChosenAndAnEmptyTextAsCerca)
+{
+    EXPECT_FALSE(window->searchAsYouType->isChecked());
+    QTest::keyClicks(window->txtSearch, QStringLiteral("uno"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(window->nris->text(), QStringLiteral("(risultati)"));
+
+    window->searchAsYouType->setChecked(true);
+    waitForTyping();
+    EXPECT_THAT(rows(), ElementsAre("CD|Rock|Rock\\uno.mp3", "Playlist|Estate, \"23\"|C:\\Rock\\uno.mp3"));
+    window->cbin->setChecked(true);
+    waitForTyping();
+    EXPECT_EQ(window->nris->text(), QStringLiteral("Trovate 4 canzoni su 6"));
+
+    for (int key = 0; key < 3; ++key)
+        QTest::keyClick(window->txtSearch, Qt::Key_Backspace);
+    ASSERT_TRUE(window->typingSearch().waitIdle(60000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->nris->text(), QStringLiteral("Seleziona un criterio di ricerca valido."));
+    EXPECT_FALSE(window->typingSearch().busy());
 }
 
 TEST_F(FindShare, TagsAreSearchedByChoiceAndShownOnARow)
@@ -95,7 +159,7 @@ TEST_F(FindShare, TagsAreSearchedByChoiceAndShownOnARow)
     tagFirstSong();
     search(QStringLiteral("lucio"));
     EXPECT_TRUE(rows().isEmpty());
-    window->cercaTag->setChecked(true);
+    window->searchTags->setChecked(true);
     window->Button5Click();
     ASSERT_THAT(rows(), ElementsAre("CD|Rock|Musica\\Perché.mp3"));
     EXPECT_EQ(window->lista->model()->index(0, 2).data(Qt::ToolTipRole).toString(),

@@ -212,7 +212,7 @@ TEST_F(Imports, PlaylistSongsOnThisMachineGetTheirTags)
     window->Button2->click();
     EXPECT_EQ(arch.file(QStringLiteral("tags/plfile_2.tags")).split('\n').mid(1),
               QList<QByteArray>({"", "\tNuovo\t\t\t\t\t\t", ""}));
-    window->cercaTag->setChecked(true);
+    window->searchTags->setChecked(true);
     search(QStringLiteral("nuovo"));
     EXPECT_EQ(rows().size(), 1);
 }
