@@ -1,5 +1,7 @@
 #include "catalogue/FoldedSearch.h"
 
+#include "platform/AsciiFold.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,21 +16,10 @@
 
 namespace {
 
-char foldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
-bool isAsciiLetter(char c)
-{
-    const char lower = foldAscii(c);
-    return lower >= 'a' && lower <= 'z';
-}
-
 bool equalsFolded(const char *text, const std::string &needle)
 {
     for (std::size_t k = 0; k < needle.size(); ++k) {
-        if (foldAscii(text[k]) != needle[k])
+        if (asciifold::lower(text[k]) != needle[k])
             return false;
     }
     return true;
@@ -43,8 +34,8 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const char *data, std::size
     const std::size_t n = needle.size();
     const char first = needle.front();
     const char last = needle.back();
-    const __m256i firstOr = _mm256_set1_epi8(isAsciiLetter(first) ? 0x20 : 0);
-    const __m256i lastOr = _mm256_set1_epi8(isAsciiLetter(last) ? 0x20 : 0);
+    const __m256i firstOr = _mm256_set1_epi8(asciifold::isLetter(first) ? 0x20 : 0);
+    const __m256i lastOr = _mm256_set1_epi8(asciifold::isLetter(last) ? 0x20 : 0);
     const __m256i firstWant = _mm256_set1_epi8(first);
     const __m256i lastWant = _mm256_set1_epi8(last);
     std::size_t i = from;
@@ -76,8 +67,8 @@ __attribute__((target("avx2"))) std::size_t countLinesAvx2(const char *data, std
     const std::size_t n = needle.size();
     const char first = needle.front();
     const char last = needle.back();
-    const __m256i firstOr = _mm256_set1_epi8(isAsciiLetter(first) ? 0x20 : 0);
-    const __m256i lastOr = _mm256_set1_epi8(isAsciiLetter(last) ? 0x20 : 0);
+    const __m256i firstOr = _mm256_set1_epi8(asciifold::isLetter(first) ? 0x20 : 0);
+    const __m256i lastOr = _mm256_set1_epi8(asciifold::isLetter(last) ? 0x20 : 0);
     const __m256i firstWant = _mm256_set1_epi8(first);
     const __m256i lastWant = _mm256_set1_epi8(last);
     const __m256i lineEnd = _mm256_set1_epi8('\n');
@@ -127,8 +118,8 @@ __attribute__((target("avx2,popcnt"))) std::size_t matchingLinesAvx2(const char 
     const std::size_t n = needle.size();
     const char first = needle.front();
     const char last = needle.back();
-    const __m256i firstOr = _mm256_set1_epi8(isAsciiLetter(first) ? 0x20 : 0);
-    const __m256i lastOr = _mm256_set1_epi8(isAsciiLetter(last) ? 0x20 : 0);
+    const __m256i firstOr = _mm256_set1_epi8(asciifold::isLetter(first) ? 0x20 : 0);
+    const __m256i lastOr = _mm256_set1_epi8(asciifold::isLetter(last) ? 0x20 : 0);
     const __m256i firstWant = _mm256_set1_epi8(first);
     const __m256i lastWant = _mm256_set1_epi8(last);
     const __m256i lineEnd = _mm256_set1_epi8('\n');
@@ -232,7 +223,7 @@ FoldedFinder::FoldedFinder(std::string_view needle)
     : needle_(needle)
 {
     for (char &c : needle_)
-        c = foldAscii(c);
+        c = asciifold::lower(c);
 }
 
 // The filter compares the needle's first and last bytes at 16 positions at a
@@ -258,8 +249,8 @@ std::size_t FoldedFinder::find(std::string_view text, std::size_t from) const
 #if defined(__SSE2__)
     const char first = needle_.front();
     const char last = needle_.back();
-    const __m128i firstOr = _mm_set1_epi8(isAsciiLetter(first) ? 0x20 : 0);
-    const __m128i lastOr = _mm_set1_epi8(isAsciiLetter(last) ? 0x20 : 0);
+    const __m128i firstOr = _mm_set1_epi8(asciifold::isLetter(first) ? 0x20 : 0);
+    const __m128i lastOr = _mm_set1_epi8(asciifold::isLetter(last) ? 0x20 : 0);
     const __m128i firstWant = _mm_set1_epi8(first);
     const __m128i lastWant = _mm_set1_epi8(last);
     for (; i + 16 <= lastStart + 1; i += 16) {

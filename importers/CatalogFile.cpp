@@ -1,6 +1,7 @@
 #include "importers/CatalogFile.h"
 
 #include "importers/NewCollection.h"
+#include "platform/AsciiFold.h"
 #include "platform/FindFile.h"
 #include "platform/TextCodec.h"
 #include "store/ListFile.h"
@@ -149,11 +150,6 @@ Utf8Text utf8Text(QByteArrayView bytes)
 
 enum class PathCheck { Good, Empty, Escapes };
 
-bool isAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // A file's path on its disc as a CD import stores it into `out`: no drive, no
 // leading separator, backslashes between the folders. ".." would climb out of
 // the disc and ":" would make the path name a drive when it is copied: both
@@ -164,7 +160,7 @@ PathCheck discPath(QByteArrayView path, std::string &out, bool &control)
     out.clear();
     control = false;
     qsizetype at = 0;
-    if (path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == ':')
+    if (path.size() >= 2 && asciifold::isLetter(path[0]) && path[1] == ':')
         at = 2;
     while (at <= path.size()) {
         qsizetype end = at;

@@ -1,5 +1,6 @@
 #include "platform/FindFile.h"
 
+#include "platform/AsciiFold.h"
 #include "platform/ContentHash.h"
 #include "platform/FolderRecord.h"
 #include "platform/HugePages.h"
@@ -25,16 +26,6 @@
 
 namespace {
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
-unsigned char asciiUpper(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-}
-
 bool isContinuationByte(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -48,7 +39,7 @@ bool endsWithLowered(const char *name, std::size_t size, const QByteArray &suffi
         return false;
     const char *tail = name + (size - suffixSize);
     for (std::size_t i = 0; i < suffixSize; ++i) {
-        if (asciiLower(tail[i]) != suffix[qsizetype(i)])
+        if (asciifold::lower(tail[i]) != suffix[qsizetype(i)])
             return false;
     }
     return true;
@@ -60,7 +51,7 @@ WildcardPattern::WildcardPattern(const QString &pattern)
 {
     pattern_ = pattern.toUtf8();
     for (char &c : pattern_)
-        c = asciiLower(c);
+        c = asciifold::lower(c);
     // As on Windows, "*.*" also takes names without a dot.
     anyName_ = pattern_ == "*.*" || (!pattern_.isEmpty() && pattern_.count('*') == pattern_.size());
     hasQuestionMark_ = pattern_.contains('?');
@@ -108,7 +99,7 @@ bool WildcardPattern::matchesUtf8(const char *name, std::size_t size) const
         } else if (p < patternEnd && *p == '?') {
             ++p;
             s = nextCharacter(s);
-        } else if (p < patternEnd && *p == asciiLower(*s)) {
+        } else if (p < patternEnd && *p == asciifold::lower(*s)) {
             ++p;
             ++s;
         } else if (afterStar) {
@@ -253,7 +244,7 @@ void FolderListing::appendSortKey(const char *name, std::size_t size)
         const std::size_t start = keys_.size();
         keys_.resize(start + size);
         std::transform(name, name + size, keys_.begin() + std::ptrdiff_t(start),
-                       [](char c) { return char(asciiUpper(static_cast<unsigned char>(c))); });
+                       [](char c) { return asciifold::upper(c); });
         return;
     }
     const QByteArray upper = textcodec::decodeLine(name, size).toUpper().toUtf8();

@@ -21,12 +21,9 @@
 #include "importers/SongTagsRead.h"
 #include "ui/ArchiveWatch.h"
 #include "ui/FolderTagRefresh.h"
-#include "ui/CatalogImportWindow.h"
 #include "ui/ListCommands.h"
 #include "ui/TypingSearch.h"
 #include "ui/frmAutofolderUnit.h"
-#include "ui/DiscComparisonWindow.h"
-#include "ui/DuplicatesWindow.h"
 #include "ui/frmImportfromCDUnit.h"
 #include "ui/frmAvanzateUnit.h"
 #include "ui/frmSingolecanzoniUnit.h"
@@ -211,30 +208,6 @@ void TfrmMain::connectHandlers()
     on(cbin, &QCheckBox::toggled, &TfrmMain::searchChoiceChange);
     connectRowSelection(lista, this, services_.dialogs, [this](int row) { listaSelectItem(row); });
     addListCommands();
-}
-
-void TfrmMain::addListCommands()
-{
-    IDialogs &dialogs = services_.dialogs;
-    searchWords = listcommands::addChoice(lista, QStringLiteral("Cerca ogni &parola, in qualsiasi ordine"));
-    searchWithoutAccents = listcommands::addChoice(lista, QStringLiteral("Lettere &accentate come quelle senza accento"));
-    searchTags = listcommands::addChoice(lista, QStringLiteral("Cerca anche in artista, &titolo, album e genere"));
-    searchAsYouType = listcommands::addChoice(lista, QStringLiteral("Cerca mentre &scrivi"));
-    for (QAction *choice : {searchWords, searchWithoutAccents, searchTags, searchAsYouType})
-        connectCommand(choice, &QAction::toggled, this, dialogs, [this] { searchChoiceChange(); });
-    listcommands::addSeparator(lista);
-    listcommands::addCommand(lista, QStringLiteral("&Esporta ..."), dialogs, [this] { exportResultsClick(); });
-    listcommands::addCommand(lista, QStringLiteral("&Doppioni ..."), dialogs, [this] { duplicatesClick(); });
-    QAction *tags =
-        listcommands::addCommand(lista, QStringLiteral("&Mostra i tag"), dialogs, [this] { showTagsClick(); });
-    tags->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    tags->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    listcommands::addCommand(drivel, QStringLiteral("&Confronta il disco con l'archivio ..."), dialogs,
-                             [this] { compareDiscClick(); });
-    QAction *catalog = listcommands::addCommand(Button1, QStringLiteral("Importa il &catalogo di un altro programma ..."),
-                                                dialogs, [this] { importCatalogClick(); });
-    catalog->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
-    catalog->setShortcutContext(Qt::WindowShortcut);
 }
 
 void TfrmMain::setStatus(const QString &text)
@@ -426,15 +399,6 @@ void TfrmMain::Button1Click()
     reloadClick();
 }
 
-void TfrmMain::importCatalogClick()
-{
-    ReadExtension();
-    CatalogImportWindow window(services_, Extensions(), this);
-    if (window.exec() != QDialog::Accepted)
-        return;
-    reloadClick();
-}
-
 // The playlist import has no window of its own: a file, a title, the import,
 // and the catalogue read again without running the search again.
 void TfrmMain::Button2Click()
@@ -504,29 +468,6 @@ void TfrmMain::Button5Click()
     const std::size_t matches = found.size();
     results->setResults(archive_.catalogue, std::move(found));
     showSearchOutcome(searchSummary(matches, catalogue().count(query.all)));
-}
-
-void TfrmMain::txtSearchChange()
-{
-    if (searchAsYouType->isChecked())
-        searchAsTyped();
-}
-
-void TfrmMain::searchChoiceChange()
-{
-    if (searchAsYouType->isChecked() && !txtSearch->text().isEmpty())
-        searchAsTyped();
-}
-
-// The search runs on a thread of its own; an empty text is answered as
-// "Cerca" answers it.
-void TfrmMain::searchAsTyped()
-{
-    if (txtSearch->text().isEmpty()) {
-        Button5Click();
-        return;
-    }
-    typing_->start(archive_.catalogue, searchQuery());
 }
 
 void TfrmMain::Button4Click()
@@ -742,65 +683,4 @@ void TfrmMain::BitBtn1Click()
         setStatus(QStringLiteral("Errore nella copia del file."));
         services_.dialogs.showError(QStringLiteral("Errore nella copia del file"));
     }
-}
-
-// --- Find and share ---------------------------------------------------------
-
-void TfrmMain::exportResultsClick()
-{
-    const std::shared_ptr<const Catalogue> &searched = results->catalogue();
-    if (!searched || results->songs().empty()) {
-        services_.dialogs.showMessage(
-            QStringLiteral("Non ci sono risultati da esportare: cerca prima qualche canzone."));
-        return;
-    }
-    const exporting::CatalogueRows rows(*searched);
-    const std::vector<std::uint32_t> &songs = results->songs();
-    exporting::Listing listing;
-    listing.heading = QStringLiteral("Ricerca: ") + searchedText_;
-    listing.summary = searchSummary(songs.size(), searched->count(cbin->isChecked()));
-    listcommands::exportSongs(services_, {songs.size(), [&](std::size_t i) { return rows.row(songs[i]); }}, listing,
-                              drivel->driveLetter(), QStringLiteral("ricerca"));
-}
-
-void TfrmMain::showTagsClick()
-{
-    const QModelIndex current = lista->currentIndex();
-    if (!current.isValid()) {
-        services_.dialogs.showMessage(QStringLiteral("Seleziona prima una canzone dell'elenco."));
-        return;
-    }
-    const QModelIndex title = current.siblingAtColumn(1);
-    const QString tags = title.data(Qt::ToolTipRole).toString();
-    listcommands::showNote(lista, title, tags.isEmpty() ? QStringLiteral("Nessun tag per questa canzone.") : tags);
-}
-
-void TfrmMain::duplicatesClick()
-{
-    DuplicatesWindow window(services_, archive_.catalogue, cbin->isChecked(),
-                        DuplicatesActions{[this](const QString &text) {
-        txtSearch->setText(text);
-        Button5Click();
-                                          },
-                                          [this](const SongEntry &song) { copySong(song); }},
-                        this);
-    window.exec();
-}
-
-void TfrmMain::copySong(const SongEntry &song)
-{
-    SelectedSongPath = sourcePath(song.path);
-    txtcopyfrom->setText(SelectedSongPath);
-    BitBtn1Click();
-}
-
-void TfrmMain::compareDiscClick()
-{
-    if (drivel->count() == 0) {
-        services_.dialogs.showError(importers::noCdDriveMessage());
-        return;
-    }
-    ReadExtension();
-    DiscComparisonWindow window(services_, drivel->driveLetter(), Extensions(), this);
-    window.exec();
 }
