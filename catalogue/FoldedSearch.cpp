@@ -26,25 +26,41 @@ bool equalsFolded(const char *text, const std::string &needle)
 }
 
 #if defined(VERLINDO_FOLDED_AVX2)
+// Where in 32 bytes the needle may begin: its first letter there and its last
+// one where it would end, A to Z folded (a letter is compared with its 0x20
+// bit set).
+struct NeedleEndsAvx2 {
+    __attribute__((target("avx2"))) explicit NeedleEndsAvx2(const std::string &needle)
+        : firstOr(_mm256_set1_epi8(asciifold::isLetter(needle.front()) ? 0x20 : 0))
+        , lastOr(_mm256_set1_epi8(asciifold::isLetter(needle.back()) ? 0x20 : 0))
+        , firstWant(_mm256_set1_epi8(needle.front()))
+        , lastWant(_mm256_set1_epi8(needle.back()))
+        , lastOffset(needle.size() - 1)
+    {
+    }
+    // One bit per place of `a`, the 32 bytes at `at`.
+    __attribute__((target("avx2"))) std::uint32_t candidates(__m256i a, const char *at) const
+    {
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + lastOffset));
+        return std::uint32_t(_mm256_movemask_epi8(_mm256_and_si256(
+            _mm256_cmpeq_epi8(_mm256_or_si256(a, firstOr), firstWant), _mm256_cmpeq_epi8(_mm256_or_si256(b, lastOr), lastWant))));
+    }
+
+    __m256i firstOr, lastOr, firstWant, lastWant;
+    std::size_t lastOffset;
+};
+
 // The same filter as below, 32 positions at a time, on processors that have
 // AVX2. Returns the first match, or where the 16-byte filter is to go on.
 __attribute__((target("avx2"))) std::size_t findAvx2(const char *data, std::size_t from, std::size_t lastStart,
                                                      const std::string &needle, bool &found)
 {
-    const std::size_t n = needle.size();
-    const char first = needle.front();
-    const char last = needle.back();
-    const __m256i firstOr = _mm256_set1_epi8(asciifold::isLetter(first) ? 0x20 : 0);
-    const __m256i lastOr = _mm256_set1_epi8(asciifold::isLetter(last) ? 0x20 : 0);
-    const __m256i firstWant = _mm256_set1_epi8(first);
-    const __m256i lastWant = _mm256_set1_epi8(last);
+    const NeedleEndsAvx2 ends(needle);
     std::size_t i = from;
     for (; i + 32 <= lastStart + 1; i += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i + n - 1));
-        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, firstOr), firstWant),
-                                             _mm256_cmpeq_epi8(_mm256_or_si256(b, lastOr), lastWant));
-        unsigned mask = unsigned(_mm256_movemask_epi8(hit));
+        const std::uint32_t hits = ends.candidates(a, data + i);
+        unsigned mask = hits;
         while (mask != 0) {
             const std::size_t at = i + std::size_t(__builtin_ctz(mask));
             if (equalsFolded(data + at, needle)) {
@@ -64,20 +80,12 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const char *data, std::size
 __attribute__((target("avx2"))) std::size_t countLinesAvx2(const char *data, std::size_t i, std::size_t lastStart,
                                                            const std::string &needle, bool &counted, int &found)
 {
-    const std::size_t n = needle.size();
-    const char first = needle.front();
-    const char last = needle.back();
-    const __m256i firstOr = _mm256_set1_epi8(asciifold::isLetter(first) ? 0x20 : 0);
-    const __m256i lastOr = _mm256_set1_epi8(asciifold::isLetter(last) ? 0x20 : 0);
-    const __m256i firstWant = _mm256_set1_epi8(first);
-    const __m256i lastWant = _mm256_set1_epi8(last);
+    const NeedleEndsAvx2 ends(needle);
     const __m256i lineEnd = _mm256_set1_epi8('\n');
     for (; i + 32 <= lastStart + 1; i += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i + n - 1));
-        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, firstOr), firstWant),
-                                             _mm256_cmpeq_epi8(_mm256_or_si256(b, lastOr), lastWant));
-        std::uint32_t candidates = std::uint32_t(_mm256_movemask_epi8(hit));
+        const std::uint32_t hits = ends.candidates(a, data + i);
+        std::uint32_t candidates = hits;
         std::uint32_t lineEnds = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lineEnd)));
         for (;;) {
             if (counted) {
@@ -115,20 +123,12 @@ __attribute__((target("avx2,popcnt"))) std::size_t matchingLinesAvx2(const char 
                                                                      std::uint32_t &line, bool &inMatch,
                                                                      std::vector<std::uint32_t> &lines)
 {
-    const std::size_t n = needle.size();
-    const char first = needle.front();
-    const char last = needle.back();
-    const __m256i firstOr = _mm256_set1_epi8(asciifold::isLetter(first) ? 0x20 : 0);
-    const __m256i lastOr = _mm256_set1_epi8(asciifold::isLetter(last) ? 0x20 : 0);
-    const __m256i firstWant = _mm256_set1_epi8(first);
-    const __m256i lastWant = _mm256_set1_epi8(last);
+    const NeedleEndsAvx2 ends(needle);
     const __m256i lineEnd = _mm256_set1_epi8('\n');
     for (; i + 32 <= lastStart + 1; i += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i + n - 1));
-        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, firstOr), firstWant),
-                                             _mm256_cmpeq_epi8(_mm256_or_si256(b, lastOr), lastWant));
-        std::uint32_t candidates = std::uint32_t(_mm256_movemask_epi8(hit));
+        const std::uint32_t hits = ends.candidates(a, data + i);
+        std::uint32_t candidates = hits;
         const std::uint32_t lineEnds = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lineEnd)));
         if (inMatch) {
             // Nothing more in the line found last: on after its end.

@@ -336,6 +336,23 @@ bool matchesAny(const std::vector<WildcardPattern> &compiled, const char *name, 
 }
 
 // The directory as the list's paths begin: with its closing backslash, UTF-8.
+// Folders already walked, so that a folder mounted inside itself is not
+// walked again and again.
+using Walked = std::set<std::pair<dev_t, ino_t>>;
+
+// The listing of a folder, sorted; false for one that cannot be read (it
+// holds nothing) or, when the walk recurses, one already walked.
+bool readUnwalked(FolderListing &listing, const std::string &hostPath, bool recurse, Walked &visited, dev_t &device,
+                  ino_t &inode)
+{
+    if (!listing.read(hostPath, recurse, device, inode))
+        return false;
+    if (recurse && !visited.insert({device, inode}).second)
+        return false;
+    listing.sort();
+    return true;
+}
+
 std::string rootPrefix(const QString &directory)
 {
     return (directory.endsWith(u'\\') ? directory : directory + u'\\').toStdString();
@@ -363,9 +380,7 @@ void walk(const PathMapping &paths, const QString &directory, const QStringList 
 
     std::deque<PendingFolder> queue;
     queue.push_back({hostRoot.toStdString(), rootPrefix(directory)});
-    // Folders already walked, so that a folder mounted inside itself is not
-    // walked again and again.
-    std::set<std::pair<dev_t, ino_t>> visited;
+    Walked visited;
     FolderListing listing;
     std::string archivePath;
     while (!queue.empty()) {
@@ -373,11 +388,8 @@ void walk(const PathMapping &paths, const QString &directory, const QStringList 
         queue.pop_front();
         dev_t device;
         ino_t inode;
-        if (!listing.read(folder.hostPath, recurse, device, inode))
-            continue; // a folder that cannot be read holds nothing
-        if (recurse && !visited.insert({device, inode}).second)
+        if (!readUnwalked(listing, folder.hostPath, recurse, visited, device, inode))
             continue;
-        listing.sort();
         for (const FolderListing::Entry &entry : listing.entries()) {
             const char *name = listing.name(entry);
             // A list file holds one path a line: a name with a line break
@@ -489,7 +501,7 @@ void recordFolders(const std::string &hostRoot, bool recurse, const std::vector<
 {
     std::deque<RecordedFolder> queue;
     queue.push_back({hostRoot, std::string()});
-    std::set<std::pair<dev_t, ino_t>> visited;
+    Walked visited;
     FolderListing listing;
     const auto enqueue = [&](const RecordedFolder &folder, const char *name, std::size_t size) {
         std::string relative = folder.relative;
@@ -517,11 +529,8 @@ void recordFolders(const std::string &hostRoot, bool recurse, const std::vector<
         }
         dev_t device;
         ino_t inode;
-        if (!listing.read(folder.hostPath, recurse, device, inode))
-            continue; // a folder that cannot be read holds nothing
-        if (recurse && !visited.insert({device, inode}).second)
+        if (!readUnwalked(listing, folder.hostPath, recurse, visited, device, inode))
             continue;
-        listing.sort();
         ++memory.folders;
         ++memory.foldersRead;
         const bool trustable = stands && !listing.hadLinks() && state.device == std::uint64_t(device)
