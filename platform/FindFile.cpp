@@ -496,9 +496,14 @@ struct RecordedFolder {
 // last record when the folder stands as it says, else read again. A folder
 // with links, or one that moved between the look and the reading, is
 // recorded as read at time 0, so that the next scan reads it again too.
-void recordFolders(const std::string &hostRoot, bool recurse, const std::vector<WildcardPattern> &compiled,
+// Returns whether `next` would spare the next scan anything the last record
+// does not: a folder read again that it may then trust, or a folder with
+// links whose entries changed. A folder read too soon after its change is
+// read again next time whichever record is kept.
+bool recordFolders(const std::string &hostRoot, bool recurse, const std::vector<WildcardPattern> &compiled,
                    const FolderRecord &last, std::int64_t clockNs, FolderRecordWriter &next, ScanMemory &memory)
 {
+    bool spares = false;
     std::deque<RecordedFolder> queue;
     queue.push_back({hostRoot, std::string()});
     Walked visited;
@@ -550,9 +555,10 @@ void recordFolders(const std::string &hostRoot, bool recurse, const std::vector<
         // Found as recorded and still to be read next time (too soon after
         // its change, or with links): the record keeps it as it was, so that
         // a load soon after a change does not write the record again.
-        if (recorded && !settledBy(state, readAt))
-            next.keepIfSame(*recorded);
+        const bool kept = recorded && !settledBy(state, readAt) && next.keepIfSame(*recorded);
+        spares = spares || (readAt != 0 && settledBy(state, readAt)) || (readAt == 0 && !kept);
     }
+    return spares;
 }
 
 // A list file's bytes written in place, its room grown when it runs out.
@@ -644,7 +650,7 @@ QByteArray rescan(const PathMapping &paths, const QString &directory, const QStr
     const std::int64_t clockNs = memory.clockNs != 0 ? memory.clockNs : wallClockNs();
 
     FolderRecordWriter next(key, std::size_t(memory.previous.size()));
-    recordFolders(hostRoot.toStdString(), recurse, compiled, last, clockNs, next, memory);
+    const bool spares = recordFolders(hostRoot.toStdString(), recurse, compiled, last, clockNs, next, memory);
     // Every folder as the last record has it: the list is the one that scan
     // gave, which the caller still holds when it was kept.
     if (!last.isEmpty() && next.foldersEqual(last) && last.listSize() == std::size_t(memory.lastList.size())
@@ -659,6 +665,13 @@ QByteArray rescan(const PathMapping &paths, const QString &directory, const QStr
         const FolderRecord made = FolderRecord::parseOwn(record);
         list = listFromRecord(made, rootPrefix(directory), compiled,
                               std::size_t(memory.lastList.size()) + (std::size_t(1) << 16));
+    }
+    // A record that spares the next scan nothing is not worth its writing: the
+    // last one is kept (the bytes of a record and a flush of them, at every
+    // load soon after a change).
+    if (!spares && !last.isEmpty()) {
+        memory.next = memory.previous;
+        return list;
     }
     FolderRecordWriter::setList(record, std::size_t(list.size()),
                                 ContentHash::of(list.constData(), std::size_t(list.size())));

@@ -242,7 +242,7 @@ void FolderRecordWriter::copyFolder(const FolderRecord::Folder &folder)
     bytes_.append(folder.bytes.data(), qsizetype(folder.bytes.size()));
 }
 
-void FolderRecordWriter::keepIfSame(const FolderRecord::Folder &recorded)
+bool FolderRecordWriter::keepIfSame(const FolderRecord::Folder &recorded)
 {
     endFolder();
     const std::string_view written = std::string_view(bytes_.constData(), std::size_t(bytes_.size())).substr(folderAt_);
@@ -250,9 +250,10 @@ void FolderRecordWriter::keepIfSame(const FolderRecord::Folder &recorded)
     const std::size_t timeAt = 4 + recorded.path.size() + 32;
     if (written.size() != recorded.bytes.size() || written.substr(0, timeAt) != recorded.bytes.substr(0, timeAt)
         || written.substr(timeAt + 8) != recorded.bytes.substr(timeAt + 8))
-        return;
+        return false;
     bytes_.resize(qsizetype(folderAt_));
     bytes_.append(recorded.bytes.data(), qsizetype(recorded.bytes.size()));
+    return true;
 }
 
 bool FolderRecordWriter::foldersEqual(const FolderRecord &record)

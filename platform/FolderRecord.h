@@ -103,8 +103,9 @@ public:
     // A folder of an earlier record, as it was.
     void copyFolder(const FolderRecord::Folder &folder);
     // The folder just written replaced by `recorded` when it holds the same
-    // path, state and entries: only the time of its reading differs.
-    void keepIfSame(const FolderRecord::Folder &recorded);
+    // path, state and entries: only the time of its reading differs. Tells
+    // whether it was.
+    bool keepIfSame(const FolderRecord::Folder &recorded);
 
     // Whether the folders written so far are, byte for byte, those of `record`.
     bool foldersEqual(const FolderRecord &record);

@@ -1,5 +1,6 @@
 #include "platform/HostFiles.h"
 
+#include "platform/HugePages.h"
 #include "platform/PosixFiles.h"
 
 #include <QFile>
@@ -52,6 +53,7 @@ std::optional<QByteArray> readWhole(const IHostFiles &files, const QString &host
     QByteArray bytes;
     const std::optional<std::size_t> size = files.read(hostPath, [&bytes](std::size_t, std::size_t capacity) {
         bytes.resize(qsizetype(capacity));
+        adviseHugePages(bytes.data(), capacity);
         return bytes.data();
     });
     if (!size)

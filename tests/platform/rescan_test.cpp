@@ -278,6 +278,30 @@ TEST_F(Rescan, AFolderReadTooSoonAfterItsChangeIsReadAgainWithoutANewRecord)
     EXPECT_EQ(memory.foldersRead, 2u);
 }
 
+// A song added to a folder just before a load: the scan reads that folder
+// and gives the new list, but keeps the record it had, since the next scan
+// reads that folder again whichever record it finds; once the folder has
+// settled, the scan that reads it writes it into the record.
+TEST_F(Rescan, AChangeTooRecentToTrustKeepsTheRecordAsItWas)
+{
+    const QByteArray record = settledRecord();
+    tree.writeFile(QStringLiteral("Musica/") + kAlbum + QStringLiteral("/04.mp3"));
+    // Changed at the moment of the scan, which comes after the record's.
+    const std::int64_t scanAt = start + 2 * kHourNs;
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(scanAt / kSecondNs), long(scanAt % kSecondNs)}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(musica(kAlbum)).constData(), times, 0), 0);
+
+    EXPECT_EQ(rescan(record, scanAt, settledList), fullScan());
+    EXPECT_EQ(memory.foldersRead, 3u); // the album and the two folders with links
+    EXPECT_EQ(memory.next, record);
+
+    const QByteArray settled = (rescan(record, scanAt + kHourNs, settledList), memory.next);
+    EXPECT_EQ(memory.foldersRead, 3u);
+    EXPECT_NE(settled, record);
+    EXPECT_EQ(rescan(settled, scanAt + 2 * kHourNs), fullScan());
+    EXPECT_EQ(memory.foldersRead, 2u);
+}
+
 struct Change {
     const char *name;
     std::function<void(RescanFixture &)> change;
