@@ -204,10 +204,15 @@ void Catalogue::search(const QString &text, bool all, std::size_t first, std::si
     const std::size_t before = found.size();
     const FoldedFinder finder(needle);
     finder.matchingLines(std::string_view(bytes_.data() + from, startOf(end) - from), std::uint32_t(first), found);
-    if (!all)
-        found.erase(std::remove_if(found.begin() + std::ptrdiff_t(before), found.end(),
-                                   [this](std::uint32_t song) { return !inStats(song); }),
-                    found.end());
+    if (all)
+        return;
+    // The songs out of the statistics all lie below the end of their marks:
+    // with none, no song found is looked at again.
+    const auto marked = std::lower_bound(found.begin() + std::ptrdiff_t(before), found.end(),
+                                         std::uint32_t(std::min<std::size_t>(outOfStats_.size() * 64, UINT32_MAX)));
+    found.erase(std::remove_if(found.begin() + std::ptrdiff_t(before), marked,
+                               [this](std::uint32_t song) { return !inStats(song); }),
+                marked);
 }
 
 void Catalogue::setTagLine(std::size_t index, std::string_view line)

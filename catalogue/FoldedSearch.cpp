@@ -74,87 +74,156 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const char *data, std::size
     return i;
 }
 
-// Counts the lines from `i` on that hold the needle, 32 positions at a time,
-// the line ends found in the same pass; `counted` tells whether the line at
-// `i` has been counted already. Returns where the rest is to go on.
-__attribute__((target("avx2"))) std::size_t countLinesAvx2(const char *data, std::size_t i, std::size_t lastStart,
-                                                           const std::string &needle, bool &counted, int &found)
-{
-    const NeedleEndsAvx2 ends(needle);
-    const __m256i lineEnd = _mm256_set1_epi8('\n');
-    for (; i + 32 <= lastStart + 1; i += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i));
-        const std::uint32_t hits = ends.candidates(a, data + i);
-        std::uint32_t candidates = hits;
-        std::uint32_t lineEnds = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lineEnd)));
-        for (;;) {
-            if (counted) {
-                // Nothing more in this line: on after its end.
-                if (lineEnds == 0)
-                    break;
-                const std::uint32_t after = ~((2u << __builtin_ctz(lineEnds)) - 1);
-                candidates &= after;
-                lineEnds &= after;
-                counted = false;
-            }
-            if (candidates == 0)
-                break;
-            const unsigned at = unsigned(__builtin_ctz(candidates));
-            if (equalsFolded(data + i + at, needle)) {
-                ++found;
-                counted = true;
-                const std::uint32_t after = ~((2u << at) - 1);
-                candidates &= after;
-                lineEnds &= after;
-            } else {
-                candidates &= candidates - 1;
-            }
+// The lines that hold the needle, 64 bytes at a time and without a branch a
+// line, so that a word in nearly every song ("mp3") costs about what a word
+// in none does. In each 64 bytes, the places where the needle begins and the
+// line ends are two masks; adding the places to the bits that are no line
+// end carries each one up to the end of its line, so that the line ends
+// reached are those of the lines holding the needle. The carry out of the
+// top bit goes on to the next 64 bytes: the line open there holds it.
+//
+// `Checked` bytes of the needle are compared in the wide pass: its first ones
+// (the whole needle when it has no more), or for a longer needle the first
+// two and the last, each place found then compared whole.
+template <int Checked, bool Longer>
+class LineMatchesAvx2 {
+public:
+    __attribute__((target("avx2"))) explicit LineMatchesAvx2(const std::string &needle)
+        : needle_(needle)
+        , lineEnd_(_mm256_set1_epi8('\n'))
+    {
+        for (int k = 0; k < Checked; ++k) {
+            offset_[k] = Longer && k == Checked - 1 ? needle.size() - 1 : std::size_t(k);
+            const char c = needle[offset_[k]];
+            want_[k] = _mm256_set1_epi8(c);
+            or_[k] = _mm256_set1_epi8(asciifold::isLetter(c) ? 0x20 : 0);
         }
     }
-    return i;
+
+    // Goes over the 64-byte blocks from `i` on while the needle fits in
+    // them, calling `ends(mask, lineEnds)` for each block with the line ends
+    // of its lines that hold the needle and all its line ends. `open` tells,
+    // on the way in and out, whether the line open at `i` holds the needle.
+    // Returns where the rest is to go on.
+    template <typename Ends>
+    __attribute__((target("avx2,popcnt"))) std::size_t run(const char *data, std::size_t i, std::size_t lastStart,
+                                                           bool &open, Ends &ends) const
+    {
+        unsigned char carry = open ? 1 : 0;
+        for (; i + 64 <= lastStart + 1; i += 64) {
+            std::uint64_t starts = places(data + i) | (places(data + i + 32) << 32);
+            const std::uint64_t lineEnds = lineEndsAt(data + i) | (lineEndsAt(data + i + 32) << 32);
+            if constexpr (Longer) {
+                if (starts == 0 && carry == 0) {
+                    ends(std::uint64_t(0), lineEnds);
+                    continue;
+                }
+                for (std::uint64_t left = starts; left != 0; left &= left - 1) {
+                    const unsigned at = unsigned(__builtin_ctzll(left));
+                    if (!equalsFolded(data + i + at, needle_))
+                        starts &= ~(std::uint64_t(1) << at);
+                }
+            }
+            unsigned long long reached = 0;
+            carry = _addcarry_u64(carry, ~lineEnds, starts & ~lineEnds, &reached);
+            ends(std::uint64_t(reached) & lineEnds, lineEnds);
+        }
+        open = carry != 0;
+        return i;
+    }
+
+private:
+    __attribute__((target("avx2"))) std::uint64_t places(const char *at) const
+    {
+        __m256i all = _mm256_set1_epi8(-1);
+#pragma GCC unroll 4
+        for (int k = 0; k < Checked; ++k) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + offset_[k]));
+            all = _mm256_and_si256(all, _mm256_cmpeq_epi8(_mm256_or_si256(a, or_[k]), want_[k]));
+        }
+        return std::uint32_t(_mm256_movemask_epi8(all));
+    }
+    __attribute__((target("avx2"))) std::uint64_t lineEndsAt(const char *at) const
+    {
+        return std::uint32_t(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)), lineEnd_)));
+    }
+
+    const std::string &needle_;
+    __m256i lineEnd_;
+    __m256i want_[Checked];
+    __m256i or_[Checked];
+    std::size_t offset_[Checked] = {};
+};
+
+// Runs `pass` with the wide pass that suits the needle.
+template <typename Pass>
+decltype(auto) withLineMatches(const std::string &needle, Pass &&pass)
+{
+    switch (needle.size()) {
+    case 1:
+        return pass(LineMatchesAvx2<1, false>(needle));
+    case 2:
+        return pass(LineMatchesAvx2<2, false>(needle));
+    case 3:
+        return pass(LineMatchesAvx2<3, false>(needle));
+    case 4:
+        return pass(LineMatchesAvx2<4, false>(needle));
+    default:
+        return pass(LineMatchesAvx2<3, true>(needle));
+    }
 }
 
-// The lines from `i` on that hold the needle, 32 positions at a time, the
-// line ends found and counted in the same pass: `line` is the number of the
-// line at `i`, `inMatch` whether that line has been found already. Returns
-// where the rest is to go on.
-__attribute__((target("avx2,popcnt"))) std::size_t matchingLinesAvx2(const char *data, std::size_t i,
-                                                                     std::size_t lastStart, const std::string &needle,
-                                                                     std::uint32_t &line, bool &inMatch,
-                                                                     std::vector<std::uint32_t> &lines)
-{
-    const NeedleEndsAvx2 ends(needle);
-    const __m256i lineEnd = _mm256_set1_epi8('\n');
-    for (; i + 32 <= lastStart + 1; i += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i));
-        const std::uint32_t hits = ends.candidates(a, data + i);
-        std::uint32_t candidates = hits;
-        const std::uint32_t lineEnds = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lineEnd)));
-        if (inMatch) {
-            // Nothing more in the line found last: on after its end.
-            if (lineEnds == 0)
-                continue;
-            candidates &= ~((2u << __builtin_ctz(lineEnds)) - 1);
-            inMatch = false;
-        }
-        while (candidates != 0) {
-            const unsigned at = unsigned(__builtin_ctz(candidates));
-            if (!equalsFolded(data + i + at, needle)) {
-                candidates &= candidates - 1;
-                continue;
-            }
-            lines.push_back(line + std::uint32_t(__builtin_popcount(lineEnds & ((1u << at) - 1))));
-            const std::uint32_t laterEnds = lineEnds & ~((2u << at) - 1);
-            if (laterEnds == 0) {
-                inMatch = true;
-                break;
-            }
-            candidates &= ~((2u << __builtin_ctz(laterEnds)) - 1);
-        }
-        line += std::uint32_t(__builtin_popcount(lineEnds));
+// Counts the lines that hold the needle, block by block.
+struct CountLines {
+    int found = 0;
+    __attribute__((target("popcnt"))) void operator()(std::uint64_t ends, std::uint64_t)
+    {
+        found += __builtin_popcountll(ends);
     }
-    return i;
-}
+};
+
+// Appends the numbers of the lines that hold the needle, block by block,
+// written in place: room for a block's 64 is kept ahead, a few thousand rows
+// at a time, so that the room made is soon used. Two rows a block are written
+// without a branch (lines are seldom shorter than 32 bytes), the rest one by
+// one.
+class AppendLines {
+public:
+    AppendLines(std::vector<std::uint32_t> &lines, std::uint32_t line)
+        : lines_(lines)
+        , written_(lines.size())
+        , line_(line)
+    {
+    }
+    ~AppendLines() { lines_.resize(written_); }
+    AppendLines(const AppendLines &) = delete;
+    AppendLines &operator=(const AppendLines &) = delete;
+
+    std::uint32_t line() const { return line_; }
+
+    __attribute__((target("popcnt"))) void operator()(std::uint64_t ends, std::uint64_t lineEnds)
+    {
+        if (lines_.size() - written_ < 64)
+            lines_.resize(written_ + 4096);
+        std::uint32_t *out = lines_.data() + written_;
+        for (int k = 0; k < 2; ++k) {
+            const std::uint64_t lowest = ends & (0 - ends);
+            *out = line_ + std::uint32_t(__builtin_popcountll(lineEnds & (lowest - 1)));
+            out += ends != 0;
+            ends ^= lowest;
+        }
+        for (; ends != 0; ends &= ends - 1)
+            *out++ = line_ + std::uint32_t(__builtin_popcountll(lineEnds & ((ends & (0 - ends)) - 1)));
+        written_ = std::size_t(out - lines_.data());
+        line_ += std::uint32_t(__builtin_popcountll(lineEnds));
+    }
+
+private:
+    std::vector<std::uint32_t> &lines_;
+    std::size_t written_;
+    std::uint32_t line_;
+};
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
@@ -167,8 +236,15 @@ int FoldedFinder::countLines(std::string_view text, std::size_t from) const
     bool counted = false;
     std::size_t i = from;
 #if defined(VERLINDO_FOLDED_AVX2)
-    if (kHasAvx2 && needle_.size() <= text.size())
-        i = countLinesAvx2(text.data(), i, text.size() - needle_.size(), needle_, counted, found);
+    if (kHasAvx2 && needle_.size() <= text.size()) {
+        CountLines count;
+        i = withLineMatches(needle_, [&](const auto &pass) {
+            return pass.run(text.data(), i, text.size() - needle_.size(), counted, count);
+        });
+        // The line open where the wide pass stopped holds the needle: it
+        // counts now, and the rest goes on after its end.
+        found = count.found + (counted ? 1 : 0);
+    }
 #endif
     // The rest, a match at a time.
     for (;;) {
@@ -196,8 +272,19 @@ void FoldedFinder::matchingLines(std::string_view text, std::uint32_t firstLine,
     std::size_t i = 0;
     const char *data = text.data();
 #if defined(VERLINDO_FOLDED_AVX2)
-    if (kHasAvx2 && needle_.size() <= text.size())
-        i = matchingLinesAvx2(data, i, text.size() - needle_.size(), needle_, line, inMatch, lines);
+    if (kHasAvx2 && needle_.size() <= text.size()) {
+        {
+            AppendLines append(lines, line);
+            i = withLineMatches(needle_, [&](const auto &pass) {
+                return pass.run(data, i, text.size() - needle_.size(), inMatch, append);
+            });
+            line = append.line();
+        }
+        // The line open where the wide pass stopped holds the needle: it is
+        // found now, and the rest goes on after its end.
+        if (inMatch)
+            lines.push_back(line);
+    }
 #endif
     // The rest, a match at a time.
     for (;;) {

@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/SearchResultsModel.h"
+#include "platform/HugePages.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,17 +29,6 @@ bool overTheBlock(const Catalogue &catalogue, const SearchQuery &query)
 bool sameChoices(const SearchQuery &a, const SearchQuery &b)
 {
     return a.all == b.all && a.words == b.words && a.accents == b.accents && a.tags == b.tags;
-}
-
-// The rows of the first `slices` slices, `count` in all, one after the other.
-std::vector<std::uint32_t> joined(const std::vector<std::vector<std::uint32_t>> &found, std::size_t slices,
-                                  std::size_t count)
-{
-    std::vector<std::uint32_t> rows;
-    rows.reserve(count);
-    for (std::size_t slice = 0; slice < slices; ++slice)
-        rows.insert(rows.end(), found[slice].begin(), found[slice].end());
-    return rows;
 }
 
 } // namespace
@@ -130,7 +120,13 @@ void TypingSearch::search(const Request &request)
     const std::size_t items = narrowing ? among.size() : catalogue.allCount();
     const std::size_t slices = (items + kSlice - 1) / kSlice;
 
-    std::vector<Rows> found(slices);
+    // The slices' rows, their room kept from one search to the next: a
+    // common word fills millions, and fresh memory costs a fault a page.
+    std::vector<Rows> &found = sliceRows_;
+    if (found.size() < slices)
+        found.resize(slices);
+    for (std::size_t slice = 0; slice < slices; ++slice)
+        found[slice].clear();
     const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[slices]);
     for (std::size_t slice = 0; slice < slices; ++slice)
         done[slice].store(false);
@@ -162,28 +158,34 @@ void TypingSearch::search(const Request &request)
     };
 
     // A second thread takes slices as this one does; this one also gathers
-    // the rows of the slices done in a row from the first, and shows the
-    // first of them as soon as there are a screenful.
+    // the rows of the slices done in a row from the first, as they are done,
+    // and shows the first of them as soon as there are a screenful.
     std::thread helper;
     if (slices > 1)
         helper = std::thread(takeSlices);
+    // Room for a row a song, taken only as the rows fill it.
+    Rows rows;
+    rows.reserve(items);
     std::size_t gathered = 0; // the slices done in a row from the first
-    std::size_t count = 0;    // their rows
+    const auto gather = [&] {
+        for (; gathered < slices && done[gathered].load(std::memory_order_acquire); ++gathered) {
+            const Rows &part = found[gathered];
+            populate(rows.data() + rows.size(), part.size() * sizeof(std::uint32_t));
+            rows.insert(rows.end(), part.begin(), part.end());
+        }
+    };
     bool posted = false;
-    for (;;) {
-        if (stale(request.generation))
-            break;
+    while (!stale(request.generation)) {
         const std::size_t slice = nextSlice++;
         if (slice < slices)
             searchSlice(slice);
-        else if (helper.joinable())
-            helper.join();
-        for (; gathered < slices && done[gathered].load(std::memory_order_acquire); ++gathered)
-            count += found[gathered].size();
+        gather();
         if (gathered == slices)
             break;
-        if (!posted && count >= kFirstRows) {
-            post(request, std::make_shared<const Rows>(joined(found, gathered, count)), false);
+        if (slice >= slices)
+            std::this_thread::yield(); // the other thread's last slice is under way
+        if (!posted && rows.size() >= kFirstRows) {
+            post(request, std::make_shared<const Rows>(rows), false);
             posted = true;
         }
     }
@@ -191,7 +193,7 @@ void TypingSearch::search(const Request &request)
         helper.join();
     if (stale(request.generation))
         return;
-    auto all = std::make_shared<const Rows>(joined(found, slices, count));
+    auto all = std::make_shared<const Rows>(std::move(rows));
     post(request, all, true);
     last_ = request;
     lastRows_ = std::move(all);

@@ -82,6 +82,8 @@ private:
     // The last search made whole, kept by the searching thread.
     std::optional<Request> last_;
     SharedRows lastRows_;
+    // The room of each slice's rows, kept by the searching thread.
+    std::vector<Rows> sliceRows_;
 
     std::thread worker_;
 };

@@ -49,7 +49,7 @@ TEST(FoldedFinder, CountsAsThePlainCountOnRandomText)
 {
     std::mt19937 random(42);
     const std::string alphabet = "abcMPmp3.\n\n\xE0 ";
-    for (const std::string needle : {".mp3", "m", "3.", "mp3.mp3", ".MP3\xE0"}) {
+    for (const std::string needle : {".mp3", "m", "3.", "mP3", "mp3.mp3", ".MP3\xE0"}) {
         const FoldedFinder finder(needle);
         for (int round = 0; round < 200; ++round) {
             std::string text(std::size_t(random() % 300), ' ');
@@ -81,7 +81,7 @@ TEST(FoldedFinder, MatchingLinesAsThePlainSearchOnRandomText)
 {
     std::mt19937 random(7);
     const std::string alphabet = "abcMPmp3.\n\n\xE0 ";
-    for (const std::string needle : {".mp3", "m", "3.", "mp3.mp3", ".MP3\xE0", "\xE0"}) {
+    for (const std::string needle : {".mp3", "m", "3.", "mP3", "mp3.mp3", ".MP3\xE0", "\xE0"}) {
         const FoldedFinder finder(needle);
         for (int round = 0; round < 200; ++round) {
             std::string text(std::size_t(random() % 400), ' ');
