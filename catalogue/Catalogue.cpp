@@ -215,6 +215,24 @@ void Catalogue::search(const QString &text, bool all, std::size_t first, std::si
                 marked);
 }
 
+std::vector<std::uint32_t> Catalogue::songsBeyondAscii(std::size_t first, std::size_t end) const
+{
+    // One pass over the block of their paths: at each byte beyond ASCII, the
+    // song whose line holds it, then on after that line.
+    std::vector<std::uint32_t> found;
+    const std::size_t stop = startOf(end);
+    std::size_t song = first;
+    for (std::size_t at = textcodec::firstBeyondAscii(bytes_.data(), startOf(first), stop); at < stop;
+         at = textcodec::firstBeyondAscii(bytes_.data(), at, stop)) {
+        while (ends_[song] < at)
+            ++song;
+        found.push_back(std::uint32_t(song));
+        at = std::size_t(ends_[song]) + 1;
+        ++song;
+    }
+    return found;
+}
+
 void Catalogue::setTagLine(std::size_t index, std::string_view line)
 {
     if (tagBytes_.size() + line.size() + 1 >= kMaxBytes)

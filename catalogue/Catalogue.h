@@ -77,6 +77,9 @@ public:
     // growing of a long list).
     void search(const QString &text, bool all, std::size_t first, std::size_t end,
                 std::vector<std::uint32_t> &found) const;
+    // Indexes of the songs from `first` to before `end` whose path holds a
+    // byte beyond ASCII, in order.
+    std::vector<std::uint32_t> songsBeyondAscii(std::size_t first, std::size_t end) const;
 
     // The songs' tags, when their collections have tag files: each song's
     // line of its tag file (artist, title, album, year, genre, track,

@@ -6,12 +6,9 @@
 
 #include <QStringList>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -27,45 +24,32 @@ char plainLetterOf(unsigned char second)
     return second >= 0x80 && second <= 0xbf ? small[(second - 0x80) & 0x1f] : 0;
 }
 
+// Where the first byte beyond ASCII is from `from` on, or the text's size.
+std::size_t firstHighByte(std::string_view text, std::size_t from)
+{
+    return textcodec::firstBeyondAscii(text.data(), from, text.size());
+}
+
 bool isAscii(std::string_view text)
 {
-    unsigned char high = 0;
-    for (const char c : text)
-        high |= static_cast<unsigned char>(c);
-    return high < 0x80;
+    return firstHighByte(text, 0) == text.size();
 }
 
 void appendFolded(std::string &out, std::string_view utf8)
 {
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
+    std::size_t i = 0;
+    for (;;) {
+        // The ASCII bytes up to the next one beyond, as they are.
+        const std::size_t high = firstHighByte(utf8, i);
+        out.append(utf8.data() + i, high - i);
+        if (high == utf8.size())
+            return;
+        i = high;
         const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c == 0xc3 && i + 1 < utf8.size()) {
-            if (const char plain = plainLetterOf(static_cast<unsigned char>(utf8[i + 1]))) {
-                out += plain;
-                ++i;
-                continue;
-            }
-        }
-        out += char(c);
+        const char plain = c == 0xc3 && i + 1 < utf8.size() ? plainLetterOf(static_cast<unsigned char>(utf8[i + 1])) : 0;
+        out += plain ? plain : char(c);
+        i += plain ? 2 : 1;
     }
-}
-
-// Where the first byte beyond ASCII is from `from` on, or the text's size.
-std::size_t firstHighByte(std::string_view text, std::size_t from)
-{
-    std::size_t i = from;
-#if defined(__SSE2__)
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
-        if (const int high = _mm_movemask_epi8(bytes))
-            return i + std::size_t(__builtin_ctz(unsigned(high)));
-    }
-#endif
-    for (; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return i;
-    }
-    return text.size();
 }
 
 // A list file's line folded as either of its readings may be: UTF-8 (an
@@ -78,21 +62,26 @@ void appendFoldedEither(std::string &out, std::string_view line)
     const std::size_t base = out.size();
     out.resize(base + line.size());
     char *to = out.data() + base;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    std::size_t i = 0;
+    for (;;) {
+        // The ASCII bytes up to the next one beyond, as they are.
+        const std::size_t high = firstHighByte(line, i);
+        std::memcpy(to, line.data() + i, high - i);
+        to += high - i;
+        if (high == line.size())
+            break;
+        i = high;
         const auto c = static_cast<unsigned char>(line[i]);
-        if (c < 0x80) {
-            *to++ = char(c);
-            continue;
-        }
         if (c == 0xc3 && i + 1 < line.size()) {
             if (const char plain = plainLetterOf(static_cast<unsigned char>(line[i + 1]))) {
                 *to++ = plain;
-                ++i;
+                i += 2;
                 continue;
             }
         }
         const char plain = c >= 0xc0 ? plainLetterOf(static_cast<unsigned char>(c - 0x40)) : 0;
         *to++ = plain ? plain : char(c);
+        ++i;
     }
     out.resize(std::size_t(to - out.data()));
 }
@@ -199,7 +188,10 @@ bool ListFileFilter::inFoldedLines(std::string_view text) const
     // each of one or two bytes: only those stretches are folded, one after
     // the other (those that meet as one), and searched at once.
     const std::size_t reach = 2 * word_->size();
-    std::string folded;
+    // Its room kept from one list file to the next (files are read on
+    // several threads).
+    thread_local std::string folded;
+    folded.clear();
     std::size_t high = firstHighByte(text, 0);
     while (high < text.size()) {
         const std::size_t from = high > reach ? high - reach : 0;
@@ -272,17 +264,19 @@ std::vector<std::uint32_t> searchSongs(const Catalogue &catalogue, const SearchQ
     std::vector<std::uint32_t> found;
     SongMatcher matcher(catalogue, query);
     const std::optional<std::vector<std::uint32_t>> hits = plainHitsOfLongestWord(catalogue, query, first, end);
-    std::size_t hit = 0;
-    for (std::size_t song = first; song < end; ++song) {
-        if (hits) {
-            while (hit < hits->size() && (*hits)[hit] < song)
-                ++hit;
-            const bool plainHit = hit < hits->size() && (*hits)[hit] == song;
-            if (!plainHit && isAscii(catalogue.pathBytes(song)))
-                continue;
+    if (!hits) {
+        for (std::size_t song = first; song < end; ++song) {
+            if (matcher.matches(song))
+                found.push_back(std::uint32_t(song));
         }
-        if (matcher.matches(song))
-            found.push_back(std::uint32_t(song));
+        return found;
     }
+    // Only the plain search's songs and those beyond ASCII may hold the word.
+    const std::vector<std::uint32_t> beyond = catalogue.songsBeyondAscii(first, end);
+    std::vector<std::uint32_t> candidates;
+    candidates.reserve(hits->size() + beyond.size());
+    std::set_union(hits->begin(), hits->end(), beyond.begin(), beyond.end(), std::back_inserter(candidates));
+    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(found),
+                 [&matcher](std::uint32_t song) { return matcher.matches(song); });
     return found;
 }

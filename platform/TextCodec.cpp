@@ -52,20 +52,6 @@ struct Cp1252Forms {
 constexpr Cp1252Forms kCp1252Forms;
 
 // The index of the first byte beyond ASCII at or after `from`, or `size`.
-std::size_t findHigh(const char *data, std::size_t from, std::size_t size)
-{
-    std::size_t i = from;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        if (word & 0x8080808080808080ULL)
-            break;
-    }
-    while (i < size && !(static_cast<unsigned char>(data[i]) & 0x80))
-        ++i;
-    return i;
-}
-
 // Whether the bytes from `i` on are valid UTF-8.
 bool validUtf8From(const unsigned char *p, std::size_t i, std::size_t size)
 {
@@ -158,14 +144,29 @@ std::uint64_t bytesEqual64(const char *p, char c)
 
 } // namespace detail
 
+std::size_t firstBeyondAscii(const char *data, std::size_t from, std::size_t size)
+{
+    std::size_t i = from;
+#if defined(__SSE2__)
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        if (const int high = _mm_movemask_epi8(bytes))
+            return i + std::size_t(__builtin_ctz(unsigned(high)));
+    }
+#endif
+    while (i < size && !(static_cast<unsigned char>(data[i]) & 0x80))
+        ++i;
+    return i;
+}
+
 bool allAscii(const char *data, std::size_t size)
 {
-    return findHigh(data, 0, size) == size;
+    return firstBeyondAscii(data, 0, size) == size;
 }
 
 bool isValidUtf8(const char *data, std::size_t size)
 {
-    const std::size_t first = findHigh(data, 0, size);
+    const std::size_t first = firstBeyondAscii(data, 0, size);
     return first == size || validUtf8From(reinterpret_cast<const unsigned char *>(data), first, size);
 }
 
@@ -175,7 +176,7 @@ char *writeLineAsUtf8(char *out, const char *data, std::size_t size)
         std::memcpy(out, from, count);
         out += count;
     };
-    std::size_t i = findHigh(data, 0, size);
+    std::size_t i = firstBeyondAscii(data, 0, size);
     if (i == size || validUtf8From(reinterpret_cast<const unsigned char *>(data), i, size)) {
         copy(data, size);
         return out;
@@ -185,7 +186,7 @@ char *writeLineAsUtf8(char *out, const char *data, std::size_t size)
     while (i < size) {
         const Utf8Form &form = kCp1252Forms.high[static_cast<unsigned char>(data[i]) - 0x80];
         copy(form.bytes, form.size);
-        const std::size_t next = findHigh(data, ++i, size);
+        const std::size_t next = firstBeyondAscii(data, ++i, size);
         copy(data + i, next - i);
         i = next;
     }

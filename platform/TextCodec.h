@@ -14,6 +14,8 @@ namespace textcodec {
 
 // True when no byte is 0x80 or above (plain ASCII, so valid UTF-8 as it stands).
 bool allAscii(const char *data, std::size_t size);
+// Where the first byte of 0x80 or above stands from `from` on, or `size`.
+std::size_t firstBeyondAscii(const char *data, std::size_t from, std::size_t size);
 
 bool isValidUtf8(const char *data, std::size_t size);
 
