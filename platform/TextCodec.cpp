@@ -51,7 +51,6 @@ struct Cp1252Forms {
 
 constexpr Cp1252Forms kCp1252Forms;
 
-// The index of the first byte beyond ASCII at or after `from`, or `size`.
 // Whether the bytes from `i` on are valid UTF-8.
 bool validUtf8From(const unsigned char *p, std::size_t i, std::size_t size)
 {
