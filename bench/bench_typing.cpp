@@ -84,6 +84,15 @@ double ms(const QElapsedTimer &clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// The user's next key comes a little later: the window's events meanwhile.
+void waitForTheNextKey()
+{
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() < 30)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 30);
+}
+
 void typeWord(TfrmMain &window, const QString &word, Times &times, StallWatch &watch)
 {
     window.searchAsYouType->setChecked(false);
@@ -114,11 +123,7 @@ void typeWord(TfrmMain &window, const QString &word, Times &times, StallWatch &w
             times.firstRows.push_back(ms(clock));
         times.keystroke.push_back(ms(clock));
         std::printf(" %.1f", times.keystroke.back());
-        // The user's next key comes a little later.
-        QElapsedTimer pause;
-        pause.start();
-        while (pause.elapsed() < 30)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 30);
+        waitForTheNextKey();
     }
     times.stall = std::max(times.stall, watch.stop());
     std::printf("\n");
@@ -138,10 +143,7 @@ void searchEachPrefix(TfrmMain &window, const QString &word, Times &times, Stall
         times.keystroke.push_back(ms(clock));
         times.firstRows.push_back(times.keystroke.back());
         std::printf(" %.1f", times.keystroke.back());
-        QElapsedTimer pause;
-        pause.start();
-        while (pause.elapsed() < 30)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 30);
+        waitForTheNextKey();
     }
     times.stall = std::max(times.stall, watch.stop());
     std::printf("\n");

@@ -335,7 +335,6 @@ bool matchesAny(const std::vector<WildcardPattern> &compiled, const char *name, 
                        [&](const WildcardPattern &pattern) { return pattern.matchesUtf8(name, size); });
 }
 
-// The directory as the list's paths begin: with its closing backslash, UTF-8.
 // Folders already walked, so that a folder mounted inside itself is not
 // walked again and again.
 using Walked = std::set<std::pair<dev_t, ino_t>>;
@@ -353,6 +352,7 @@ bool readUnwalked(FolderListing &listing, const std::string &hostPath, bool recu
     return true;
 }
 
+// The directory as the list's paths begin: with its closing backslash, UTF-8.
 std::string rootPrefix(const QString &directory)
 {
     return (directory.endsWith(u'\\') ? directory : directory + u'\\').toStdString();

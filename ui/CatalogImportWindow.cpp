@@ -1,5 +1,6 @@
 #include "ui/CatalogImportWindow.h"
 
+#include "importers/CatalogPlanModel.h"
 #include "importers/NewCollection.h"
 #include "platform/Dialogs.h"
 #include "platform/PathMapping.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStandardItemModel>
 #include <QTableView>
 
 CatalogImportWindow::CatalogImportWindow(Services services, const QStringList &patterns, QWidget *parent)
@@ -48,9 +48,7 @@ void CatalogImportWindow::buildLayout()
     summary = l.label(client, "summary", QString(), {0, 90}, L::TopLeft, 560);
     l.bold(summary);
     volumes = l.table(client, "volumes", {0, 110, 560, 214}, L::AllEdges);
-    model = new QStandardItemModel(0, 3, this);
-    model->setHorizontalHeaderLabels(
-        {QStringLiteral("Volume"), QStringLiteral("Canzoni"), QStringLiteral("Che cosa ne sarà")});
+    model = new importers::CatalogPlanModel(this);
     volumes->setModel(model);
     volumes->setColumnWidth(0, 200);
     volumes->setColumnWidth(1, 70);
@@ -107,22 +105,13 @@ std::optional<importers::CatalogPlan> CatalogImportWindow::readPlan()
 
 void CatalogImportWindow::showPlan()
 {
-    model->removeRows(0, model->rowCount());
+    model->clear();
     summary->clear();
-    const std::optional<importers::CatalogPlan> plan = readPlan();
+    std::optional<importers::CatalogPlan> plan = readPlan();
     if (!plan)
         return;
     summary->setText(plan->summary());
-    for (const importers::PlannedVolume &planned : plan->volumes) {
-        QList<QStandardItem *> row;
-        for (const QString &cell : {planned.volume.name, QString::number(planned.volume.songs), planned.status()}) {
-            auto *item = new QStandardItem(cell);
-            item->setEditable(false);
-            row.append(item);
-        }
-        row[1]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        model->appendRow(row);
-    }
+    model->setPlan(*std::move(plan));
 }
 
 void CatalogImportWindow::importClick()

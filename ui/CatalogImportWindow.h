@@ -15,8 +15,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
+
+namespace importers {
+class CatalogPlanModel;
+}
 
 // "Importa il catalogo di un altro programma": a catalog file and its
 // format chosen, the volumes it holds shown (songs, and which the archive
@@ -41,7 +44,7 @@ public:
     QCheckBox *again, *inStatistics;
     QLabel *summary;
     QTableView *volumes;
-    QStandardItemModel *model;
+    importers::CatalogPlanModel *model;
 
 private:
     void buildLayout();

@@ -1,4 +1,5 @@
 #include "tests/ui/MainWindowFixture.h"
+#include "importers/CatalogPlanModel.h"
 #include "ui/CatalogImportWindow.h"
 
 #include <QAction>
@@ -37,8 +38,8 @@ protected:
     {
         QStringList rows;
         for (int r = 0; r < importer->model->rowCount(); ++r) {
-            rows.append(importer->model->item(r, 0)->text() + u'|' + importer->model->item(r, 1)->text() + u'|'
-                        + importer->model->item(r, 2)->text());
+            const auto cell = [&](int column) { return importer->model->index(r, column).data().toString(); };
+            rows.append(cell(0) + u'|' + cell(1) + u'|' + cell(2));
         }
         return rows;
     }
